@@ -1,0 +1,69 @@
+#include "link/cuart.h"
+
+#include <QSerialPortInfo>
+#include <QtGlobal>
+#include <algorithm>
+
+Cuart::Cuart() { table_ = ScanPortTable(); }
+
+Cuart::~Cuart() {
+  if (port_.isOpen()) Close();
+}
+
+QStringList Cuart::ScanPortTable() {
+  QStringList table;
+  const QString env = qEnvironmentVariable("BRENTA_PORTS");
+  for (const QString& p : env.split(':', Qt::SkipEmptyParts)) table << p;
+  QStringList system;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    const QString path = info.systemLocation();
+    if (!table.contains(path)) system << path;
+  }
+  std::sort(system.begin(), system.end());
+  table << system;
+  return table;
+}
+
+int Cuart::Open(int index) {
+  lastError_.clear();
+  lastErrorCode_ = QSerialPort::NoError;
+  if (index < 0 || index >= table_.size()) return kNoSuchIndex;
+
+  port_.setPortName(table_[index]);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    lastErrorCode_ = port_.error();
+    lastError_ = port_.errorString();
+    return kCannotOpen;
+  }
+  const bool ok = port_.setBaudRate(19200) && port_.setDataBits(QSerialPort::Data8) &&
+                  port_.setParity(QSerialPort::NoParity) &&
+                  port_.setStopBits(QSerialPort::OneStop) &&
+                  port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!ok) {
+    lastErrorCode_ = port_.error();
+    lastError_ = port_.errorString();
+    return kCannotApplySettings;  // stays open; the next Close() closes it
+  }
+  // A pseudo-terminal has no modem lines; failing here is not an error.
+  port_.setDataTerminalReady(false);
+  port_.setRequestToSend(false);
+  port_.clearError();
+  return kOpened;
+}
+
+void Cuart::Close() {
+  if (!port_.isOpen()) return;
+  port_.setBreakEnabled(true);
+  port_.close();
+  port_.clearError();
+}
+
+void Cuart::WriteFrame(const uint8_t* bytes, int count) {
+  if (!port_.isOpen() || count <= 0) return;
+  port_.write(reinterpret_cast<const char*>(bytes), count);
+  // Bounded: the longest request (16384 bytes) needs about 8.5 s at 19200.
+  const int budgetMs = 500 + count;
+  while (port_.bytesToWrite() > 0) {
+    if (!port_.waitForBytesWritten(budgetMs)) break;
+  }
+}

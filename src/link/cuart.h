@@ -1,0 +1,53 @@
+// The serial port to the panel: 19200 baud, 8N1, no flow control.
+// Ports are addressed by index into a port table of device paths: first the
+// paths in BRENTA_PORTS (colon-separated), then the system's serial ports.
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Cuart {
+ public:
+  enum Result {
+    kOpened = 0,
+    kNoSuchIndex = 1,
+    kCannotOpen = 2,
+    kCannotReadSettings = 3,
+    kCannotApplySettings = 4,
+  };
+
+  Cuart();
+  ~Cuart();
+
+  // BRENTA_PORTS entries in order, then the system's serial ports by name.
+  static QStringList ScanPortTable();
+
+  const QStringList& portTable() const { return table_; }
+  void SetPortTable(const QStringList& table) { table_ = table; }
+  void RefreshPortTable() { table_ = ScanPortTable(); }
+
+  // Opens table entry `index`. Does not close an open port; callers do.
+  int Open(int index);
+  // Break state, then close.
+  void Close();
+  bool IsOpen() const { return port_.isOpen(); }
+
+  // Writes one request frame; returns when the bytes are written or after a
+  // bounded wait. Errors are not reported (the transaction times out).
+  void WriteFrame(const uint8_t* bytes, int count);
+
+  // Plain-words reason of the last failed Open (system's reason).
+  QString lastError() const { return lastError_; }
+  QSerialPort::SerialPortError lastErrorCode() const { return lastErrorCode_; }
+  QString openPath() const { return port_.portName(); }
+
+  QSerialPort& port() { return port_; }
+
+ private:
+  QSerialPort port_;
+  QStringList table_;
+  QString lastError_;
+  QSerialPort::SerialPortError lastErrorCode_ = QSerialPort::NoError;
+};
