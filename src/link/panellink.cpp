@@ -67,8 +67,8 @@ void PanelLink::Dispatch() {
   }
 }
 
-bool PanelLink::RunTransaction(const RequestHeader& header, int payloadLength,
-                               std::span<uint8_t> buffer) {
+void PanelLink::SendRequest(const RequestHeader& header, int payloadLength,
+                            std::span<uint8_t> buffer) {
   LinkState& link = Link();
   link.writePos = buffer.data();
   link.writeEnd = buffer.data() + buffer.size();
@@ -83,6 +83,12 @@ bool PanelLink::RunTransaction(const RequestHeader& header, int payloadLength,
   const std::vector<uint8_t> frame = BuildRequestFrame(header, n, buffer.data());
   uart_.WriteFrame(frame.data(), static_cast<int>(frame.size()));
   Drain();
+}
+
+bool PanelLink::RunTransaction(const RequestHeader& header, int payloadLength,
+                               std::span<uint8_t> buffer) {
+  LinkState& link = Link();
+  SendRequest(header, payloadLength, buffer);
 
   while (!link.transactionDone && link.transactionTicks < link.timeoutValue * 10)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -37,6 +37,9 @@ class PanelLink : public QObject {
   // (false). The response payload is written into `buffer`; an answer that
   // does not fit is dropped.
   bool RunTransaction(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer);
+  // The first half of a transaction: points the parser at `buffer`, resets it
+  // and writes the request, without waiting (the port search's probe).
+  void SendRequest(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer);
   // Same, with the whole receive buffer as the buffer.
   bool RunTransaction(const RequestHeader& header, int payloadLength);
 

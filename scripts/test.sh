@@ -1,0 +1,13 @@
+#!/bin/bash
+# Installs what is missing, builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test.
+set -e
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+BUILD=${BRENTA_TEST_BUILD:-build-test}
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DBRENTA_SANITIZE=ON >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1
+cd "$BUILD" && ctest --output-on-failure --timeout 600

@@ -1,0 +1,15 @@
+#include "app/cbrentaapp.h"
+
+#include "app/cbrentadlg.h"
+
+CBrentaApp::CBrentaApp(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("brenta"));
+  setOrganizationName(QStringLiteral("brenta"));
+  setWindowIcon(QIcon(QStringLiteral(":/brenta.png")));
+}
+
+int CBrentaApp::InitInstance() {
+  CBrentaDlg dlg;
+  dlg.exec();
+  return 0;
+}

@@ -1,0 +1,243 @@
+#include "app/cbrentadlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "app/dialogtable.h"
+#include "app/prompts.h"
+#include "link/settings.h"
+#include "pages/cbezdrat.h"
+#include "pages/ccisla.h"
+#include "pages/ccitace.h"
+#include "pages/chistory.h"
+#include "pages/cklavis.h"
+#include "pages/cout.h"
+#include "pages/cpodsystemy.h"
+#include "pages/cvstupy.h"
+#include "pages/czaklad.h"
+#include "pages/text8.h"
+
+namespace {
+constexpr int kDialogId = 102;
+constexpr int kStatusLine = 1000;
+constexpr int kSearchButton = 1001;
+constexpr int kPortCheck = 1002;
+constexpr int kPortSelector = 1003;
+constexpr int kPassword = 1004;
+constexpr int kNewPassword = 1536;
+constexpr int kConfirmPassword = 1537;
+constexpr int kSavePassword = 1456;
+constexpr int kLoadSettings = 1250;
+constexpr int kSaveSettings = 1254;
+constexpr int kReceivedCode = 1461;  // on the wireless inputs page
+constexpr int kStringSearching = 10;
+constexpr int kStringNotFound = 17;
+constexpr int kStringStop = 41;
+}  // namespace
+
+QString ProgramFolder(const QString& executableName, const QString& workingDirectory) {
+  const QFileInfo exe(QDir(workingDirectory), executableName);
+  if (!exe.exists()) return {};
+  QString folder = exe.absolutePath();
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this) {
+  const DialogSpec& spec = DialogTable(kDialogId);
+  setWindowTitle(spec.caption);
+  setWindowIcon(QIcon(QStringLiteral(":/brenta.png")));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  programFolder_ = ProgramFolder(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                 QDir::currentPath());
+
+  controls_ = BuildDialog(this, spec);
+  const QRect area = DialogRect(font(), 0, 0, spec.width, spec.height);
+  setFixedSize(area.size());
+
+  // Progress of a transfer of more than one chunk, and its stop button,
+  // beside the status line (hidden otherwise).
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("transferProgress"));
+  progress_->setGeometry(DialogRect(font(), 50, 365, 150, 10));
+  progress_->setTextVisible(false);
+  progress_->hide();
+  stop_ = new QPushButton(Str(kStringStop).trimmed(), this);
+  stop_->setObjectName(QStringLiteral("transferStop"));
+  stop_->setAutoDefault(false);
+  stop_->setGeometry(DialogRect(font(), 206, 363, 52, 13));
+  stop_->hide();
+  connect(stop_, &QPushButton::clicked, this, [this] { RequestStop(); });
+
+  // Link: the port search takes part in every tick and in the frame dispatch.
+  link_.onSearchTick = [this] { search_.Tick(); };
+  link_.onSearchFrame = [this] { return search_.TakeFrame(); };
+  link_.onLearntCode = [this](const QByteArray& code) { OnLearntCode(code); };
+  link_.onHistoryRecord = [this] { OnHistoryRecord(); };
+
+  SetStatusString(kStringSearching);
+  if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword)))
+    password->setText(DefaultPanelPassword());
+  for (int id : {kNewPassword, kConfirmPassword, kSavePassword})
+    if (QWidget* w = Control(id)) w->setEnabled(false);
+
+  BuildPages();
+  FillPortSelector();
+
+  if (auto* b = qobject_cast<QPushButton*>(Control(kSearchButton))) {
+    connect(b, &QPushButton::clicked, this, [this] {
+      link_.uart().RefreshPortTable();
+      FillPortSelector();
+      search_.Restart();
+      SetStatusString(kStringSearching);
+    });
+  }
+  if (auto* selector = qobject_cast<QComboBox*>(Control(kPortSelector))) {
+    connect(selector, &QComboBox::activated, this, [this](int index) { search_.ChoosePort(index); });
+  }
+}
+
+CBrentaDlg::~CBrentaDlg() {
+  for (CPage* p : pages_) delete p;  // pages not adopted by the host yet
+}
+
+void CBrentaDlg::BuildPages() {
+  host_ = new QTabWidget(this);
+  host_->setObjectName(QStringLiteral("pageHost"));
+  pages_ = {new CZaklad(this), new CVstupy(this),    new CBezdrat(this),
+            new COut(this),    new CCisla(this),     new CPodsystemy(this),
+            new Cklavis(this), new CCitace(this),    new Chistory(this)};
+  const DialogSpec& spec = DialogTable(kDialogId);
+  Q_UNUSED(spec);
+  const QSize pageSize = DialogRect(font(), 0, 0, 664, 341).size();
+  for (CPage* p : pages_) {
+    p->setMinimumSize(pageSize);
+    host_->addTab(p, p->caption());
+  }
+  host_->move(10, 0);
+  host_->resize(host_->sizeHint().expandedTo(QSize(pageSize.width() + 8, 0)));
+  host_->setFocusPolicy(Qt::TabFocus);
+  connect(host_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (CPage* p = page(index)) p->EnsureCreated();
+  });
+  // Pages 0 to 6 get their controls (and defaults) now, the counters and the
+  // history the first time they are shown.
+  for (int i : {1, 2, 3, 4, 5, 6, 0}) ActivatePage(i);
+}
+
+void CBrentaDlg::ActivatePage(int index) {
+  CPage* p = page(index);
+  if (!p) return;
+  p->EnsureCreated();
+  host_->setCurrentIndex(index);
+}
+
+void CBrentaDlg::FillPortSelector() {
+  auto* selector = qobject_cast<QComboBox*>(Control(kPortSelector));
+  if (!selector) return;
+  const QSignalBlocker block(selector);
+  selector->clear();
+  selector->addItems(link_.uart().portTable());
+  selector->addItem(QStringLiteral("no open"));
+  selector->setCurrentIndex(-1);
+}
+
+void CBrentaDlg::SetStatusString(int stringId) { SetStatusText(Str(stringId)); }
+
+void CBrentaDlg::SetStatusText(const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine))) line->setText(text);
+}
+
+QString CBrentaDlg::statusText() const {
+  auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine));
+  return line ? line->text() : QString();
+}
+
+void CBrentaDlg::FillPassword(RequestHeader& header) const {
+  auto* password = qobject_cast<QLineEdit*>(Control(kPassword));
+  const QString text = password ? password->text() : QString();
+  PasswordBytes(header, std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                            static_cast<size_t>(text.size())));
+}
+
+void CBrentaDlg::BeginTransfer(int totalChunks) {
+  if (transferDepth_++ > 0) return;
+  stopRequested_ = false;
+  SetCommandButtonsEnabled(false);
+  if (totalChunks > 1) {
+    progress_->setRange(0, totalChunks);
+    progress_->setValue(0);
+    progress_->show();
+    stop_->show();
+  }
+}
+
+void CBrentaDlg::StepTransfer() {
+  if (progress_->isVisible()) progress_->setValue(progress_->value() + 1);
+}
+
+void CBrentaDlg::EndTransfer() {
+  if (transferDepth_ == 0 || --transferDepth_ > 0) return;
+  progress_->hide();
+  stop_->hide();
+  SetCommandButtonsEnabled(true);
+}
+
+void CBrentaDlg::SetCommandButtonsEnabled(bool enabled) {
+  for (CPage* p : pages_)
+    for (QPushButton* b : p->findChildren<QPushButton*>()) b->setEnabled(enabled);
+  for (int id : {kLoadSettings, kSaveSettings})
+    if (QWidget* w = Control(id)) w->setEnabled(enabled);
+}
+
+void CBrentaDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter does nothing; Esc closes as usual.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CBrentaDlg::done(int result) {
+  link_.uart().Close();  // break state, then close
+  QDialog::done(result);
+}
+
+void CBrentaDlg::ShowSearchStatus(const QString& text) { SetStatusText(text); }
+
+void CBrentaDlg::SelectPort(int index) {
+  if (auto* selector = qobject_cast<QComboBox*>(Control(kPortSelector))) {
+    const QSignalBlocker block(selector);
+    selector->setCurrentIndex(index >= 0 && index < selector->count() ? index : -1);
+  }
+}
+
+void CBrentaDlg::SetPortChecked(bool checked) {
+  if (auto* box = qobject_cast<QCheckBox*>(Control(kPortCheck))) box->setChecked(checked);
+}
+
+void CBrentaDlg::ShowPortNotFound() { Prompts().Notice(this, Str(kStringNotFound)); }
+
+void CBrentaDlg::ShowOpenFailure(const QString& reason) { SetStatusText(reason); }
+
+void CBrentaDlg::OnLearntCode(const QByteArray& code) {
+  // The code reaches the wireless inputs page only while it is shown.
+  if (host_->currentIndex() != kWirelessPage) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(page(kWirelessPage)->Control(kReceivedCode)))
+    edit->setText(DecodeText8(reinterpret_cast<const uint8_t*>(code.constData()),
+                              static_cast<int>(code.size())));
+}
+
+void CBrentaDlg::OnHistoryRecord() { Chistory::AppendHistoryRecord(); }

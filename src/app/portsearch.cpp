@@ -1,0 +1,82 @@
+#include "app/portsearch.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+
+#include "link/panellink.h"
+
+void PortSearch::Restart() {
+  state_ = kSearching;
+  pace_ = 5000;
+  portIndex_ = -1;
+}
+
+void PortSearch::Tick() {
+  if (state_ == kSearching) {
+    if (++pace_ < kTicksPerPort) return;
+    ++portIndex_;
+    pace_ = 0;
+    Cuart& uart = link_.uart();
+    if (portIndex_ >= uart.portTable().size()) {
+      state_ = kNotFound;
+      view_.SetPortChecked(false);
+      view_.SelectPort(-1);
+      view_.ShowSearchStatus(QStringLiteral(" "));
+      view_.ShowPortNotFound();
+      return;
+    }
+    view_.ShowSearchStatus(uart.portTable()[portIndex_]);
+    uart.Close();
+    if (uart.Open(portIndex_) != Cuart::kOpened) {
+      pace_ = kTicksPerPort;
+      return;
+    }
+    // The probe: firmware query, no password; its answer goes where nothing
+    // reads it. Any frame that arrives now ends the search.
+    RequestHeader probe;
+    probe.command = kCmdFirmware;
+    probe.operation = kOpRead;
+    link_.SetTimeout(kProbeTimeout);
+    link_.SendRequest(probe, 0, link_.scratch());
+  } else if (state_ == kAnswered) {
+    state_ = kFound;
+    view_.SelectPort(portIndex_);
+    view_.SetPortChecked(true);
+    view_.ShowSearchStatus(QStringLiteral("port nalezen !"));
+  }
+}
+
+bool PortSearch::TakeFrame() {
+  if (state_ != kSearching) return false;
+  state_ = kAnswered;
+  return true;
+}
+
+void PortSearch::ChoosePort(int index) {
+  view_.SetPortChecked(false);
+  Cuart& uart = link_.uart();
+  uart.Close();
+  const int result = uart.Open(index);
+  if (result == Cuart::kOpened) {
+    portIndex_ = index;
+    state_ = kAnswered;
+    view_.SetPortChecked(true);
+  } else if (result != Cuart::kNoSuchIndex) {
+    view_.ShowOpenFailure(OpenFailureText(uart.portTable().value(index), uart.lastError(),
+                                          uart.lastErrorCode() == QSerialPort::PermissionError));
+  }
+}
+
+QString OpenFailureText(const QString& path, const QString& reason, bool permissionDenied) {
+  QString text = QStringLiteral("port %1 nelze otevřít: %2").arg(path, reason);
+  if (permissionDenied) {
+    struct stat st {};
+    QString group;
+    if (::stat(path.toLocal8Bit().constData(), &st) == 0) {
+      if (const struct group* g = ::getgrgid(st.st_gid)) group = QString::fromLocal8Bit(g->gr_name);
+    }
+    if (group.isEmpty()) group = QStringLiteral("dialout");
+    text += QStringLiteral(" (uživatel musí být ve skupině %1 a znovu se přihlásit)").arg(group);
+  }
+  return text;
+}

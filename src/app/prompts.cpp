@@ -1,0 +1,50 @@
+#include "app/prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class QtPrompts : public UserPrompts {
+ public:
+  void Notice(QWidget* parent, const QString& text) override {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+  }
+
+  void Error(QWidget* parent, const QString& text) override {
+    QMessageBox::warning(parent, QString(), text);
+  }
+
+  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filters, const QString& suffix) override {
+    QFileDialog dialog(parent, title, folder, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+  }
+
+  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filters, const QString& suffix) override {
+    QFileDialog dialog(parent, title, folder, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+  }
+};
+
+QtPrompts g_qtPrompts;
+UserPrompts* g_prompts = nullptr;
+
+}  // namespace
+
+UserPrompts& Prompts() { return g_prompts ? *g_prompts : g_qtPrompts; }
+
+void SetPrompts(UserPrompts* prompts) { g_prompts = prompts; }

@@ -1,0 +1,31 @@
+// Message boxes and file dialogs, behind one small interface so tests can
+// answer them without a modal loop.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+class UserPrompts {
+ public:
+  virtual ~UserPrompts() = default;
+
+  // An information box that does not block the caller (the main timer keeps
+  // ticking while it is open).
+  virtual void Notice(QWidget* parent, const QString& text) = 0;
+
+  // An error box with the system's reason.
+  virtual void Error(QWidget* parent, const QString& text) = 0;
+
+  // File dialogs. `filters` is a Qt filter list ("... (*.cfg);;All Files (*)").
+  // The save dialog asks before overwriting. Empty result: cancelled.
+  virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                               const QString& filters, const QString& suffix) = 0;
+  virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                               const QString& filters, const QString& suffix) = 0;
+};
+
+// The prompts in use (the real Qt dialogs unless a test installed its own).
+UserPrompts& Prompts();
+// Installs `prompts` (not owned); nullptr restores the Qt dialogs.
+void SetPrompts(UserPrompts* prompts);

@@ -1,0 +1,7 @@
+#include "pages/blockimages.h"
+
+static BlockImages g_images;
+
+BlockImages& Images() { return g_images; }
+
+void ResetImages() { g_images = BlockImages(); }

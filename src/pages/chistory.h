@@ -1,0 +1,16 @@
+// History page: reads the panel's history as it streams in, clears it, and
+// saves or loads it as *.hst files.
+#pragma once
+
+#include "pages/page.h"
+
+class Chistory : public CPage {
+  Q_OBJECT
+ public:
+  explicit Chistory(CBrentaDlg* owner) : CPage(141, owner) {}
+
+  // A history frame arrived: its text is at the start of the receive buffer.
+  static void AppendHistoryRecord();
+  // The history text, kept for the whole program (before and after the page exists).
+  static QString& HistoryText();
+};

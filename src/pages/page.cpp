@@ -1,0 +1,40 @@
+#include "pages/page.h"
+
+#include "app/cbrentadlg.h"
+#include "app/dialogtable.h"
+
+CPage::CPage(int dialogId, CBrentaDlg* owner) : QWidget(nullptr), dialogId_(dialogId), owner_(owner) {}
+
+QString CPage::caption() const {
+  const DialogSpec& spec = DialogTable(dialogId_);
+  return spec.captionStringId ? Str(spec.captionStringId) : spec.caption;
+}
+
+void CPage::EnsureCreated() {
+  if (created_) return;
+  created_ = true;
+  controls_ = BuildDialog(this, DialogTable(dialogId_));
+  OnCreate();
+}
+
+QWidget* CPage::Control(int id) const { return controls_.value(id, nullptr); }
+
+void CPage::OnClick(int id, std::function<void()> handler) {
+  if (QPushButton* b = Button(id)) connect(b, &QPushButton::clicked, this, [h = std::move(handler)] { h(); });
+}
+
+PanelLink& CPage::Link() const { return owner_->link(); }
+
+void CPage::Status(int stringId) { owner_->SetStatusString(stringId); }
+void CPage::StatusNumber(int n) { owner_->SetStatusText(QString::number(n)); }
+void CPage::StatusText(const QString& text) { owner_->SetStatusText(text); }
+
+RequestHeader CPage::Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const {
+  RequestHeader h;
+  h.command = command;
+  h.address = address;
+  h.length = length;
+  h.operation = operation;
+  owner_->FillPassword(h);
+  return h;
+}

@@ -1,0 +1,72 @@
+// Base of the nine configuration pages: builds its controls from its dialog
+// table the first time it is created, finds controls by id, and reaches the
+// main window's status line, password field and link.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <functional>
+
+#include "link/frame.h"
+
+class CBrentaDlg;
+class PanelLink;
+
+class CPage : public QWidget {
+  Q_OBJECT
+ public:
+  CPage(int dialogId, CBrentaDlg* owner);
+
+  int dialogId() const { return dialogId_; }
+  QString caption() const;
+
+  // Whether the page's controls exist yet.
+  bool isCreated() const { return created_; }
+  // Builds the controls from the dialog table (once), then runs OnCreate().
+  void EnsureCreated();
+
+  // Controls into the block image, and block image into the controls, for
+  // the pages kept in *.cfg files.
+  virtual void StoreToImage() {}
+  virtual void LoadFromImage() {}
+
+  // Control by id (nullptr before creation or for an unknown id).
+  QWidget* Control(int id) const;
+  template <class T>
+  T* Ctl(int id) const {
+    return qobject_cast<T*>(Control(id));
+  }
+  QLineEdit* Edit(int id) const { return Ctl<QLineEdit>(id); }
+  QCheckBox* Check(int id) const { return Ctl<QCheckBox>(id); }
+  QRadioButton* Radio(int id) const { return Ctl<QRadioButton>(id); }
+  QComboBox* Combo(int id) const { return Ctl<QComboBox>(id); }
+  QPushButton* Button(int id) const { return Ctl<QPushButton>(id); }
+
+ protected:
+  // Defaults, items and handlers, after the controls exist.
+  virtual void OnCreate() {}
+
+  // Runs `handler` when button `id` is clicked.
+  void OnClick(int id, std::function<void()> handler);
+
+  CBrentaDlg& Dlg() const { return *owner_; }
+  PanelLink& Link() const;
+
+  // Status line.
+  void Status(int stringId);
+  void StatusNumber(int n);
+  void StatusText(const QString& text);
+
+  // A request header with the password bytes of the main window's field.
+  RequestHeader Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const;
+
+ private:
+  int dialogId_;
+  CBrentaDlg* owner_;
+  bool created_ = false;
+  QHash<int, QWidget*> controls_;
+};

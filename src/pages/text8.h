@@ -1,0 +1,19 @@
+// 8-bit text as the panel stores it: one byte per character through the
+// Windows-1250 (Czech) code page, zero-terminated in a fixed-size slot.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Windows-1250 bytes of `text`; a character the code page lacks becomes '?'.
+QByteArray EncodeText8(const QString& text);
+
+// The characters of `bytes` up to the first zero byte, at most `maxLength`
+// bytes (the slot's size).
+QString DecodeText8(const uint8_t* bytes, int maxLength);
+
+// Stores `text` into a slot of `slotSize` bytes: cut to slotSize - 1
+// characters, written byte per character, followed by one zero byte. The
+// slot's bytes after that zero keep their earlier values.
+void StoreText8(uint8_t* slot, int slotSize, const QString& text);

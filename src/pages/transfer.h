@@ -1,0 +1,81 @@
+// One page command that talks to the panel: chunked reads and writes with
+// their status texts and chunk counter, resends of timed-out write chunks,
+// the progress bar and the stop button. While a Transfer lives, the command
+// buttons are disabled; walks ("načti vše") nest the transfers of their units
+// inside one outer Transfer that counts all chunks.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "link/frame.h"
+
+class CBrentaDlg;
+
+// One chunk of a block transfer: `length` bytes at block offset `offset`.
+struct Chunk {
+  uint32_t address;
+  int offset;
+  int length;
+};
+
+// Chunks of at most `chunkSize` bytes covering `length` bytes from `address`.
+std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize = 512);
+
+// Status texts used by transfers (string table ids).
+enum TransferString {
+  kStrRead = 5,            // "data načtena "
+  kStrReadError = 6,       // "chyba čtení dat"
+  kStrSaved = 7,           // "data uložena"
+  kStrSaveError = 8,       // "chyba uložení dat"
+  kStrWrongPassword = 9,   // "nesprávné heslo"
+  kStrTransfer = 11,       // "přenos"
+  kStrInterrupted = 40,    // "přenos přerušen"
+};
+
+class Transfer {
+ public:
+  // Outcome of one or more pieces; Merge() combines them.
+  struct Result {
+    bool complete = true;        // every piece answered whole
+    bool wrongPassword = false;  // some answer had status 'h'
+    bool stopped = false;        // the user pressed stop
+    void Merge(const Result& other);
+  };
+
+  static constexpr int kWriteResends = 3;
+
+  Transfer(CBrentaDlg& dlg, int totalChunks);
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Reads `length` bytes at `address` into the receive buffer at `rxOffset`
+  // in chunks of `chunkSize`. Per chunk: the chunk's result text, then the
+  // chunk counter. A chunk counts only if its answer carries exactly the
+  // asked length and no 'h'; the read goes on after a failed chunk.
+  Result Read(uint32_t address, int length, int timeout, int rxOffset = 0, int chunkSize = 512,
+              bool showCounter = true);
+
+  // Writes `length` bytes from the receive buffer at `rxOffset` to `address`
+  // in chunks. A chunk that times out is sent again up to kWriteResends
+  // times; then the write stops with the remaining chunks unsent. A wrong
+  // password does not stop it.
+  Result Write(uint32_t address, int length, int timeout, int rxOffset = 0, int chunkSize = 512,
+               bool showCounter = true);
+
+  // Single frames (showCounter false) show no chunk counter.
+
+  // Final status text of a read or a write.
+  void FinishRead(const Result& result);
+  void FinishWrite(const Result& result);
+
+  bool stopRequested() const;
+
+ private:
+  bool ReadChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result);
+  bool WriteChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result);
+
+  CBrentaDlg& dlg_;
+};
