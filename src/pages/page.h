@@ -34,6 +34,14 @@ class CPage : public QWidget {
   virtual void StoreToImage() {}
   virtual void LoadFromImage() {}
 
+  // The settings file's steps around those two (save: controls into the
+  // image, with the selection steps the file save makes; load: show the
+  // image just read from the file, with the selections the load resets).
+  // Pages whose conversions take arguments, or whose file steps differ from
+  // a plain StoreToImage/LoadFromImage, override these.
+  virtual void StoreForSettingsFile() { StoreToImage(); }
+  virtual void ShowAfterSettingsLoad() { LoadFromImage(); }
+
   // Control by id (nullptr before creation or for an unknown id).
   QWidget* Control(int id) const;
   template <class T>
