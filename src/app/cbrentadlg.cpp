@@ -13,6 +13,7 @@
 
 #include "app/dialogtable.h"
 #include "app/prompts.h"
+#include "app/settingsfile.h"
 #include "link/settings.h"
 #include "pages/cbezdrat.h"
 #include "pages/ccisla.h"
@@ -106,6 +107,10 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   if (auto* selector = qobject_cast<QComboBox*>(Control(kPortSelector))) {
     connect(selector, &QComboBox::activated, this, [this](int index) { search_.ChoosePort(index); });
   }
+  if (auto* b = qobject_cast<QPushButton*>(Control(kSaveSettings)))
+    connect(b, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kLoadSettings)))
+    connect(b, &QPushButton::clicked, this, [this] { LoadSettings(*this); });
 }
 
 CBrentaDlg::~CBrentaDlg() {

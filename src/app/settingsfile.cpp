@@ -1,0 +1,141 @@
+#include "app/settingsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+#include "app/cbrentadlg.h"
+#include "app/dialogtable.h"
+#include "app/prompts.h"
+#include "link/cfglayout.h"
+#include "link/linkstate.h"
+#include "pages/blockimages.h"
+#include "pages/page.h"
+
+namespace {
+
+constexpr int kStrSaveTitle = 30;
+constexpr int kStrLoadError = 29;
+constexpr int kStrSaved = 31;
+constexpr int kStrLoaded = 32;
+const char* const kFilters = "MyType Files (*.cfg);;All Files (*)";
+
+uint8_t* SliceImage(BlockImages& images, int slice) {
+  switch (slice) {
+    case kCfgBasic: return images.basic;
+    case kCfgWired: return images.wired;
+    case kCfgWireless: return images.wireless;
+    case kCfgOutputs: return images.outputs;
+    case kCfgNumbers: return images.numbers;
+    case kCfgSubsystems: return images.subsystems;
+    case kCfgKeypad: return images.keypad;
+    default: return nullptr;
+  }
+}
+
+const uint8_t* SliceImage(const BlockImages& images, int slice) {
+  return SliceImage(const_cast<BlockImages&>(images), slice);
+}
+
+QString ConfigFolder(const CBrentaDlg& dlg) { return dlg.programFolder() + QStringLiteral("config/"); }
+
+}  // namespace
+
+QByteArray ComposeCfg(const BlockImages& images) {
+  QByteArray file(kCfgFileSize, '\0');
+  for (int i = 0; i < kCfgSliceCount; ++i) {
+    const CfgSlice& s = kCfgSlices[i];
+    std::memcpy(file.data() + s.fileOffset, SliceImage(images, i), s.size);
+  }
+  return file;
+}
+
+int ApplyCfg(const QByteArray& file, BlockImages& images) {
+  int touched = 0;
+  for (int i = 0; i < kCfgSliceCount; ++i) {
+    const CfgSlice& s = kCfgSlices[i];
+    const int available = std::clamp<int>(file.size() - s.fileOffset, 0, s.size);
+    if (available == 0) continue;
+    std::memcpy(SliceImage(images, i), file.constData() + s.fileOffset, available);
+    ++touched;
+  }
+  return touched;
+}
+
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  if (file.write(bytes) != bytes.size()) {
+    if (error) *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
+  // Each page stores its controls into its image, shown while it does.
+  for (int i = 0; i < kCfgSliceCount; ++i) {
+    dlg.ActivatePage(i);
+    if (CPage* p = dlg.page(i)) p->StoreForSettingsFile();
+  }
+  QString reason;
+  if (!WriteFileSafely(path, ComposeCfg(Images()), &reason)) {
+    Prompts().Error(&dlg, QStringLiteral("Soubor %1 nelze uložit: %2").arg(path, reason));
+    return false;
+  }
+  dlg.SetStatusString(kStrSaved);
+  dlg.ActivatePage(0);
+  return true;
+}
+
+void SaveSettings(CBrentaDlg& dlg) {
+  const QString folder = ConfigFolder(dlg);
+  QDir().mkpath(folder);
+  const QString path =
+      Prompts().SaveFileName(&dlg, Str(kStrSaveTitle), folder, QString::fromLatin1(kFilters), "cfg");
+  if (path.isEmpty()) return;
+  SaveSettingsTo(dlg, path);
+}
+
+bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    dlg.SetStatusString(kStrLoadError);
+    return false;
+  }
+  const QByteArray bytes = file.read(kCfgFileSize);
+  file.close();
+
+  BlockImages& images = Images();
+  // The basic page shows its block from the start of the receive buffer;
+  // a file shorter than the block leaves the rest of the block as it was.
+  std::memcpy(Link().rx, images.basic, sizeof images.basic);
+  ApplyCfg(bytes, images);
+  std::memcpy(Link().rx, images.basic, sizeof images.basic);
+
+  for (int i = 0; i < kCfgSliceCount; ++i) {
+    dlg.ActivatePage(i);
+    if (CPage* p = dlg.page(i)) p->ShowAfterSettingsLoad();
+  }
+  dlg.SetStatusString(kStrLoaded);
+  dlg.ActivatePage(0);
+  return true;
+}
+
+void LoadSettings(CBrentaDlg& dlg) {
+  dlg.SetStatusText(QString());
+  const QString path =
+      Prompts().OpenFileName(&dlg, QString(), ConfigFolder(dlg), QString::fromLatin1(kFilters), "cfg");
+  if (path.isEmpty()) return;
+  LoadSettingsFrom(dlg, path);
+}

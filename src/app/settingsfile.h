@@ -1,0 +1,33 @@
+// Whole configurations in *.cfg files: the block images of pages 0 to 6, one
+// after the other (layout in link/cfglayout.h). Nothing is sent to the panel.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CBrentaDlg;
+struct BlockImages;
+
+// The file's bytes from the images.
+QByteArray ComposeCfg(const BlockImages& images);
+
+// Copies the file's bytes into the images, each slice as far as the file
+// reaches; bytes beyond the file's end keep their values, bytes beyond the
+// last slice are ignored. Returns how many slices got at least one byte.
+int ApplyCfg(const QByteArray& file, BlockImages& images);
+
+// Writes `bytes` to `path` through a temporary file, so a failed save leaves
+// an existing file as it was. On failure returns false with the system's
+// reason in `error`.
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error);
+
+// Button "ulož nastavení": store every page, write the file.
+void SaveSettings(CBrentaDlg& dlg);
+// Button "načti nastavení ": read a file into the images and show them.
+void LoadSettings(CBrentaDlg& dlg);
+
+// Load of a chosen file (the part after the dialog); false when it cannot be
+// opened.
+bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path);
+// Save to a chosen file (the part after the dialog).
+bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path);
