@@ -1,0 +1,104 @@
+#include "simcommands.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "simpanel.h"
+
+QString SimCommandHelp() {
+  return QStringLiteral(
+      "Commands on standard input, one per line (each answered by a line \"ok\" or \"error: ...\"):\n"
+      "  wrl CODE          send the learnt-code line \"WRL: CODE\"\n"
+      "  silence N         leave the next N requests unanswered (and not carried out)\n"
+      "  wrongpw           answer the next request with status 'h'\n"
+      "  badsum header     spoil the header checksum of the next answer\n"
+      "  badsum payload    spoil the payload checksum of the next answer with a payload\n"
+      "  short N           the next answer with a payload carries N bytes fewer\n"
+      "  long N            the next answer with a payload carries N bytes more\n"
+      "  noise N           send N noise bytes before the next answer\n"
+      "  pause MS          stop for MS milliseconds inside the next answer's header\n"
+      "  trickle MS        send the next answer one byte at a time, MS milliseconds apart\n"
+      "  baud N            pace answers at N baud (0: as fast as possible)\n"
+      "  history add TEXT  append a history record\n"
+      "  history clear     forget all history records\n"
+      "  history gap MS    time between history frames\n"
+      "  quit              end the program\n");
+}
+
+// A whole number from 0 to 10^7.
+static bool ParseCount(const QString& text, int* value) {
+  bool ok = false;
+  const int v = text.toInt(&ok);
+  if (!ok || v < 0 || v > 10'000'000) return false;
+  *value = v;
+  return true;
+}
+
+QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
+  const QString trimmed = line.trimmed();
+  if (trimmed.isEmpty() || trimmed.startsWith('#')) return {};
+  const qsizetype space = trimmed.indexOf(QRegularExpression(QStringLiteral("\\s")));
+  const QString word = (space < 0 ? trimmed : trimmed.left(space)).toLower();
+  const QString rest = space < 0 ? QString() : trimmed.mid(space + 1).trimmed();
+  const QStringList args = rest.split(' ', Qt::SkipEmptyParts);
+  const QString ok = QStringLiteral("ok");
+  SimFaults& f = panel.faults();
+
+  if (word == "quit" || word == "exit") {
+    if (quit) *quit = true;
+    return ok;
+  }
+  if (word == "wrl") {
+    panel.SendLearntCode(rest.toLatin1());
+    return ok;
+  }
+  if (word == "wrongpw" && args.isEmpty()) {
+    f.wrongPassword = true;
+    return ok;
+  }
+  if (word == "badsum" && args.size() == 1) {
+    if (args[0] == "header") {
+      f.badHeaderChecksum = true;
+      return ok;
+    }
+    if (args[0] == "payload") {
+      f.badPayloadChecksum = true;
+      return ok;
+    }
+    return QStringLiteral("error: badsum takes \"header\" or \"payload\"");
+  }
+  if (word == "history" && !args.isEmpty()) {
+    if (args[0] == "add") {
+      QList<QByteArray> records = panel.model().history();
+      records << rest.mid(3).trimmed().toLatin1();
+      panel.model().SetHistory(records);
+      return ok;
+    }
+    if (args[0] == "clear" && args.size() == 1) {
+      panel.model().SetHistory({});
+      return ok;
+    }
+    int ms = 0;
+    if (args[0] == "gap" && args.size() == 2 && ParseCount(args[1], &ms)) {
+      panel.SetHistoryGap(ms);
+      return ok;
+    }
+    return QStringLiteral("error: history takes \"add TEXT\", \"clear\" or \"gap MS\"");
+  }
+
+  int n = 0;
+  const bool hasCount = args.size() == 1 && ParseCount(args[0], &n);
+  if (word == "silence" || word == "short" || word == "long" || word == "noise" ||
+      word == "pause" || word == "trickle" || word == "baud") {
+    if (!hasCount) return QStringLiteral("error: %1 takes one whole number").arg(word);
+    if (word == "silence") f.silence = n;
+    if (word == "short") f.shortBy = n;
+    if (word == "long") f.longBy = n;
+    if (word == "noise") f.noise = n;
+    if (word == "pause") f.pauseMs = n;
+    if (word == "trickle") f.trickleGapMs = n;
+    if (word == "baud") panel.SetBaud(n);
+    return ok;
+  }
+  return QStringLiteral("error: unknown command \"%1\"").arg(word);
+}

@@ -1,0 +1,147 @@
+#include "simpanel.h"
+
+#include <QDateTime>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+#include "simframes.h"
+#include "simsender.h"
+
+SimPanel::SimPanel(QObject* parent) : QObject(parent) {}
+
+SimPanel::~SimPanel() { Close(); }
+
+void SimPanel::Close() {
+  delete readable_;
+  readable_ = nullptr;
+  delete sender_;
+  sender_ = nullptr;
+  if (slave_ >= 0) ::close(slave_);
+  if (master_ >= 0) ::close(master_);
+  slave_ = master_ = -1;
+}
+
+bool SimPanel::Open() {
+  if (isOpen()) return true;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) {
+    error_ = QStringLiteral("posix_openpt: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
+  char name[128] = {};
+  if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+      ::ptsname_r(master, name, sizeof name) != 0) {
+    error_ = QStringLiteral("pseudo-terminal setup: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(master);
+    return false;
+  }
+  const int slave = ::open(name, O_RDWR | O_NOCTTY);
+  if (slave < 0) {
+    error_ = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name),
+                                          QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(master);
+    return false;
+  }
+  // Raw from the start: no echo of the answers back to the panel, no line
+  // editing, all 256 byte values passed through.
+  termios tio{};
+  if (::tcgetattr(slave, &tio) == 0) {
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+  }
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  master_ = master;
+  slave_ = slave;
+  slavePath_ = QString::fromLocal8Bit(name);
+  sender_ = new SimSender(master_, this);
+  sender_->SetBaud(baud_);
+  readable_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
+  connect(readable_, &QSocketNotifier::activated, this, &SimPanel::ReadMaster);
+  return true;
+}
+
+void SimPanel::SetBaud(int baud) {
+  baud_ = baud > 0 ? baud : 0;
+  if (sender_) sender_->SetBaud(baud_);
+}
+
+void SimPanel::SendLearntCode(const QByteArray& code) {
+  if (sender_) sender_->Enqueue(LearntCodeLine(code), {});
+}
+
+void SimPanel::ReadMaster() {
+  uint8_t buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // drained (EAGAIN), or nothing to read
+
+    const qint64 now = sender_->nowNs();
+    if (!parser_.idle() && now - lastByteNs_ > qint64(kStaleRequestMs) * 1'000'000) parser_.Reset();
+    lastByteNs_ = now;
+
+    for (ssize_t i = 0; i < n; ++i) {
+      // At a set baud rate a request takes its line time to arrive.
+      rxLineFreeNs_ = std::max(rxLineFreeNs_, now) + sender_->byteNs();
+      switch (parser_.Feed(buf[i])) {
+        case SimRequestParser::Result::kRequest:
+          Handle(parser_.request(), rxLineFreeNs_);
+          break;
+        case SimRequestParser::Result::kDropped:
+          ++dropped_;
+          break;
+        case SimRequestParser::Result::kNone:
+          break;
+      }
+    }
+  }
+}
+
+void SimPanel::Handle(const SimRequest& request, qint64 arrivedNs) {
+  const bool silent = faults_.silence > 0;
+  const bool matched = model_.PasswordMatches(request.header);
+  const QList<QByteArray> frames = model_.Answer(request, faults_, QDateTime::currentDateTime());
+
+  if (log_.size() >= kMaxLogEntries) log_.removeFirst();
+  log_.append(MaskedLogEntry(request, matched, !silent));
+  if (onRequest) onRequest(log_.constLast());
+  Send(frames, arrivedNs);
+}
+
+// Puts an answer on the line with the wire faults that are pending: noise
+// ahead of it, a pause inside its first header, a trickle of single bytes.
+// History records go out one frame at a time, the set gap apart.
+void SimPanel::Send(const QList<QByteArray>& frames, qint64 notBeforeNs) {
+  if (frames.isEmpty() || !sender_) return;
+  SimSender::Shape shape;
+  shape.notBeforeNs = notBeforeNs;
+  shape.gapMs = std::exchange(faults_.trickleGapMs, 0);
+  const QByteArray noise = NoiseBytes(std::exchange(faults_.noise, 0));
+  const int pauseMs = std::exchange(faults_.pauseMs, 0);
+
+  for (qsizetype i = 0; i < frames.size(); ++i) {
+    QByteArray run = frames[i];
+    if (i == 0) {
+      run.prepend(noise);
+    } else {
+      shape.delayMs = std::max(historyGapMs_, shape.gapMs);
+    }
+    if (i == 0 && pauseMs > 0) {
+      const qsizetype split = noise.size() + kPauseSplitOffset;
+      sender_->Enqueue(run.left(split), shape);
+      SimSender::Shape rest = shape;
+      rest.delayMs = pauseMs;
+      sender_->Enqueue(run.mid(split), rest);
+    } else {
+      sender_->Enqueue(run, shape);
+    }
+  }
+}

@@ -1,0 +1,82 @@
+// The simulated panel on a pseudo-terminal: the tool opens slavePath() as its
+// serial port; the panel reads requests from the master side and answers them
+// from its SimModel, with faults on demand. Plain Qt Core; lives on one thread.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "simfaults.h"
+#include "simlog.h"
+#include "simmodel.h"
+#include "simrequest.h"
+
+class QSocketNotifier;
+class SimSender;
+
+class SimPanel : public QObject {
+  Q_OBJECT
+ public:
+  // A request left unfinished for this long is forgotten, so a tool that
+  // broke off in the middle of a frame does not spoil the next one.
+  static constexpr int kStaleRequestMs = 1000;
+  // Where a paused answer stops: inside its header.
+  static constexpr int kPauseSplitOffset = 8;
+  // The log keeps the latest requests only.
+  static constexpr int kMaxLogEntries = 100000;
+
+  explicit SimPanel(QObject* parent = nullptr);
+  ~SimPanel() override;
+
+  // Opens the pseudo-terminal pair; false (see errorString()) when it fails.
+  bool Open();
+  bool isOpen() const { return master_ >= 0; }
+  QString errorString() const { return error_; }
+  // The serial side, e.g. "/dev/pts/7".
+  QString slavePath() const { return slavePath_; }
+
+  SimModel& model() { return model_; }
+  SimFaults& faults() { return faults_; }
+
+  void SetBaud(int baud);
+  int baud() const { return baud_; }
+  void SetHistoryGap(int ms) { historyGapMs_ = ms > 0 ? ms : 0; }
+  int historyGap() const { return historyGapMs_; }
+
+  // Sends "WRL: <code>\r\n" after whatever is on its way.
+  void SendLearntCode(const QByteArray& code);
+
+  const QList<SimLogEntry>& log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  // Frames that broke off on the way in (bad checksum or end).
+  int droppedRequests() const { return dropped_; }
+
+  // Called for every request received, after it was logged.
+  std::function<void(const SimLogEntry&)> onRequest;
+
+ private:
+  void ReadMaster();
+  void Handle(const SimRequest& request, qint64 arrivedNs);
+  void Send(const QList<QByteArray>& frames, qint64 notBeforeNs);
+  void Close();
+
+  int master_ = -1;
+  int slave_ = -1;  // held open so the master never sees the line hang up
+  QString slavePath_;
+  QString error_;
+  QSocketNotifier* readable_ = nullptr;
+  SimSender* sender_ = nullptr;
+
+  SimModel model_;
+  SimFaults faults_;
+  SimRequestParser parser_;
+  QList<SimLogEntry> log_;
+  int dropped_ = 0;
+  int baud_ = 0;
+  int historyGapMs_ = 0;
+  qint64 lastByteNs_ = 0;
+  qint64 rxLineFreeNs_ = 0;  // when the request bytes read so far have crossed the line
+};

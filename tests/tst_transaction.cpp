@@ -1,0 +1,455 @@
+// Transactions over a real pseudo-terminal: PanelLink with its serial port
+// on one side, the simulated panel on its own thread on the other.
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/linkstate.h"
+#include "link/panellink.h"
+#include "simframes.h"
+#include "simthread.h"
+
+Q_DECLARE_METATYPE(SimFaults)
+
+namespace {
+
+const QString kPassword = QStringLiteral("7590");
+
+RequestHeader Request(uint8_t command, uint8_t operation, uint32_t address, uint32_t length,
+                      const QString& password = kPassword) {
+  RequestHeader h;
+  h.command = command;
+  h.operation = operation;
+  h.address = address;
+  h.length = length;
+  PasswordBytes(h, std::u16string_view(reinterpret_cast<const char16_t*>(password.utf16()),
+                                       size_t(password.size())));
+  return h;
+}
+
+QByteArray Bytes(const uint8_t* data, qsizetype count) {
+  return QByteArray(reinterpret_cast<const char*>(data), count);
+}
+
+// The zero-terminated text at the start of a buffer.
+QByteArray CText(const uint8_t* data) { return QByteArray(reinterpret_cast<const char*>(data)); }
+
+}  // namespace
+
+class TransactionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void memoryTransfer_data();
+  void memoryTransfer();
+  void textQuery_data();
+  void textQuery();
+  void lostAnswer_data();
+  void lostAnswer();
+  void spoiledButAnswered_data();
+  void spoiledButAnswered();
+  void learntCodeEndsWait_data();
+  void learntCodeEndsWait();
+  void trickle_data();
+  void trickle();
+  void chunkedRead64K_data();
+  void chunkedRead64K();
+  void requestOnTheWire_data();
+  void requestOnTheWire();
+  void overLongAnswerDropped_data();
+  void overLongAnswerDropped();
+  void historyRecords();
+  void historyClear_data();
+  void historyClear();
+
+ private:
+  bool Run(const RequestHeader& h, int payloadLength, std::span<uint8_t> buffer, int timeout) {
+    link->SetTimeout(timeout);
+    return link->RunTransaction(h, payloadLength, buffer);
+  }
+
+  std::unique_ptr<SimPanelThread> sim;
+  std::unique_ptr<PanelLink> link;
+};
+
+void TransactionTest::init() {
+  ResetLink();
+  sim = std::make_unique<SimPanelThread>();
+  QVERIFY2(sim->isOpen(), qPrintable(sim->errorString()));
+  link = std::make_unique<PanelLink>();
+  link->uart().SetPortTable({sim->slavePath()});
+  QCOMPARE(link->uart().Open(0), int(Cuart::kOpened));
+}
+
+void TransactionTest::cleanup() {
+  link.reset();
+  sim.reset();
+}
+
+void TransactionTest::memoryTransfer_data() {
+  QTest::addColumn<char>("op");
+  QTest::addColumn<uint>("address");
+  QTest::addColumn<int>("length");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<int>("baud");
+  QTest::addColumn<char>("status");
+
+  QTest::newRow("outputs block read") << 'r' << 0xB000u << 564 << kPassword << 0 << 'a';
+  QTest::newRow("read at 19200 baud") << 'r' << 0x100u << 48 << kPassword << 19200 << 'a';
+  QTest::newRow("read, wrong password") << 'r' << 0xB000u << 64 << "1234" << 0 << 'h';
+  QTest::newRow("read up to the last address") << 'r' << 0x2FFF0u << 16 << kPassword << 0 << 'a';
+  QTest::newRow("basic block write") << 'w' << 0x0u << 26 << kPassword << 0 << 'a';
+  QTest::newRow("write at 19200 baud") << 'w' << 0x1D040u << 64 << kPassword << 19200 << 'a';
+  QTest::newRow("write, wrong password") << 'w' << 0x11000u << 512 << "759" << 0 << 'h';
+}
+
+void TransactionTest::memoryTransfer() {
+  QFETCH(char, op);
+  QFETCH(uint, address);
+  QFETCH(int, length);
+  QFETCH(QString, password);
+  QFETCH(int, baud);
+  QFETCH(char, status);
+
+  sim->FillFromSeed(7);
+  sim->SetBaud(baud);
+  const QByteArray before = sim->memory(address, length);
+  std::vector<uint8_t> buffer(size_t(length) + 1, 0xEE);
+  const QByteArray written = SeedBytes(99, length);
+  if (op == 'w') std::copy(written.begin(), written.end(), buffer.begin());
+
+  QVERIFY(Run(Request(kCmdMemory, op, address, length, password), op == 'w' ? length : 0, buffer,
+              100));
+  QCOMPARE(char(Link().lastResponse.operation), status);
+  const bool carriedOut = status == 'a';
+  if (op == 'r') {
+    QCOMPARE(Link().lastResponse.length, carriedOut ? uint32_t(length) : 0u);
+    if (carriedOut) {
+      QCOMPARE(Bytes(buffer.data(), length), before);
+      QCOMPARE(buffer[length], uint8_t(0));
+    }
+  } else {
+    QCOMPARE(Link().lastResponse.length, 0u);
+    QCOMPARE(sim->memory(address, length), carriedOut ? written : before);
+  }
+}
+
+void TransactionTest::textQuery_data() {
+  QTest::addColumn<int>("command");
+  QTest::addColumn<char>("op");
+  QTest::addColumn<QByteArray>("payload");
+  QTest::addColumn<QByteArray>("text");
+
+  QTest::newRow("firmware") << int(kCmdFirmware) << 'r' << QByteArray() << QByteArray("V 2.31");
+  QTest::newRow("IMEI") << int(kCmdImei) << 'r' << QByteArray() << QByteArray("490154203237518");
+  QTest::newRow("signal") << int(kCmdSignal) << 'r' << QByteArray() << QByteArray("+CSQ: 9,0");
+  QTest::newRow("8-bit text") << int(kCmdFirmware) << 'r' << QByteArray()
+                              << QByteArray("verze \xE1\x9A");
+  QTest::newRow("credit names the code")
+      << int(kCmdCredit) << 'w' << QByteArray("*104*#", 7) << SimModel::CreditText("*104*#");
+}
+
+void TransactionTest::textQuery() {
+  QFETCH(int, command);
+  QFETCH(char, op);
+  QFETCH(QByteArray, payload);
+  QFETCH(QByteArray, text);
+
+  sim->SetText(uint8_t(command), text);
+  LinkState& state = Link();
+  std::copy(payload.begin(), payload.end(), state.rx);
+  link->SetTimeout(20);
+  QVERIFY(link->RunTransaction(Request(uint8_t(command), op, 0, uint32_t(payload.size())),
+                               int(payload.size())));
+  QCOMPARE(char(state.lastResponse.operation), 'a');
+  QCOMPARE(CText(state.rx), text);
+}
+
+void TransactionTest::lostAnswer_data() {
+  QTest::addColumn<SimFaults>("faults");
+
+  SimFaults f;
+  f.silence = 1;
+  QTest::newRow("silence") << f;
+  f = {};
+  f.badHeaderChecksum = true;
+  QTest::newRow("header checksum") << f;
+  f = {};
+  f.badPayloadChecksum = true;
+  QTest::newRow("payload checksum") << f;
+  f = {};
+  f.badHeaderChecksum = true;
+  f.noise = 40;
+  QTest::newRow("noise and header checksum") << f;
+}
+
+// A lost or corrupt answer ends the wait by time-out; the next request is
+// answered as usual.
+void TransactionTest::lostAnswer() {
+  QFETCH(SimFaults, faults);
+  sim->FillFromSeed(3);
+  sim->SetFaults(faults);
+  std::vector<uint8_t> buffer(65);
+
+  QVERIFY(!Run(Request(kCmdMemory, 'r', 0x1000, 64), 0, buffer, 1));
+  QVERIFY(!Link().transactionDone);
+
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0x1000, 64), 0, buffer, 100));
+  QCOMPARE(Bytes(buffer.data(), 64), sim->memory(0x1000, 64));
+}
+
+void TransactionTest::spoiledButAnswered_data() {
+  QTest::addColumn<SimFaults>("faults");
+  QTest::addColumn<char>("status");
+  QTest::addColumn<int>("length");
+
+  SimFaults f;
+  f.noise = 1;
+  QTest::newRow("1 noise byte") << f << 'a' << 64;
+  f.noise = 7;
+  QTest::newRow("7 noise bytes") << f << 'a' << 64;
+  f.noise = 300;
+  QTest::newRow("300 noise bytes") << f << 'a' << 64;
+  f = {};
+  f.pauseMs = 150;
+  QTest::newRow("pause inside the header") << f << 'a' << 64;
+  f = {};
+  f.shortBy = 10;
+  QTest::newRow("short answer") << f << 'a' << 54;
+  f = {};
+  f.longBy = 10;
+  QTest::newRow("long answer with room") << f << 'a' << 74;
+  f = {};
+  f.wrongPassword = true;
+  QTest::newRow("refused") << f << 'h' << 0;
+}
+
+void TransactionTest::spoiledButAnswered() {
+  QFETCH(SimFaults, faults);
+  QFETCH(char, status);
+  QFETCH(int, length);
+  sim->FillFromSeed(5);
+  sim->SetFaults(faults);
+  std::vector<uint8_t> buffer(512, 0xEE);
+
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0x4000, 64), 0, buffer, 100));
+  QCOMPARE(char(Link().lastResponse.operation), status);
+  QCOMPARE(Link().lastResponse.length, uint32_t(length));
+  QCOMPARE(Bytes(buffer.data(), length), sim->memory(0x4000, length));
+}
+
+void TransactionTest::learntCodeEndsWait_data() {
+  QTest::addColumn<QByteArray>("code");
+  QTest::addColumn<QByteArray>("received");
+  QTest::newRow("four characters") << QByteArray("1A2B") << QByteArray("1A2B");
+  // An empty code leaves the line's prefix in the text buffer.
+  QTest::newRow("empty") << QByteArray() << QByteArray("WRL: ");
+  QTest::newRow("32 characters") << QByteArray("0123456789ABCDEF0123456789ABCDEF")
+                                 << QByteArray("0123456789ABCDEF0123456789ABCDEF");
+}
+
+// While a request waits for an answer that never comes, a learnt-code line
+// ends the wait with true; the status byte stays the previous frame's.
+void TransactionTest::learntCodeEndsWait() {
+  QFETCH(QByteArray, code);
+  QFETCH(QByteArray, received);
+  QList<QByteArray> codes;
+  link->onLearntCode = [&codes](const QByteArray& c) { codes << c; };
+  std::vector<uint8_t> buffer(65);
+
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0, 64, QStringLiteral("xxxx")), 0, buffer, 100));
+  QCOMPARE(char(Link().lastResponse.operation), 'h');
+
+  sim->Silence(1);
+  QTimer::singleShot(0, [this, code] { sim->SendLearntCode(code); });
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0, 64), 0, buffer, 100));
+  QCOMPARE(codes, QList<QByteArray>{received});
+  QCOMPARE(Link().lastResponse.command, uint8_t(kCmdLearntCode));
+  QCOMPARE(char(Link().lastResponse.operation), 'h');
+}
+
+void TransactionTest::trickle_data() {
+  QTest::addColumn<int>("gapMs");
+  QTest::addColumn<char>("op");
+  QTest::addColumn<int>("length");
+  QTest::addColumn<bool>("answered");
+
+  // Time-out value 2: 20 ticks of silence end the wait.
+  QTest::newRow("write answer, 50 ms gaps") << 50 << 'w' << 4 << true;
+  QTest::newRow("8-byte read, 50 ms gaps") << 50 << 'r' << 8 << true;
+  QTest::newRow("gaps longer than the time-out") << 400 << 'r' << 8 << false;
+}
+
+// An answer that trickles in never times out while its gaps stay shorter
+// than the time-out, however long it takes in all.
+void TransactionTest::trickle() {
+  QFETCH(int, gapMs);
+  QFETCH(char, op);
+  QFETCH(int, length);
+  QFETCH(bool, answered);
+  sim->FillFromSeed(11);
+  sim->Trickle(gapMs);
+  std::vector<uint8_t> buffer(size_t(length) + 1);
+
+  QCOMPARE(Run(Request(kCmdMemory, op, 0x200, length), op == 'w' ? length : 0, buffer, 2),
+           answered);
+  if (answered && op == 'r') QCOMPARE(Bytes(buffer.data(), length), sim->memory(0x200, length));
+}
+
+void TransactionTest::chunkedRead64K_data() {
+  QTest::addColumn<uint>("base");
+  QTest::newRow("from 0") << 0x0u;
+  QTest::newRow("up to the end of memory") << 0x20000u;
+}
+
+void TransactionTest::chunkedRead64K() {
+  QFETCH(uint, base);
+  constexpr int kTotal = 65536;
+  constexpr int kChunk = 512;
+  sim->FillFromSeed(base + 1);
+  std::vector<uint8_t> buffer(kTotal + 1);
+
+  for (int offset = 0; offset < kTotal; offset += kChunk) {
+    const std::span<uint8_t> chunk(buffer.data() + offset, kChunk + 1);
+    QVERIFY2(Run(Request(kCmdMemory, 'r', base + offset, kChunk), 0, chunk, 100),
+             qPrintable(QStringLiteral("chunk at %1").arg(offset)));
+    QCOMPARE(Link().lastResponse.length, uint32_t(kChunk));
+  }
+  QVERIFY(Bytes(buffer.data(), kTotal) == sim->memory(base, kTotal));
+  QCOMPARE(sim->log().size(), kTotal / kChunk);
+}
+
+void TransactionTest::requestOnTheWire_data() {
+  QTest::addColumn<int>("command");
+  QTest::addColumn<char>("op");
+  QTest::addColumn<uint>("address");
+  QTest::addColumn<uint>("length");
+  QTest::addColumn<QByteArray>("payload");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<bool>("matched");
+
+  QTest::newRow("outputs read") << int(kCmdMemory) << 'r' << 0xB000u << 564u << QByteArray()
+                                << kPassword << true;
+  QTest::newRow("26-byte write") << int(kCmdMemory) << 'w' << 0x0u << 26u << SeedBytes(1, 26)
+                                 << kPassword << true;
+  QTest::newRow("history clear") << int(kCmdMemory) << 'w' << 0x20000u << 2u
+                                 << QByteArray(2, '\0') << kPassword << true;
+  QTest::newRow("clock set") << int(kCmdClock) << 'w' << 0u << 6u
+                             << QByteArray("\x0D\x0C\x1F\x17\x3B\x3A") << kPassword << true;
+  QTest::newRow("credit") << int(kCmdCredit) << 'w' << 0u << 5u << QByteArray("*22#", 5)
+                          << kPassword << true;
+  QTest::newRow("probe without password") << int(kCmdFirmware) << 'r' << 0u << 0u << QByteArray()
+                                          << QString() << false;
+  QTest::newRow("password cut after four") << int(kCmdSignal) << 'r' << 0u << 0u << QByteArray()
+                                           << "7590abc" << true;
+  QTest::newRow("two-character password") << int(kCmdImei) << 'r' << 0u << 0u << QByteArray()
+                                          << "75" << false;
+  QTest::newRow("history read") << int(kCmdHistory) << 'r' << 0u << 0u << QByteArray()
+                                << kPassword << true;
+}
+
+// The sim logs what reached it, password masked: the request bytes as the
+// tool put them on the line.
+void TransactionTest::requestOnTheWire() {
+  QFETCH(int, command);
+  QFETCH(char, op);
+  QFETCH(uint, address);
+  QFETCH(uint, length);
+  QFETCH(QByteArray, payload);
+  QFETCH(QString, password);
+  QFETCH(bool, matched);
+
+  std::vector<uint8_t> buffer(1024);
+  std::copy(payload.begin(), payload.end(), buffer.begin());
+  Run(Request(uint8_t(command), op, address, length, password), int(payload.size()), buffer, 1);
+
+  const QList<SimLogEntry> log = sim->log();
+  QCOMPARE(log.size(), 1);
+  const SimLogEntry& e = log.first();
+  QCOMPARE(int(e.header.command), command);
+  QCOMPARE(char(e.header.operation), op);
+  QCOMPARE(e.header.address, address);
+  QCOMPARE(e.header.length, length);
+  QCOMPARE(e.payload, payload);
+  QCOMPARE(e.passwordMatched, matched);
+  QCOMPARE(Bytes(e.header.password, 4), QByteArray("****"));
+  QCOMPARE(sim->droppedRequests(), 0);
+}
+
+void TransactionTest::overLongAnswerDropped_data() {
+  QTest::addColumn<int>("asked");
+  QTest::addColumn<int>("extra");
+  QTest::addColumn<bool>("answered");
+
+  QTest::newRow("exact fit") << 32 << 0 << true;
+  QTest::newRow("one byte too many") << 32 << 1 << false;
+  QTest::newRow("far too many") << 32 << 4000 << false;
+  QTest::newRow("chunk-sized buffer") << 512 << 1 << false;
+}
+
+// The destination holds the asked bytes and their terminating zero. A longer
+// answer is dropped whole: nothing written, not even inside the buffer, and
+// no dispatch.
+void TransactionTest::overLongAnswerDropped() {
+  QFETCH(int, asked);
+  QFETCH(int, extra);
+  QFETCH(bool, answered);
+  constexpr int kGuard = 64;
+  sim->FillFromSeed(13);
+  sim->LongAnswer(extra);
+  std::vector<uint8_t> memory(size_t(asked) + 1 + kGuard, 0xEE);
+  const std::span<uint8_t> buffer(memory.data(), size_t(asked) + 1);
+
+  QCOMPARE(Run(Request(kCmdMemory, 'r', 0x3000, asked), 0, buffer, 1), answered);
+  QCOMPARE(Bytes(memory.data() + asked + 1, kGuard), QByteArray(kGuard, '\xEE'));
+  if (answered) {
+    QCOMPARE(Bytes(memory.data(), asked), sim->memory(0x3000, asked));
+  } else {
+    QCOMPARE(Bytes(memory.data(), asked + 1), QByteArray(asked + 1, '\xEE'));
+  }
+}
+
+// Every history record arrives as its own frame at the start of the receive
+// buffer; the first one ends the wait, the rest follow it.
+void TransactionTest::historyRecords() {
+  const QList<QByteArray> records = {"12.3. 2014 10:00:01 zapnuto", "ABC", "DEF", "\xE1 konec"};
+  sim->SetHistory(records);
+  sim->SetHistoryGap(30);
+  QList<QByteArray> received;
+  link->onHistoryRecord = [&received] { received << CText(Link().rx); };
+
+  link->SetTimeout(5);
+  QVERIFY(link->RunTransaction(Request(kCmdHistory, 'r', 0, 0), 0));
+  QVERIFY(!received.isEmpty());
+  QTRY_COMPARE(received, records);
+}
+
+void TransactionTest::historyClear_data() {
+  QTest::addColumn<QByteArray>("payload");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<bool>("cleared");
+
+  QTest::newRow("two zero bytes") << QByteArray(2, '\0') << kPassword << true;
+  QTest::newRow("not zeros") << QByteArray("\x00\x01", 2) << kPassword << false;
+  QTest::newRow("wrong password") << QByteArray(2, '\0') << "0000" << false;
+}
+
+void TransactionTest::historyClear() {
+  QFETCH(QByteArray, payload);
+  QFETCH(QString, password);
+  QFETCH(bool, cleared);
+  const QList<QByteArray> records = {"ABC", "DEF"};
+  sim->SetHistory(records);
+  std::vector<uint8_t> buffer(payload.begin(), payload.end());
+
+  QVERIFY(Run(Request(kCmdMemory, 'w', 0x20000, 2, password), 2, buffer, 100));
+  QCOMPARE(sim->history(), cleared ? QList<QByteArray>() : records);
+}
+
+QTEST_GUILESS_MAIN(TransactionTest)
+#include "tst_transaction.moc"
