@@ -1,0 +1,63 @@
+// Layout of the keypad user image: a copy of the panel's memory
+// 0x22000-0x248FF (10496 bytes) with the names, subsystems and codes of the
+// 256 keypad users. The page moves one user group of 16 users at a time, as
+// three pieces: its 16 names, its 16 subsystem bytes and its 16 codes.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace keypad {
+
+constexpr int kUsers = 256;
+constexpr int kGroups = 16;
+constexpr int kRows = 16;  // users per group
+
+constexpr uint32_t kBaseAddress = 0x22000;
+constexpr int kImageSize = 10496;
+
+constexpr int kNameOffset = 0x0000;  // 256 x 32: name, at most 31 characters
+constexpr int kNameSize = 32;
+constexpr int kSubsystemOffset = 0x2000;  // 256 x u8: 0-63, 64 the blank item
+constexpr int kCodeOffset = 0x2100;       // 256 x 8: code, at most 7 characters
+constexpr int kCodeSize = 8;
+
+constexpr int kSubsystemItems = 65;  // "0" ... "63", " "
+
+// One piece of a group transfer: `length` bytes at image offset `offset`,
+// panel address kBaseAddress + offset.
+struct Piece {
+  uint32_t address;
+  int offset;
+  int length;
+};
+
+// The three pieces of group g in the order they are sent: names, subsystems,
+// codes.
+std::array<Piece, 3> GroupPieces(int group);
+
+// Item text of the user group selector: "1 - 16" ... "241 - 256".
+QString GroupItemText(int group);
+
+// One user as the controls show it; subsystem is the combo item index (-1 =
+// no selected item).
+struct User {
+  QString name;
+  int subsystem = 0;
+  QString code;
+};
+
+// User u of the image; a subsystem byte above 64 has no item (-1).
+User LoadUser(const uint8_t* image, int user);
+
+// Stores user u: name cut to 31 and code to 7 characters by the 8-bit text
+// rule (the bytes after each zero keep their values), subsystem as its item
+// index (255 without an item). Codes are stored as typed, not validated.
+void StoreUser(uint8_t* image, int user, const User& values);
+
+// Start-up values of every user: name `namePrefix` followed by u + 1,
+// subsystem 0, code "vvvv".
+void WriteDefaults(uint8_t* image, const QString& namePrefix);
+
+}  // namespace keypad

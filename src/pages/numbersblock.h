@@ -1,0 +1,106 @@
+// Layout of the numbers image: a copy of the panel's memory 0x11000-0x180FF
+// (28928 bytes). It holds the numbers block (256 number slots and the
+// per-number settings, 7424 bytes sent as one unit) followed, for each of the
+// 21 input modules, by the ring zone masks and the SMS zone masks (512 bytes
+// each, one 16-bit mask per number). Modules 0-16 are the wired input
+// modules, 17-20 the four groups of wireless inputs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace phonenumbers {
+
+constexpr int kNumbers = 256;
+constexpr int kModules = 21;
+constexpr int kZones = 16;
+
+constexpr uint32_t kBlockAddress = 0x11000;
+constexpr int kBlockSize = 7424;
+constexpr int kSlotSize = 24;  // number text, at most 23 characters and a zero
+constexpr int kMaxNumberLength = kSlotSize - 1;
+
+constexpr int kRingLengthOffset = 0x1800;  // 256 x u16, seconds
+constexpr int kActivationOffset = 0x1A00;  // 256 x u8: 0-63 subsystem, 64 all, 65 none
+constexpr int kRingCountOffset = 0x1B00;   // 256 x u8: 1-5
+constexpr int kSystemSmsOffset = 0x1C00;   // 256 x u8: 0 or 1
+
+constexpr int kMaskPartSize = 512;  // one module's masks: 256 x u16
+constexpr int kRingMaskOffset = 0x1D00;
+constexpr int kSmsMaskOffset = 0x4700;
+constexpr uint32_t kRingMaskAddress = 0x12D00;
+constexpr uint32_t kSmsMaskAddress = 0x15700;
+constexpr int kImageSize = kSmsMaskOffset + kModules * kMaskPartSize;  // 28928
+
+constexpr int kRingCountItems = 5;     // "1" ... "5"
+constexpr int kActivationItems = 66;   // podsystém0 ... podsystém63, všechny, neaktivní
+constexpr int kActivationAll = 64;
+constexpr int kActivationNone = 65;
+
+constexpr int kDefaultRingLength = 15;
+constexpr int kDefaultRingCount = 1;
+
+// The text of an empty (erased) list entry.
+inline QString EmptyNumber() { return QStringLiteral("x"); }
+
+// Image offsets of one module's mask part, and of number n's mask in it.
+constexpr int RingMaskPartOffset(int module) { return kRingMaskOffset + kMaskPartSize * module; }
+constexpr int SmsMaskPartOffset(int module) { return kSmsMaskOffset + kMaskPartSize * module; }
+constexpr int RingMaskOffset(int module, int number) { return RingMaskPartOffset(module) + 2 * number; }
+constexpr int SmsMaskOffset(int module, int number) { return SmsMaskPartOffset(module) + 2 * number; }
+
+// Panel addresses of one module's two mask parts.
+constexpr uint32_t RingMaskAddress(int module) { return kRingMaskAddress + uint32_t(kMaskPartSize * module); }
+constexpr uint32_t SmsMaskAddress(int module) { return kSmsMaskAddress + uint32_t(kMaskPartSize * module); }
+
+// What the controls show of one number with one module: the ring length as
+// text, combo indices (-1 = no selected item), the system SMS box, and the
+// zone boxes (bit z = zone z).
+struct Entry {
+  QString ringLength;
+  int ringCount = 0;   // item index = ring count - 1
+  int activation = 0;  // item index = activation value
+  bool systemSms = false;
+  uint16_t ringZones = 0;
+  uint16_t smsZones = 0;
+};
+
+// Number n's settings and the masks of (module, n) as the controls show them.
+// A ring count of 0 or above 5 and an activation above 65 have no item.
+Entry LoadEntry(const uint8_t* image, int number, int module);
+
+// The controls into number n's settings and the masks of (module, n): ring
+// length read like the dialogs do and kept as 16 bits, ring count = item + 1
+// (0 without an item), activation = item (255 without an item), system SMS
+// 0 or 1, all 16 bits of both masks.
+void StoreEntry(uint8_t* image, int number, int module, const Entry& entry);
+
+// The single-field stores the controls make as they change.
+void StoreRingLength(uint8_t* image, int number, const QString& text);
+void StoreRingCount(uint8_t* image, int number, int item);
+void StoreActivation(uint8_t* image, int number, int item);
+void StoreSystemSms(uint8_t* image, int number, bool on);
+void StoreRingZone(uint8_t* image, int number, int module, int zone, bool on);
+void StoreSmsZone(uint8_t* image, int number, int module, int zone, bool on);
+
+// Writes the page's start-up values: ring length 15, ring count 1 and system
+// SMS 0 for every number, every zone mask 0. Activations and number slots are
+// left as they are.
+void WriteDefaults(uint8_t* image);
+
+// Writes a numbers block (kBlockSize bytes) to `dest`: slot n gets text n of
+// `texts` cut to 23 characters (8-bit text) followed by zeros up to the end
+// of the slot (a missing text gives an empty slot); the per-number settings
+// are copied from `image`. `dest` may be `image` itself.
+void BuildNumbersBlock(const QStringList& texts, const uint8_t* image, uint8_t* dest);
+
+// The 256 number texts of a numbers block: each slot up to its first zero
+// byte, at most 23 bytes.
+QStringList NumberTexts(const uint8_t* block);
+
+// Copies the per-number settings of a numbers block into the image (the
+// number slots of the image are not touched).
+void TakeSettings(uint8_t* image, const uint8_t* block);
+
+}  // namespace phonenumbers
