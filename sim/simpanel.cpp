@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -82,7 +83,14 @@ void SimPanel::ReadMaster() {
   for (;;) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // drained (EAGAIN), or nothing to read
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      // Should not happen while the panel holds the serial side open; if it
+      // does, look again a little later instead of spinning on the error.
+      readable_->setEnabled(false);
+      QTimer::singleShot(100, readable_, [r = readable_] { r->setEnabled(true); });
+      return;
+    }
+    if (n <= 0) return;  // drained
 
     const qint64 now = sender_->nowNs();
     if (!parser_.idle() && now - lastByteNs_ > qint64(kStaleRequestMs) * 1'000'000) parser_.Reset();
