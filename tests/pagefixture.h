@@ -1,0 +1,115 @@
+// Test fixture: the main window against the simulated panel over a real
+// pseudo-terminal. The panel's port is the only entry of the port table, so
+// the port search finds it; message boxes and file dialogs are answered by
+// FakePrompts.
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+#include "app/cbrentadlg.h"
+#include "app/prompts.h"
+#include "link/linkstate.h"
+#include "pages/blockimages.h"
+#include "pages/chistory.h"
+#include "pages/page.h"
+#include "simthread.h"
+
+// Records every prompt; file dialogs answer with the queued names ("" = cancel).
+class FakePrompts : public UserPrompts {
+ public:
+  QStringList notices, errors, dialogFolders;
+  QStringList nextFileNames;
+
+  void Notice(QWidget*, const QString& text) override { notices << text; }
+  void Error(QWidget*, const QString& text) override { errors << text; }
+  QString SaveFileName(QWidget*, const QString&, const QString& folder, const QString&,
+                       const QString&) override {
+    dialogFolders << folder;
+    return nextFileNames.isEmpty() ? QString() : nextFileNames.takeFirst();
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString& folder, const QString&,
+                       const QString&) override {
+    dialogFolders << folder;
+    return nextFileNames.isEmpty() ? QString() : nextFileNames.takeFirst();
+  }
+};
+
+class PageFixture {
+ public:
+  // `ports`: paths listed before the panel's port (e.g. ones that do not exist).
+  explicit PageFixture(const QStringList& portsBefore = {}, bool withPanel = true) {
+    QStandardPaths::setTestModeEnabled(true);
+    ResetLink();
+    ResetImages();
+    Chistory::HistoryText().clear();
+    SetPrompts(&prompts);
+    QStringList ports = portsBefore;
+    if (withPanel) {
+      sim = std::make_unique<SimPanelThread>();
+      ports << sim->slavePath();
+    }
+    qputenv("BRENTA_PORTS", ports.join(':').toLocal8Bit());
+    dlg = std::make_unique<CBrentaDlg>();
+    dlg->show();
+  }
+
+  ~PageFixture() {
+    dlg.reset();
+    SetPrompts(nullptr);
+    qunsetenv("BRENTA_PORTS");
+  }
+
+  // Waits until the port search has found the panel.
+  bool WaitFound(int ms = 5000) {
+    return QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
+  }
+
+  CPage* Page(int index) {
+    dlg->ActivatePage(index);
+    return dlg->page(index);
+  }
+
+  template <class T>
+  T* Ctl(int pageIndex, int id) {
+    return qobject_cast<T*>(Page(pageIndex)->Control(id));
+  }
+
+  // Clicks a control of a page; the handler runs to its end (transactions
+  // included) before this returns.
+  void Click(int pageIndex, int id) {
+    auto* b = Ctl<QAbstractButton>(pageIndex, id);
+    QVERIFY2(b, qPrintable(QStringLiteral("no button id%1").arg(id)));
+    QVERIFY2(b->isEnabled(), qPrintable(QStringLiteral("button id%1 disabled").arg(id)));
+    b->click();
+  }
+
+  void SetText(int pageIndex, int id, const QString& text) {
+    auto* e = Ctl<QLineEdit>(pageIndex, id);
+    QVERIFY2(e, qPrintable(QStringLiteral("no edit id%1").arg(id)));
+    e->setText(text);
+  }
+
+  QString Text(int pageIndex, int id) {
+    auto* e = Ctl<QLineEdit>(pageIndex, id);
+    return e ? e->text() : QStringLiteral("<no edit id%1>").arg(id);
+  }
+
+  QString Status() const { return dlg->statusText(); }
+
+  // The requests the panel received since the last ClearRequests().
+  QList<SimLogEntry> Requests() { return sim->log(); }
+  void ClearRequests() { sim->ClearLog(); }
+
+  // Ticks of 1 ms instead of 10 ms, so a silenced request times out ten
+  // times sooner (time-outs are counted in ticks). Call after WaitFound().
+  void FastTicks() { dlg->link().timer().setInterval(1); }
+
+  FakePrompts prompts;
+  std::unique_ptr<SimPanelThread> sim;
+  std::unique_ptr<CBrentaDlg> dlg;
+};
