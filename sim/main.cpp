@@ -99,7 +99,14 @@ int main(int argc, char* argv[]) {
                      "side as the first line of standard output; brenta and brenta-cli open "
                      "that path as the panel's port.\n"
                      "It runs until \"quit\" on standard input, SIGTERM or SIGINT; the end of "
-                     "standard input does not stop it.\n\n") +
+                     "standard input does not stop it.\n\n"
+                     "The panel answers every request it hears: memory reads (command 1) with "
+                     "exactly the asked bytes (at most 0x30000; addresses past 0x2FFFF read as "
+                     "0), memory writes by storing the bytes that fall inside 0 to 0x2FFFF, the "
+                     "clock (2), signal (3), firmware (4), credit (5), IMEI (6) and history (9). "
+                     "A wrong password gets status 'h', no payload and no change. Zeros written "
+                     "at 0x20000 clear the history. A request broken off for a second is "
+                     "forgotten.\n\n") +
       SimCommandHelp());
   cli.addHelpOption();
   const QCommandLineOption linkOpt("link", "Also write the serial side's path to FILE.", "FILE");

@@ -48,8 +48,9 @@ class SimModel {
   void SetHistory(const QList<QByteArray>& records) { history_ = records; }
   const QList<QByteArray>& history() const { return history_; }
 
-  // The frames that answer `request` (none while silent). Uses up the faults
-  // that shape the content of the answer.
+  // The frames that answer `request`: none while silent or for a history
+  // request without records, one frame per record for a history request, one
+  // frame otherwise. Uses up the faults that shape the content of the answer.
   QList<QByteArray> Answer(const SimRequest& request, SimFaults& faults, const QDateTime& now);
 
  private:
