@@ -124,14 +124,14 @@ void CBrentaDlg::BuildPages() {
             new COut(this),    new CCisla(this),     new CPodsystemy(this),
             new Cklavis(this), new CCitace(this),    new Chistory(this)};
   const DialogSpec& spec = DialogTable(kDialogId);
-  Q_UNUSED(spec);
   const QSize pageSize = DialogRect(font(), 0, 0, 664, 341).size();
   for (CPage* p : pages_) {
     p->setMinimumSize(pageSize);
     host_->addTab(p, p->caption());
   }
-  host_->move(10, 0);
-  host_->resize(host_->sizeHint().expandedTo(QSize(pageSize.width() + 8, 0)));
+  // The host fills the window above the bottom row of shared controls.
+  const QRect above = DialogRect(font(), 0, 0, spec.width, 362);
+  host_->setGeometry(10, 0, above.width() - 20, above.height());
   host_->setFocusPolicy(Qt::TabFocus);
   connect(host_, &QTabWidget::currentChanged, this, [this](int index) {
     if (CPage* p = page(index)) p->EnsureCreated();
@@ -153,7 +153,14 @@ void CBrentaDlg::FillPortSelector() {
   if (!selector) return;
   const QSignalBlocker block(selector);
   selector->clear();
-  selector->addItems(link_.uart().portTable());
+  // Device paths without "/dev/" fit the narrow selector; the whole path is
+  // the item's tooltip.
+  for (const QString& path : link_.uart().portTable()) {
+    QString shown = path;
+    if (shown.startsWith(QStringLiteral("/dev/"))) shown = shown.mid(5);
+    selector->addItem(shown, path);
+    selector->setItemData(selector->count() - 1, path, Qt::ToolTipRole);
+  }
   selector->addItem(QStringLiteral("no open"));
   selector->setCurrentIndex(-1);
 }
