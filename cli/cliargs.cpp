@@ -1,0 +1,152 @@
+#include "cliargs.h"
+
+#include "clitext.h"
+
+namespace {
+
+CliArgs Fail(const QString& error) {
+  CliArgs a;
+  a.error = error;
+  return a;
+}
+
+}  // namespace
+
+CliArgs ParseCliArgs(const QStringList& args) {
+  CliArgs a;
+  QStringList positional;
+  bool haveOutput = false;
+
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    QString arg = args[i];
+    if (arg == QLatin1String("--")) {
+      positional += args.mid(i + 1);
+      break;
+    }
+    if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+      a.command = CliCommand::kHelp;
+      return a;
+    }
+    if (arg == QLatin1String("--set")) {
+      a.setClock = true;
+      continue;
+    }
+    if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+      positional << arg;
+      continue;
+    }
+    // Options with a value: "--name VALUE" or "--name=VALUE" ("-o FILE").
+    QString name = arg;
+    std::optional<QString> value;
+    const qsizetype eq = arg.indexOf(QLatin1Char('='));
+    if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+      name = arg.left(eq);
+      value = arg.mid(eq + 1);
+    }
+    if (name != QLatin1String("--port") && name != QLatin1String("--password") &&
+        name != QLatin1String("--timeout") && name != QLatin1String("-o"))
+      return Fail(QStringLiteral("unknown option %1").arg(name));
+    if (!value) {
+      if (i + 1 >= args.size()) return Fail(QStringLiteral("%1 needs a value").arg(name));
+      value = args[++i];
+    }
+    if (name == QLatin1String("--port")) {
+      if (value->isEmpty()) return Fail(QStringLiteral("--port needs a path"));
+      a.port = *value;
+    } else if (name == QLatin1String("--password")) {
+      a.password = *value;
+    } else if (name == QLatin1String("--timeout")) {
+      const std::optional<uint32_t> t = ParseNumber(*value);
+      if (!t || *t < 1 || *t > uint32_t(kMaxTimeout))
+        return Fail(QStringLiteral("--timeout takes a number from 1 to %1").arg(kMaxTimeout));
+      a.timeout = static_cast<int>(*t);
+    } else {
+      if (value->isEmpty()) return Fail(QStringLiteral("-o needs a file name"));
+      a.file = *value;
+      haveOutput = true;
+    }
+  }
+
+  if (positional.isEmpty()) return Fail(QStringLiteral("no command given"));
+  const QString command = positional.takeFirst();
+  auto expect = [&](int count, const char* shape) -> QString {
+    if (positional.size() == count) return {};
+    return QStringLiteral("usage: %1").arg(QLatin1String(shape));
+  };
+
+  QString problem;
+  if (command == QLatin1String("probe")) {
+    a.command = CliCommand::kProbe;
+    problem = expect(0, "probe");
+  } else if (command == QLatin1String("info")) {
+    a.command = CliCommand::kInfo;
+    problem = expect(0, "info");
+  } else if (command == QLatin1String("clock")) {
+    a.command = CliCommand::kClock;
+    problem = expect(0, "clock [--set]");
+  } else if (command == QLatin1String("read")) {
+    a.command = CliCommand::kRead;
+    problem = expect(2, "read ADDR LEN [-o FILE]");
+  } else if (command == QLatin1String("write")) {
+    a.command = CliCommand::kWrite;
+    problem = expect(2, "write ADDR FILE");
+  } else if (command == QLatin1String("credit")) {
+    a.command = CliCommand::kCredit;
+    problem = expect(1, "credit CODE");
+  } else {
+    return Fail(QStringLiteral("unknown command \"%1\"").arg(command));
+  }
+  if (!problem.isEmpty()) return Fail(problem);
+  if (a.setClock && a.command != CliCommand::kClock)
+    return Fail(QStringLiteral("--set belongs to the clock command"));
+  if (haveOutput && a.command != CliCommand::kRead)
+    return Fail(QStringLiteral("-o belongs to the read command"));
+
+  if (a.command == CliCommand::kRead || a.command == CliCommand::kWrite) {
+    const std::optional<uint32_t> address = ParseNumber(positional[0]);
+    if (!address) return Fail(QStringLiteral("ADDR \"%1\" is not a number").arg(positional[0]));
+    a.address = *address;
+  }
+  if (a.command == CliCommand::kRead) {
+    const std::optional<uint32_t> length = ParseNumber(positional[1]);
+    if (!length) return Fail(QStringLiteral("LEN \"%1\" is not a number").arg(positional[1]));
+    if (*length < 1 || *length > kMaxReadLength)
+      return Fail(QStringLiteral("LEN must be 1 to %1").arg(kMaxReadLength));
+    if (uint64_t(a.address) + *length > 0x100000000ull)
+      return Fail(QStringLiteral("ADDR + LEN goes past the last address 0xffffffff"));
+    a.length = *length;
+  }
+  if (a.command == CliCommand::kWrite) {
+    if (positional[1].isEmpty()) return Fail(QStringLiteral("FILE must be named"));
+    a.file = positional[1];
+  }
+  if (a.command == CliCommand::kCredit) a.code = positional[0];
+  return a;
+}
+
+QString CliUsage() {
+  return QStringLiteral(
+      "usage: brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND\n"
+      "\n"
+      "Commands:\n"
+      "  probe                    send the probe; print the port when the panel answers\n"
+      "  info                     print the GSM module's firmware, IMEI and signal strength\n"
+      "  clock [--set]            print the panel time, or set it from this computer's clock\n"
+      "  read ADDR LEN [-o FILE]  read LEN bytes from ADDR: hex dump, or raw bytes into FILE\n"
+      "  write ADDR FILE          write FILE's bytes to ADDR\n"
+      "  credit CODE              ask for the SIM card's credit with the operator's code\n"
+      "ADDR and LEN are decimal or 0x-hex. Blocks move in chunks of at most 512 bytes.\n"
+      "\n"
+      "Options:\n"
+      "  --port PATH      the panel's serial port; without it the ports are probed in\n"
+      "                   order (BRENTA_PORTS, then the system's ports) and the first\n"
+      "                   that answers is used\n"
+      "  --password PW    the panel password (default: the password in brenta's settings)\n"
+      "  --timeout T      wait T tenths of a second of silence for every answer\n"
+      "                   (default: 2 s for queries and the clock, 10 s for memory,\n"
+      "                   40 s for the credit query)\n"
+      "\n"
+      "Exit codes: 0 done; 1 usage; 2 port cannot be opened or no port answers;\n"
+      "3 no answer (a write chunk is sent again at most 3 more times, a read chunk too);\n"
+      "4 wrong password.\n");
+}

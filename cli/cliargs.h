@@ -1,0 +1,49 @@
+// The command line of brenta-cli:
+//   brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND
+// and its exit codes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+enum ExitCode {
+  kExitDone = 0,
+  kExitUsage = 1,          // bad command line, or a file that cannot be read or written
+  kExitNoPort = 2,         // the port cannot be opened, or no port answers
+  kExitNoAnswer = 3,       // time-out, after the resends of a write chunk
+  kExitWrongPassword = 4,  // the panel answered 'h'
+};
+
+enum class CliCommand { kNone, kHelp, kProbe, kInfo, kClock, kRead, kWrite, kCredit };
+
+struct CliArgs {
+  CliCommand command = CliCommand::kNone;
+  QString error;  // why the command line is not usable; empty when it is
+
+  QString port;                     // empty: search the port table
+  std::optional<QString> password;  // empty: the password from the settings
+  std::optional<int> timeout;       // replaces the time-out value of every request
+
+  bool setClock = false;  // clock --set
+  uint32_t address = 0;   // read, write
+  uint32_t length = 0;    // read
+  QString file;           // read -o FILE, write FILE
+  QString code;           // credit
+
+  bool ok() const { return error.isEmpty(); }
+};
+
+// The largest LEN of a read (the CLI keeps the whole block in memory).
+constexpr uint32_t kMaxReadLength = 16u * 1024 * 1024;
+// The largest FILE of a write.
+constexpr qint64 kMaxWriteLength = kMaxReadLength;
+// Accepted range of --timeout.
+constexpr int kMaxTimeout = 100000;
+
+// `args` without the program name.
+CliArgs ParseCliArgs(const QStringList& args);
+
+// Text of --help.
+QString CliUsage();

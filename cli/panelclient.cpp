@@ -1,0 +1,271 @@
+#include "panelclient.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <vector>
+
+#include "clitext.h"
+#include "link/chunks.h"
+#include "link/linkstate.h"
+#include "link/panellink.h"
+
+namespace {
+
+// Room for any answer the panel sends to our requests, and its zero.
+std::vector<uint8_t> AnswerBuffer() { return std::vector<uint8_t>(PanelLink::kScratchSize + 1); }
+
+QString Hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 0, 16); }
+
+}  // namespace
+
+PanelClient::PanelClient(PanelLink& link, const QString& password, std::optional<int> timeout,
+                         std::function<void(const QString&)> say)
+    : link_(link), password_(password.toStdU16String()), timeout_(timeout), say_(std::move(say)) {}
+
+RequestHeader PanelClient::Request(uint8_t command, uint8_t operation, uint32_t address,
+                                   uint32_t length) const {
+  RequestHeader h;
+  h.command = command;
+  h.operation = operation;
+  h.address = address;
+  h.length = length;
+  PasswordBytes(h, password_);
+  return h;
+}
+
+bool PanelClient::WaitOn(std::span<uint8_t> buffer) {
+  LinkState& link = Link();
+  link.transactionDone = false;
+  // A frame's payload went into the buffer (or, for a history record, the
+  // receive buffer took over); the answer still due starts at the buffer's
+  // start again. A learnt-code line writes nothing.
+  if (link.lastResponse.command != kCmdLearntCode && link_.codec().state() == Cfin::kIdle) {
+    link.writePos = buffer.data();
+    link.writeEnd = buffer.data() + buffer.size();
+  }
+  // The frame that ended the wait holds back reading; ours may be behind it.
+  link.frameComplete = false;
+  link_.Drain();
+  while (!link.transactionDone && link.transactionTicks < link.timeoutValue * 10)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return link.transactionDone;
+}
+
+PanelClient::Answer PanelClient::Ask(const RequestHeader& header, int payloadLength,
+                                     std::span<uint8_t> buffer, int timeoutValue) {
+  link_.SetTimeout(timeout_.value_or(timeoutValue));
+  bool answered = link_.RunTransaction(header, payloadLength, buffer);
+  while (answered && Link().lastResponse.command != header.command) answered = WaitOn(buffer);
+  if (!answered) return Answer::kNone;
+  return Link().lastResponse.operation == kStatusWrongPassword ? Answer::kWrongPassword
+                                                               : Answer::kAccepted;
+}
+
+int PanelClient::Refused() {
+  say_(QStringLiteral("the panel refused the password"));
+  return kExitWrongPassword;
+}
+
+// The probe of the port search: firmware query without password bytes. Any
+// frame or learnt-code line counts as an answer.
+bool PanelClient::Probe(bool quick) {
+  RequestHeader h;
+  h.command = kCmdFirmware;
+  h.operation = kOpRead;
+  link_.SetTimeout(quick ? kProbeTimeout : timeout_.value_or(kProbeTimeout));
+  if (quick) {
+    link_.onSearchTick = [] {
+      LinkState& link = Link();
+      if (link.transactionTicks >= kSearchTicks) link.transactionTicks = link.timeoutValue * 10;
+    };
+  }
+  const bool answered = link_.RunTransaction(h, 0, link_.scratch());
+  link_.onSearchTick = nullptr;
+  return answered;
+}
+
+int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path) {
+  Cuart& uart = link_.uart();
+  if (!port.isEmpty()) {
+    uart.SetPortTable({port});
+    if (uart.Open(0) != Cuart::kOpened) {
+      say_(QStringLiteral("cannot open %1: %2").arg(port, uart.lastError()));
+      return kExitNoPort;
+    }
+    if (probeNamedPort && !Probe(false)) {
+      say_(QStringLiteral("no answer on %1").arg(port));
+      return kExitNoPort;
+    }
+    *path = port;
+    return kExitDone;
+  }
+
+  const QStringList table = uart.portTable();
+  QStringList tried;
+  for (int i = 0; i < table.size(); ++i) {
+    uart.Close();
+    if (uart.Open(i) != Cuart::kOpened) continue;
+    tried << table[i];
+    if (Probe(true)) {
+      *path = table[i];
+      return kExitDone;
+    }
+  }
+  uart.Close();
+  if (table.isEmpty())
+    say_(QStringLiteral("no serial port found (set BRENTA_PORTS or use --port)"));
+  else if (tried.isEmpty())
+    say_(QStringLiteral("no serial port could be opened (%1)").arg(table.join(QStringLiteral(", "))));
+  else
+    say_(QStringLiteral("no port answers (probed %1)").arg(tried.join(QStringLiteral(", "))));
+  return kExitNoPort;
+}
+
+int PanelClient::Query(uint8_t command, int timeoutValue, const char* what, QString* text) {
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  switch (Ask(Request(command, kOpRead, 0, 0), 0, buffer, timeoutValue)) {
+    case Answer::kNone:
+      say_(QStringLiteral("no answer to the %1 query").arg(QLatin1String(what)));
+      return kExitNoAnswer;
+    case Answer::kWrongPassword:
+      return Refused();
+    case Answer::kAccepted:
+      break;
+  }
+  const uint32_t n = std::min<uint32_t>(Link().lastResponse.length, PanelLink::kScratchSize);
+  *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
+  return kExitDone;
+}
+
+int PanelClient::Info(QString* text) {
+  QString firmware, imei, signal;
+  int rc = Query(kCmdFirmware, kQueryTimeout, "firmware", &firmware);
+  if (rc == kExitDone) rc = Query(kCmdImei, kQueryTimeout, "IMEI", &imei);
+  if (rc == kExitDone) rc = Query(kCmdSignal, kSignalTimeout, "signal strength", &signal);
+  if (rc != kExitDone) return rc;
+  *text = QStringLiteral("firmware: %1\nimei: %2\nsignal: %3\n").arg(firmware, imei, signal);
+  return kExitDone;
+}
+
+int PanelClient::Clock(QString* text) {
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  switch (Ask(Request(kCmdClock, kOpRead, 0, 0), 0, buffer, kClockTimeout)) {
+    case Answer::kNone:
+      say_(QStringLiteral("no answer to the clock query"));
+      return kExitNoAnswer;
+    case Answer::kWrongPassword:
+      return Refused();
+    case Answer::kAccepted:
+      break;
+  }
+  if (Link().lastResponse.length < 6) {
+    say_(QStringLiteral("the clock answer carries %1 bytes instead of 6")
+             .arg(Link().lastResponse.length));
+    return kExitNoAnswer;
+  }
+  *text = PanelClockText(buffer.data());
+  return kExitDone;
+}
+
+int PanelClient::SetClock(const QDateTime& now, QString* text) {
+  const std::array<uint8_t, 6> payload = ClockSetPayload(now);
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  std::copy(payload.begin(), payload.end(), buffer.begin());
+  switch (Ask(Request(kCmdClock, kOpWrite, 0, 6), 6, buffer, kClockTimeout)) {
+    case Answer::kNone:
+      say_(QStringLiteral("no answer to the clock setting"));
+      return kExitNoAnswer;
+    case Answer::kWrongPassword:
+      return Refused();
+    case Answer::kAccepted:
+      break;
+  }
+  *text = PanelClockText(ClockAnswerBytes(now).data());
+  return kExitDone;
+}
+
+int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
+  // One spare byte for the zero the parser writes after every payload.
+  std::vector<uint8_t> block(size_t(length) + 1);
+  for (const BlockChunk& chunk : BlockChunks(address, length)) {
+    const std::span<uint8_t> dest(block.data() + chunk.offset, chunk.length + 1);
+    bool counted = false;
+    uint32_t wrongLength = 0;
+    for (int attempt = 0; attempt <= kResends && !counted; ++attempt) {
+      switch (Ask(Request(kCmdMemory, kOpRead, chunk.address, chunk.length), 0, dest,
+                  kMemoryTimeout)) {
+        case Answer::kNone:
+          break;
+        case Answer::kWrongPassword:
+          return Refused();
+        case Answer::kAccepted:
+          // Only an answer of exactly the asked length counts.
+          counted = Link().lastResponse.length == chunk.length;
+          if (!counted) wrongLength = Link().lastResponse.length;
+          break;
+      }
+    }
+    if (!counted) {
+      say_(wrongLength ? QStringLiteral("the read at %1 was answered with %2 bytes instead of %3")
+                             .arg(Hex(chunk.address))
+                             .arg(wrongLength)
+                             .arg(chunk.length)
+                       : QStringLiteral("no answer to the read of %1 bytes at %2")
+                             .arg(chunk.length)
+                             .arg(Hex(chunk.address)));
+      return kExitNoAnswer;
+    }
+  }
+  *bytes = QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(length));
+  return kExitDone;
+}
+
+int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
+  for (const BlockChunk& chunk :
+       BlockChunks(address, static_cast<uint32_t>(bytes.size()))) {
+    std::vector<uint8_t> buffer = AnswerBuffer();
+    bool answered = false;
+    for (int attempt = 0; attempt <= kResends && !answered; ++attempt) {
+      // The answer may land in the buffer: every send starts from the file's bytes.
+      std::copy_n(bytes.constData() + chunk.offset, chunk.length, buffer.begin());
+      switch (Ask(Request(kCmdMemory, kOpWrite, chunk.address, chunk.length),
+                  static_cast<int>(chunk.length), buffer, kMemoryTimeout)) {
+        case Answer::kNone:
+          break;
+        case Answer::kWrongPassword:
+          return Refused();
+        case Answer::kAccepted:
+          answered = true;
+          break;
+      }
+    }
+    if (!answered) {
+      say_(QStringLiteral("no answer to the write of %1 bytes at %2, sent %3 times")
+               .arg(chunk.length)
+               .arg(Hex(chunk.address))
+               .arg(kResends + 1));
+      return kExitNoAnswer;
+    }
+  }
+  return kExitDone;
+}
+
+int PanelClient::Credit(const QString& code, QString* text) {
+  const QByteArray payload = CreditPayload(code);
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  std::copy(payload.begin(), payload.end(), buffer.begin());
+  switch (Ask(Request(kCmdCredit, kOpWrite, 0, uint32_t(payload.size())),
+              int(payload.size()), buffer, kCreditTimeout)) {
+    case Answer::kNone:
+      say_(QStringLiteral("no answer to the credit query"));
+      return kExitNoAnswer;
+    case Answer::kWrongPassword:
+      return Refused();
+    case Answer::kAccepted:
+      break;
+  }
+  const uint32_t n = std::min<uint32_t>(Link().lastResponse.length, PanelLink::kScratchSize);
+  if (n == 0) say_(QStringLiteral("the panel answered without a text"));
+  *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
+  return kExitDone;
+}

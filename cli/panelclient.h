@@ -1,0 +1,73 @@
+// The panel commands of brenta-cli on top of PanelLink: finding the port,
+// the GSM queries, the clock, chunked memory reads and writes and the credit
+// query. Every command returns an ExitCode and leaves its result in an out
+// parameter; problems are told through `say` in plain words.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "cliargs.h"
+#include "link/frame.h"
+
+class PanelLink;
+
+class PanelClient {
+ public:
+  // A chunk or request that is not answered is sent this many more times.
+  static constexpr int kResends = 3;
+  // A port found by searching must answer the probe within this many ticks.
+  static constexpr int kSearchTicks = 7;
+
+  // Time-out values of the requests.
+  static constexpr int kProbeTimeout = 20;
+  static constexpr int kQueryTimeout = 20;
+  static constexpr int kSignalTimeout = 100;
+  static constexpr int kClockTimeout = 20;
+  static constexpr int kMemoryTimeout = 100;
+  static constexpr int kCreditTimeout = 400;
+
+  PanelClient(PanelLink& link, const QString& password, std::optional<int> timeout,
+              std::function<void(const QString&)> say);
+
+  // Opens `port`, or (empty) searches the port table for a port that answers
+  // the probe. `probeNamedPort` also probes a named port. On success *path is
+  // the port in use.
+  int Connect(const QString& port, bool probeNamedPort, QString* path);
+
+  // "firmware: …", "imei: …" and "signal: …", each line ending in '\n'.
+  int Info(QString* text);
+  // The panel time as "5.9. 2013  08:07:03".
+  int Clock(QString* text);
+  // Sets the panel clock to `now`; *text is `now` as the clock shows it.
+  int SetClock(const QDateTime& now, QString* text);
+  int Read(uint32_t address, uint32_t length, QByteArray* bytes);
+  int Write(uint32_t address, const QByteArray& bytes);
+  // The panel's answer text; empty when the answer carries none.
+  int Credit(const QString& code, QString* text);
+
+ private:
+  enum class Answer { kNone, kWrongPassword, kAccepted };
+
+  RequestHeader Request(uint8_t command, uint8_t operation, uint32_t address,
+                        uint32_t length) const;
+  // One transaction. Frames of another command (a learnt-code line, a
+  // history record) do not answer it: the wait goes on.
+  Answer Ask(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer,
+             int timeoutValue);
+  // Waits on after a frame that did not answer the request.
+  bool WaitOn(std::span<uint8_t> buffer);
+  bool Probe(bool quick);
+  int Query(uint8_t command, int timeoutValue, const char* what, QString* text);
+  int Refused();
+
+  PanelLink& link_;
+  std::u16string password_;
+  std::optional<int> timeout_;
+  std::function<void(const QString&)> say_;
+};

@@ -1,0 +1,319 @@
+// The plain pieces of brenta-cli: numbers, the chunk plan, the hex dump, the
+// clock bytes, the credit payload and the command line.
+#include <QDateTime>
+#include <QStringList>
+#include <QTest>
+
+#include "cliargs.h"
+#include "clitext.h"
+#include "link/chunks.h"
+
+class CliTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void parseNumber_data();
+  void parseNumber();
+  void blockChunks_data();
+  void blockChunks();
+  void hexDump_data();
+  void hexDump();
+  void clockText_data();
+  void clockText();
+  void clockSetPayload_data();
+  void clockSetPayload();
+  void creditPayload_data();
+  void creditPayload();
+  void panelText_data();
+  void panelText();
+  void parseArgs_data();
+  void parseArgs();
+  void badArgs_data();
+  void badArgs();
+};
+
+void CliTest::parseNumber_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("valid");
+  QTest::addColumn<uint>("value");
+
+  QTest::newRow("zero") << "0" << true << 0u;
+  QTest::newRow("decimal") << "564" << true << 564u;
+  QTest::newRow("leading zeros stay decimal") << "010" << true << 10u;
+  QTest::newRow("hex") << "0xB000" << true << 0xB000u;
+  QTest::newRow("hex, upper-case X") << "0XB000" << true << 0xB000u;
+  QTest::newRow("hex, lower-case digits") << "0x2ff00" << true << 0x2FF00u;
+  QTest::newRow("largest decimal") << "4294967295" << true << 0xFFFFFFFFu;
+  QTest::newRow("largest hex") << "0xFFFFFFFF" << true << 0xFFFFFFFFu;
+  QTest::newRow("hex with leading zeros") << "0x0000000000000001" << true << 1u;
+  QTest::newRow("decimal too large") << "4294967296" << false << 0u;
+  QTest::newRow("hex too large") << "0x100000000" << false << 0u;
+  QTest::newRow("very long") << "99999999999999999999999" << false << 0u;
+  QTest::newRow("empty") << "" << false << 0u;
+  QTest::newRow("prefix only") << "0x" << false << 0u;
+  QTest::newRow("minus") << "-1" << false << 0u;
+  QTest::newRow("plus") << "+5" << false << 0u;
+  QTest::newRow("leading blank") << " 5" << false << 0u;
+  QTest::newRow("trailing blank") << "5 " << false << 0u;
+  QTest::newRow("hex digit without prefix") << "12a" << false << 0u;
+  QTest::newRow("not a hex digit") << "0xG1" << false << 0u;
+  QTest::newRow("exponent") << "1e3" << false << 0u;
+  QTest::newRow("octal-looking hex prefix") << "0o17" << false << 0u;
+  QTest::newRow("non-ASCII digit") << "\u0663" << false << 0u;
+  QTest::newRow("full-width digit") << "\uff15" << false << 0u;
+}
+
+void CliTest::parseNumber() {
+  QFETCH(QString, text);
+  QFETCH(bool, valid);
+  QFETCH(uint, value);
+
+  const std::optional<uint32_t> n = ParseNumber(text);
+  QCOMPARE(n.has_value(), valid);
+  if (valid) QCOMPARE(*n, value);
+}
+
+void CliTest::blockChunks_data() {
+  QTest::addColumn<uint>("address");
+  QTest::addColumn<uint>("length");
+  QTest::addColumn<uint>("maxChunk");
+  QTest::addColumn<QStringList>("chunks");  // "address offset length", hex address
+
+  QTest::newRow("empty block") << 0x1000u << 0u << 512u << QStringList();
+  QTest::newRow("basic block, one chunk") << 0u << 26u << 512u << QStringList{"0 0 26"};
+  QTest::newRow("exactly one chunk") << 0x12D00u << 512u << 512u << QStringList{"12d00 0 512"};
+  QTest::newRow("one byte more") << 0x11000u << 513u << 512u
+                                 << QStringList{"11000 0 512", "11200 512 1"};
+  QTest::newRow("wired module") << 0x1000u + 2410u << 2410u << 512u
+                                << QStringList{"196a 0 512", "1b6a 512 512", "1d6a 1024 512",
+                                               "1f6a 1536 512", "216a 2048 362"};
+  QTest::newRow("outputs block as one frame") << 0xB000u << 564u << 564u
+                                              << QStringList{"b000 0 564"};
+  QTest::newRow("no chunk size") << 0u << 26u << 0u << QStringList();
+  QTest::newRow("up to the last address") << 0xFFFFFE00u << 512u << 256u
+                                          << QStringList{"fffffe00 0 256", "ffffff00 256 256"};
+  QTest::newRow("whole address space, last chunk")
+      << 0u << 0xFFFFFFFFu << 0x80000000u
+      << QStringList{"0 0 2147483648", "80000000 2147483648 2147483647"};
+}
+
+void CliTest::blockChunks() {
+  QFETCH(uint, address);
+  QFETCH(uint, length);
+  QFETCH(uint, maxChunk);
+  QFETCH(QStringList, chunks);
+
+  QStringList got;
+  for (const BlockChunk& c : BlockChunks(address, length, maxChunk))
+    got << QStringLiteral("%1 %2 %3").arg(c.address, 0, 16).arg(c.offset).arg(c.length);
+  QCOMPARE(got, chunks);
+}
+
+void CliTest::hexDump_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<uint>("address");
+  QTest::addColumn<QString>("dump");
+
+  QTest::newRow("nothing") << QByteArray() << 0u << QString();
+  QTest::newRow("one full line") << QByteArray("0123456789ABCDEF") << 0xB000u
+      << "0000b000  30 31 32 33 34 35 36 37  38 39 41 42 43 44 45 46  |0123456789ABCDEF|\n";
+  QTest::newRow("short last line") << QByteArray("\x00\x7f\x20~\xff", 5) << 0x1D000u
+      << "0001d000  00 7f 20 7e ff                                    |.. ~.|\n";
+  QTest::newRow("nine bytes cross the middle gap") << QByteArray("abcdefghi") << 0x10u
+      << "00000010  61 62 63 64 65 66 67 68  69                       |abcdefghi|\n";
+  QTest::newRow("second line counts on") << QByteArray(17, 'z') << 0xFFFFFFF0u
+      << "fffffff0  7a 7a 7a 7a 7a 7a 7a 7a  7a 7a 7a 7a 7a 7a 7a 7a  |zzzzzzzzzzzzzzzz|\n"
+         "00000000  7a                                                |z|\n";
+}
+
+void CliTest::hexDump() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(uint, address);
+  QFETCH(QString, dump);
+
+  QCOMPARE(HexDump(bytes, address), dump);
+}
+
+void CliTest::clockText_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("5 September 2013") << QByteArray("\x05\x09\x0d\x08\x07\x03", 6)
+                                    << "5.9. 2013  08:07:03";
+  QTest::newRow("1 February 2003") << QByteArray("\x01\x02\x03\x04\x05\x06", 6)
+                                   << "1.2. 2003  04:05:06";
+  QTest::newRow("year byte 150") << QByteArray("\x1f\x0c\x96\x17\x3b\x3b", 6)
+                                 << "31.12. 20150  23:59:59";
+  QTest::newRow("zeros") << QByteArray(6, '\0') << "0.0. 2000  00:00:00";
+  QTest::newRow("bytes of 255") << QByteArray(6, '\xff') << "255.255. 20255  255:255:255";
+}
+
+void CliTest::clockText() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+
+  QCOMPARE(PanelClockText(reinterpret_cast<const uint8_t*>(bytes.constData())), text);
+}
+
+void CliTest::clockSetPayload_data() {
+  QTest::addColumn<QDateTime>("time");
+  QTest::addColumn<QByteArray>("payload");
+  QTest::addColumn<QString>("shown");  // the same moment as the clock read shows it
+
+  QTest::newRow("new year's eve 2013")
+      << QDateTime(QDate(2013, 12, 31), QTime(23, 59, 58)) << QByteArray("\x0d\x0c\x1f\x17\x3b\x3a", 6)
+      << "31.12. 2013  23:59:58";
+  QTest::newRow("5 September 2013") << QDateTime(QDate(2013, 9, 5), QTime(8, 7, 3))
+                                    << QByteArray("\x0d\x09\x05\x08\x07\x03", 6)
+                                    << "5.9. 2013  08:07:03";
+  QTest::newRow("year 2300 wraps") << QDateTime(QDate(2300, 1, 2), QTime(0, 0, 0))
+                                   << QByteArray("\x2c\x01\x02\x00\x00\x00", 6)
+                                   << "2.1. 2044  00:00:00";
+  QTest::newRow("no valid time") << QDateTime() << QByteArray("\x30\x00\x00\xff\xff\xff", 6)
+                                 << "0.0. 2048  255:255:255";
+}
+
+void CliTest::clockSetPayload() {
+  QFETCH(QDateTime, time);
+  QFETCH(QByteArray, payload);
+  QFETCH(QString, shown);
+
+  const std::array<uint8_t, 6> p = ClockSetPayload(time);
+  QCOMPARE(QByteArray(reinterpret_cast<const char*>(p.data()), 6).toHex(' '), payload.toHex(' '));
+  QCOMPARE(PanelClockText(ClockAnswerBytes(time).data()), shown);
+}
+
+void CliTest::creditPayload_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QByteArray>("payload");
+
+  QTest::newRow("usual code") << "*22#" << QByteArray("*22#\0", 5);
+  QTest::newRow("empty code sends one zero") << "" << QByteArray(1, '\0');
+  QTest::newRow("15 characters") << "*123456789012#5" << QByteArray("*123456789012#5\0", 16);
+  QTest::newRow("cut after 15") << "*1234567890123456789#" << QByteArray("*12345678901234\0", 16);
+  QTest::newRow("low 8 bits of each unit") << "*\u0159\u00e1#" << QByteArray("*\x59\xe1#\0", 5);
+}
+
+void CliTest::creditPayload() {
+  QFETCH(QString, code);
+  QFETCH(QByteArray, payload);
+
+  QCOMPARE(CreditPayload(code).toHex(' '), payload.toHex(' '));
+}
+
+void CliTest::panelText_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("stops at the zero") << QByteArray("BRENTA 1.0\0junk", 15) << "BRENTA 1.0";
+  QTest::newRow("no zero") << QByteArray("+CSQ: 21,0") << "+CSQ: 21,0";
+  QTest::newRow("empty") << QByteArray() << "";
+  QTest::newRow("8-bit bytes") << QByteArray("Kr\xe9" "dit") << "Kr\u00e9dit";
+}
+
+void CliTest::panelText() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+
+  QCOMPARE(PanelText(bytes), text);
+}
+
+void CliTest::parseArgs_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<int>("command");
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("password");  // "-" for none given
+  QTest::addColumn<int>("timeout");       // 0 for none given
+  QTest::addColumn<uint>("address");
+  QTest::addColumn<uint>("length");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<bool>("setClock");
+
+  auto row = [](const char* name, const QStringList& args, CliCommand c, const QString& port,
+                const QString& pw, int timeout, uint addr, uint len, const QString& file,
+                bool set) {
+    QTest::newRow(name) << args << int(c) << port << pw << timeout << addr << len << file << set;
+  };
+  row("probe", {"probe"}, CliCommand::kProbe, "", "-", 0, 0, 0, "", false);
+  row("port and password", {"--port", "/dev/ttyUSB0", "--password", "1234", "info"},
+      CliCommand::kInfo, "/dev/ttyUSB0", "1234", 0, 0, 0, "", false);
+  row("options with =", {"--port=/dev/pts/4", "--password=", "--timeout=5", "clock"},
+      CliCommand::kClock, "/dev/pts/4", "", 5, 0, 0, "", false);
+  row("options after the command", {"clock", "--set", "--port", "/dev/x"}, CliCommand::kClock,
+      "/dev/x", "-", 0, 0, 0, "", true);
+  row("read as hex dump", {"read", "0xB000", "564"}, CliCommand::kRead, "", "-", 0, 0xB000, 564,
+      "", false);
+  row("read into a file", {"read", "0", "0x10000", "-o", "out.bin"}, CliCommand::kRead, "", "-",
+      0, 0, 0x10000, "out.bin", false);
+  row("read to the last address", {"read", "0xFFFFFFFF", "1"}, CliCommand::kRead, "", "-", 0,
+      0xFFFFFFFF, 1, "", false);
+  row("write", {"write", "26", "basic.bin"}, CliCommand::kWrite, "", "-", 0, 26, 0, "basic.bin",
+      false);
+  row("credit", {"credit", "*22#"}, CliCommand::kCredit, "", "-", 0, 0, 0, "", false);
+  row("credit code that looks like an option", {"credit", "--", "-1#"}, CliCommand::kCredit, "",
+      "-", 0, 0, 0, "", false);
+  row("help", {"read", "--help"}, CliCommand::kHelp, "", "-", 0, 0, 0, "", false);
+}
+
+void CliTest::parseArgs() {
+  QFETCH(QStringList, args);
+  QFETCH(int, command);
+  QFETCH(QString, port);
+  QFETCH(QString, password);
+  QFETCH(int, timeout);
+  QFETCH(uint, address);
+  QFETCH(uint, length);
+  QFETCH(QString, file);
+  QFETCH(bool, setClock);
+
+  const CliArgs a = ParseCliArgs(args);
+  QVERIFY2(a.ok(), qPrintable(a.error));
+  QCOMPARE(int(a.command), command);
+  if (a.command == CliCommand::kHelp) return;
+  QCOMPARE(a.port, port);
+  QCOMPARE(a.password.has_value(), password != "-");
+  if (a.password) QCOMPARE(*a.password, password);
+  QCOMPARE(a.timeout.value_or(0), timeout);
+  QCOMPARE(a.address, address);
+  QCOMPARE(a.length, length);
+  QCOMPARE(a.file, file);
+  QCOMPARE(a.setClock, setClock);
+}
+
+void CliTest::badArgs_data() {
+  QTest::addColumn<QStringList>("args");
+
+  QTest::newRow("nothing") << QStringList();
+  QTest::newRow("unknown command") << QStringList{"frob"};
+  QTest::newRow("unknown option") << QStringList{"--verbose", "probe"};
+  QTest::newRow("port without value") << QStringList{"probe", "--port"};
+  QTest::newRow("empty port") << QStringList{"--port=", "probe"};
+  QTest::newRow("probe with an argument") << QStringList{"probe", "now"};
+  QTest::newRow("read without LEN") << QStringList{"read", "0xB000"};
+  QTest::newRow("read with a bad ADDR") << QStringList{"read", "0xZZ", "4"};
+  QTest::newRow("read with a bad LEN") << QStringList{"read", "0", "-4"};
+  QTest::newRow("read of nothing") << QStringList{"read", "0", "0"};
+  QTest::newRow("read past the last address") << QStringList{"read", "0xFFFFFFFF", "2"};
+  QTest::newRow("read too long") << QStringList{"read", "0", "0x1000001"};
+  QTest::newRow("read with two files") << QStringList{"read", "0", "4", "a", "b"};
+  QTest::newRow("-o without a file") << QStringList{"read", "0", "4", "-o"};
+  QTest::newRow("-o for a write") << QStringList{"write", "0", "in.bin", "-o", "x"};
+  QTest::newRow("write without a file") << QStringList{"write", "0"};
+  QTest::newRow("write with an empty file name") << QStringList{"write", "0", ""};
+  QTest::newRow("--set for a read") << QStringList{"read", "0", "4", "--set"};
+  QTest::newRow("credit without a code") << QStringList{"credit"};
+  QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "info"};
+  QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "info"};
+  QTest::newRow("timeout too large") << QStringList{"--timeout", "100001", "info"};
+}
+
+void CliTest::badArgs() {
+  QFETCH(QStringList, args);
+
+  const CliArgs a = ParseCliArgs(args);
+  QVERIFY(!a.ok());
+  QVERIFY(!a.error.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(CliTest)
+#include "tst_cli.moc"
