@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "app/cbrentadlg.h"
+#include "link/chunks.h"
 #include "link/linkstate.h"
 
 std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
   std::vector<Chunk> plan;
-  if (chunkSize <= 0) return plan;
-  for (int offset = 0; offset < length; offset += chunkSize)
-    plan.push_back({address + static_cast<uint32_t>(offset), offset, std::min(chunkSize, length - offset)});
+  if (length <= 0 || chunkSize <= 0) return plan;
+  for (const BlockChunk& c : BlockChunks(address, static_cast<uint32_t>(length), static_cast<uint32_t>(chunkSize)))
+    plan.push_back({c.address, static_cast<int>(c.offset), static_cast<int>(c.length)});
   return plan;
 }
 
@@ -64,17 +65,20 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int r
 }
 
 bool Transfer::WriteChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result) {
+  RequestHeader h;
+  h.command = kCmdMemory;
+  h.address = chunk.address;
+  h.length = static_cast<uint32_t>(chunk.length);
+  h.operation = kOpWrite;
+  return WriteFrame(h, chunk.length, timeout, rxOffset + chunk.offset, result);
+}
+
+bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int at, Result& result) {
   LinkState& link = Link();
-  const int at = rxOffset + chunk.offset;
   for (int attempt = 0; attempt <= kWriteResends; ++attempt) {
-    RequestHeader h;
-    h.command = kCmdMemory;
-    h.address = chunk.address;
-    h.length = static_cast<uint32_t>(chunk.length);
-    h.operation = kOpWrite;
     dlg_.FillPassword(h);
     dlg_.link().SetTimeout(timeout);
-    if (dlg_.link().RunTransaction(h, chunk.length, {link.rx + at, sizeof link.rx - at})) {
+    if (dlg_.link().RunTransaction(h, payloadLength, {link.rx + at, sizeof link.rx - at})) {
       const uint8_t status = link.published.operation;
       if (status == kStatusAccepted) dlg_.SetStatusString(kStrSaved);
       if (status == kStatusWrongPassword) {
