@@ -114,7 +114,9 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
 }
 
 CBrentaDlg::~CBrentaDlg() {
-  for (CPage* p : pages_) delete p;  // pages not adopted by the host yet
+  // The host owns the pages; it must not create pages while it tears down.
+  if (host_) host_->disconnect(this);
+  link_.uart().Close();
 }
 
 void CBrentaDlg::BuildPages() {

@@ -1,0 +1,177 @@
+// *.cfg settings files: the layout of the seven slices, short files, and a
+// save that fails without harming the file already on disk.
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/settingsfile.h"
+#include "link/cfglayout.h"
+#include "pagefixture.h"
+
+namespace {
+
+QByteArray Pattern(int size, int seed) {
+  QByteArray b(size, '\0');
+  for (int i = 0; i < size; ++i) b[i] = char((i * 7 + seed) & 0xFF);
+  return b;
+}
+
+// Limits the size of files this process may write, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+}  // namespace
+
+class TestSettingsFile : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void composeLaysSlicesInOrder() {
+    auto images = std::make_unique<BlockImages>();
+    images->basic[0] = 1;
+    images->wired[0] = 2;
+    images->wireless[0] = 3;
+    images->outputs[0] = 4;
+    images->numbers[0] = 5;
+    images->subsystems[0] = 6;
+    images->keypad[BlockImages::kKeypadSize - 1] = 7;
+    const QByteArray file = ComposeCfg(*images);
+    QCOMPARE(file.size(), 91872);
+    QCOMPARE(int(file[0]), 1);
+    QCOMPARE(int(file[26]), 2);
+    QCOMPARE(int(file[40996]), 3);
+    QCOMPARE(int(file[46948]), 4);
+    QCOMPARE(int(file[47512]), 5);
+    QCOMPARE(int(file[76440]), 6);
+    QCOMPARE(int(file[91871]), 7);
+  }
+
+  void applyFillsAsFarAsTheFileReaches_data() {
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<int>("slicesTouched");
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("10 bytes: part of basic") << 10 << 1;
+    QTest::newRow("1000 bytes: basic and 974 of wired") << 1000 << 2;
+    QTest::newRow("whole") << 91872 << 7;
+    QTest::newRow("longer: rest ignored") << 95000 << 7;
+  }
+  void applyFillsAsFarAsTheFileReaches() {
+    QFETCH(int, fileSize);
+    QFETCH(int, slicesTouched);
+    auto images = std::make_unique<BlockImages>();
+    const QByteArray before = Pattern(kCfgFileSize, 3);
+    ApplyCfg(before, *images);
+    const QByteArray file = Pattern(fileSize, 100);
+    QCOMPARE(ApplyCfg(file, *images), slicesTouched);
+    const QByteArray after = ComposeCfg(*images);
+    const int reached = std::min(fileSize, kCfgFileSize);
+    QCOMPARE(after.left(reached), file.left(reached));
+    QCOMPARE(after.mid(reached), before.mid(reached));
+  }
+
+  void safeWriteKeepsOldFileWhenDiskIsFull() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("panel.cfg");
+    const QByteArray old = Pattern(500, 9);
+    QVERIFY(WriteFileSafely(path, old, nullptr));
+    QString reason;
+    {
+      FileSizeLimit limit(4096);
+      QVERIFY(!WriteFileSafely(path, Pattern(kCfgFileSize, 1), &reason));
+    }
+    QVERIFY(!reason.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"panel.cfg"});
+  }
+
+  void safeWriteToImpossiblePathFails() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("notafolder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString reason;
+    QVERIFY(!WriteFileSafely(dir.filePath("notafolder/x.cfg"), "abc", &reason));
+    QVERIFY(!reason.isEmpty());
+  }
+
+  // Through the window: save right after start, load it back, a failed save.
+  void saveAfterStartLoadsBackTheSame() {
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    const QString path = dir.filePath("start.cfg");
+    f.prompts.nextFileNames << path;
+    SaveSettings(*f.dlg);
+    QCOMPARE(f.Status(), QStringLiteral("nastavení uloženo"));
+    QCOMPARE(f.dlg->pageHost()->currentIndex(), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QCOMPARE(saved.size(), 91872);
+
+    f.prompts.nextFileNames << path;
+    LoadSettings(*f.dlg);
+    QCOMPARE(f.Status(), QStringLiteral("nastavení načteno"));
+    // Saving again gives the same bytes.
+    const QString again = dir.filePath("again.cfg");
+    f.prompts.nextFileNames << again;
+    SaveSettings(*f.dlg);
+    QFile second(again);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), saved);
+  }
+
+  void configFolderCreatedBySaveOnly() {
+    PageFixture f({}, /*withPanel=*/false);
+    const QString folder = f.dlg->programFolder() + "config/";
+    QDir(folder).removeRecursively();
+    LoadSettings(*f.dlg);  // cancelled
+    QVERIFY(!QDir(folder).exists());
+    QCOMPARE(f.Status(), QString());
+    SaveSettings(*f.dlg);  // cancelled, folder made first
+    QVERIFY(QDir(folder).exists());
+    QDir(folder).removeRecursively();
+  }
+
+  void loadOfMissingFileSaysSo() {
+    PageFixture f({}, /*withPanel=*/false);
+    f.prompts.nextFileNames << QStringLiteral("/nonexistent/brenta.cfg");
+    LoadSettings(*f.dlg);
+    QCOMPARE(f.Status(), QStringLiteral("chyba načtení nastavení"));
+  }
+
+  void failedSaveKeepsFileAndStatus() {
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    const QString path = dir.filePath("keep.cfg");
+    const QByteArray old = Pattern(kCfgFileSize, 5);
+    QVERIFY(WriteFileSafely(path, old, nullptr));
+    f.dlg->SetStatusText(QStringLiteral("beze změny"));
+    f.prompts.nextFileNames << path;
+    {
+      FileSizeLimit limit(4096);
+      SaveSettings(*f.dlg);
+    }
+    QCOMPARE(f.prompts.errors.size(), 1);
+    QCOMPARE(f.Status(), QStringLiteral("beze změny"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+  }
+};
+
+QTEST_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"
