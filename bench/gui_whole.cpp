@@ -1,0 +1,105 @@
+// Whole-panel read and write through the main window: "načti vše"/"ulož vše"
+// (or the page's read/write where it has no walk) on every configuration
+// page against the simulated panel paced at 19200 baud. Prints, per
+// direction, the wall time, the line time of every frame on the wire
+// (bytes x 10 / 19200 s), their ratio, and the CPU time brenta's thread used
+// as a share of the wall time; then the CPU share while idle with a port open.
+//
+// usage: bench_gui_whole [idle-seconds]     (QT_QPA_PLATFORM=offscreen)
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdio>
+#include <ctime>
+
+#include "app/cbrentadlg.h"
+#include "pages/page.h"
+#include "simthread.h"
+
+namespace {
+
+struct Command {
+  int page;
+  int readButton;
+  int writeButton;
+};
+
+// Page, "read all" (or read), "write all" (or write).
+constexpr Command kCommands[] = {
+    {0, 1250, 1260}, {1, 1460, 1459}, {2, 1460, 1459}, {3, 1155, 1156},
+    {4, 1199, 1198}, {5, 1248, 1249}, {6, 1659, 1660},
+};
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Bytes both ways for the logged requests.
+qint64 WireBytes(const QList<SimLogEntry>& log) {
+  qint64 bytes = 0;
+  for (const SimLogEntry& e : log) {
+    const qint64 payload = e.payload.size();
+    bytes += 17 + (payload ? payload + 2 : 0);  // request
+    if (e.header.operation == 'r' && e.header.command == 1)
+      bytes += 17 + e.header.length + 2;  // answer with the asked bytes
+    else
+      bytes += 17;
+  }
+  return bytes;
+}
+
+void Run(CBrentaDlg& dlg, SimPanelThread& sim, bool write) {
+  sim.ClearLog();
+  const double cpu0 = ThreadCpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  for (const Command& c : kCommands) {
+    dlg.ActivatePage(c.page);
+    auto* button = qobject_cast<QAbstractButton*>(dlg.page(c.page)->Control(write ? c.writeButton : c.readButton));
+    if (!button) {
+      std::fprintf(stderr, "page %d has no button %d\n", c.page, write ? c.writeButton : c.readButton);
+      continue;
+    }
+    button->click();
+  }
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  const double cpu = ThreadCpuSeconds() - cpu0;
+  const QList<SimLogEntry> log = sim.log();
+  const qint64 bytes = WireBytes(log);
+  const double line = bytes * 10.0 / 19200.0;
+  std::printf("%-6s requests %5lld  wire %8lld bytes  time %7.2f s  line %7.2f s  ratio %.3f  cpu %.1f%%  (%s)\n",
+              write ? "write" : "read", static_cast<long long>(log.size()), static_cast<long long>(bytes),
+              seconds, line, seconds / line, 100.0 * cpu / seconds,
+              qPrintable(dlg.statusText()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 5;
+  SimPanelThread sim;
+  sim.FillFromSeed(7);
+  qputenv("BRENTA_PORTS", sim.slavePath().toLocal8Bit());
+  CBrentaDlg dlg;
+  dlg.show();
+  if (!QTest::qWaitFor([&] { return dlg.search().state() == PortSearch::kFound; }, 10000)) {
+    std::fprintf(stderr, "the simulated panel was not found\n");
+    return 1;
+  }
+  sim.SetBaud(19200);
+  Run(dlg, sim, false);
+  Run(dlg, sim, true);
+
+  const double cpu0 = ThreadCpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QTest::qWait(idleSeconds * 1000);
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  std::printf("idle   %.1f s with the port open: cpu %.2f%%\n", seconds,
+              100.0 * (ThreadCpuSeconds() - cpu0) / seconds);
+  return 0;
+}
