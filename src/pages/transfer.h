@@ -67,6 +67,13 @@ class Transfer {
 
   // Single frames (showCounter false) show no chunk counter.
 
+  // One write request of any command: `header` with the first
+  // `payloadLength` bytes of the receive buffer at `rxOffset` as payload,
+  // sent again up to kWriteResends times when it times out. Shows the
+  // answer's text ("data uložena" for 'a', "nesprávné heslo" for 'h') or
+  // the time-out's; false when no answer came.
+  bool WriteFrame(RequestHeader header, int payloadLength, int timeout, int rxOffset, Result& result);
+
   // Final status text of a read or a write.
   void FinishRead(const Result& result);
   void FinishWrite(const Result& result);
