@@ -1,5 +1,7 @@
 #include "clitext.h"
 
+#include "pages/text8.h"
+
 std::optional<uint32_t> ParseNumber(const QString& text) {
   int base = 10;
   QStringView digits(text);
@@ -69,14 +71,11 @@ std::array<uint8_t, 6> ClockAnswerBytes(const QDateTime& time) {
 }
 
 QByteArray CreditPayload(const QString& code) {
-  QByteArray out;
-  for (qsizetype i = 0; i < std::min<qsizetype>(code.size(), 15); ++i)
-    out += static_cast<char>(code[i].unicode() & 0xFF);
+  QByteArray out = EncodeText8(code.left(15));
   out += '\0';
   return out;
 }
 
 QString PanelText(const QByteArray& bytes) {
-  const qsizetype end = bytes.indexOf('\0');
-  return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+  return DecodeText8(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<int>(bytes.size()));
 }

@@ -35,5 +35,6 @@ std::array<uint8_t, 6> ClockAnswerBytes(const QDateTime& time);
 // units, each as its low 8 bits, then a zero byte.
 QByteArray CreditPayload(const QString& code);
 
-// A text answer of the panel: its bytes up to the first zero, as Latin-1.
+// A text answer of the panel: its bytes up to the first zero, through the
+// panel's 8-bit code page (Windows-1250).
 QString PanelText(const QByteArray& bytes);

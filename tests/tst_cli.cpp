@@ -191,7 +191,8 @@ void CliTest::creditPayload_data() {
   QTest::newRow("empty code sends one zero") << "" << QByteArray(1, '\0');
   QTest::newRow("15 characters") << "*123456789012#5" << QByteArray("*123456789012#5\0", 16);
   QTest::newRow("cut after 15") << "*1234567890123456789#" << QByteArray("*12345678901234\0", 16);
-  QTest::newRow("low 8 bits of each unit") << "*\u0159\u00e1#" << QByteArray("*\x59\xe1#\0", 5);
+  QTest::newRow("Czech letters in the code page") << "*\u0159\u00e1#" << QByteArray("*\xf8\xe1#\0", 5);
+  QTest::newRow("no such letter: ?") << "*\u263a#" << QByteArray("*?#\0", 4);
 }
 
 void CliTest::creditPayload() {
@@ -209,6 +210,7 @@ void CliTest::panelText_data() {
   QTest::newRow("no zero") << QByteArray("+CSQ: 21,0") << "+CSQ: 21,0";
   QTest::newRow("empty") << QByteArray() << "";
   QTest::newRow("8-bit bytes") << QByteArray("Kr\xe9" "dit") << "Kr\u00e9dit";
+  QTest::newRow("Czech letters") << QByteArray("\xe8\x9a") << "\u010d\u0161";
 }
 
 void CliTest::panelText() {

@@ -1,9 +1,38 @@
+// Wired inputs page: 17 modules of 16 wired inputs, one module in the rows
+// at a time (selector 1401), the input names or the return-to-rest texts in
+// the text edits (radio buttons 1256 / 1257). Reads and writes one module
+// or walks all 17.
 #pragma once
 
-#include "pages/page.h"
+#include "pages/rowpage.h"
+#include "pages/transfer.h"
+#include "pages/wiredblock.h"
 
-class CVstupy : public CPage {
+class CVstupy : public CRowPage {
   Q_OBJECT
  public:
-  explicit CVstupy(CBrentaDlg* owner) : CPage(134, owner) {}
+  explicit CVstupy(CBrentaDlg* owner);
+
+  wired::TextMode textMode() const { return textMode_; }
+
+  // Settings file, load: module 0 with the current text mode.
+  void LoadFromImage() override;
+
+ protected:
+  void OnCreate() override;
+  void StoreRows(int module) override;
+  void ShowRows(int module) override;
+
+ private:
+  void SwitchTextMode(wired::TextMode mode);
+  void ReadModule();
+  void WriteModule();
+  void ReadAll();
+  void WriteAll();
+  // One module's chunks within `transfer`; the module reaches the image and
+  // the rows only when all of it arrived.
+  Transfer::Result ReadOne(Transfer& transfer, int module);
+  Transfer::Result WriteOne(Transfer& transfer, int module);
+
+  wired::TextMode textMode_ = wired::TextMode::Alarm;
 };
