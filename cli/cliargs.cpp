@@ -93,6 +93,12 @@ CliArgs ParseCliArgs(const QStringList& args) {
   } else if (command == QLatin1String("credit")) {
     a.command = CliCommand::kCredit;
     problem = expect(1, "credit CODE");
+  } else if (command == QLatin1String("backup")) {
+    a.command = CliCommand::kBackup;
+    problem = expect(1, "backup FILE.cfg");
+  } else if (command == QLatin1String("restore")) {
+    a.command = CliCommand::kRestore;
+    problem = expect(1, "restore FILE.cfg");
   } else {
     return Fail(QStringLiteral("unknown command \"%1\"").arg(command));
   }
@@ -120,6 +126,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
     if (positional[1].isEmpty()) return Fail(QStringLiteral("FILE must be named"));
     a.file = positional[1];
   }
+  if (a.command == CliCommand::kBackup || a.command == CliCommand::kRestore) {
+    if (positional[0].isEmpty()) return Fail(QStringLiteral("FILE.cfg must be named"));
+    a.file = positional[0];
+  }
   if (a.command == CliCommand::kCredit) a.code = positional[0];
   return a;
 }
@@ -135,6 +145,10 @@ QString CliUsage() {
       "  read ADDR LEN [-o FILE]  read LEN bytes from ADDR: hex dump, or raw bytes into FILE\n"
       "  write ADDR FILE          write FILE's bytes to ADDR\n"
       "  credit CODE              ask for the SIM card's credit with the operator's code\n"
+      "  backup FILE.cfg          read the whole configuration (the seven blocks of a\n"
+      "                           settings file) into FILE.cfg; no file on failure\n"
+      "  restore FILE.cfg         write the whole configuration of FILE.cfg (91872 bytes)\n"
+      "                           to the panel; tells which blocks were written if it stops\n"
       "ADDR and LEN are decimal or 0x-hex. Blocks move in chunks of at most 512 bytes.\n"
       "\n"
       "Options:\n"
@@ -146,7 +160,9 @@ QString CliUsage() {
       "                   (default: 2 s for queries and the clock, 10 s for memory,\n"
       "                   40 s for the credit query)\n"
       "\n"
-      "Exit codes: 0 done; 1 usage; 2 port cannot be opened or no port answers;\n"
+      "Exit codes: 0 done; 1 usage, or a file that cannot be read, written or restored;\n"
+      "2 port cannot be opened or no port answers;\n"
       "3 no answer (a write chunk is sent again at most 3 more times, a read chunk too);\n"
-      "4 wrong password.\n");
+      "4 wrong password (restore writes on and ends with 4).\n"
+      "On a terminal, backup and restore show their progress on standard error.\n");
 }

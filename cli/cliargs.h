@@ -11,12 +11,24 @@
 enum ExitCode {
   kExitDone = 0,
   kExitUsage = 1,          // bad command line, or a file that cannot be read or written
+                           // (a configuration file too short to restore included)
   kExitNoPort = 2,         // the port cannot be opened, or no port answers
   kExitNoAnswer = 3,       // time-out, after the resends of a write chunk
   kExitWrongPassword = 4,  // the panel answered 'h'
 };
 
-enum class CliCommand { kNone, kHelp, kProbe, kInfo, kClock, kRead, kWrite, kCredit };
+enum class CliCommand {
+  kNone,
+  kHelp,
+  kProbe,
+  kInfo,
+  kClock,
+  kRead,
+  kWrite,
+  kCredit,
+  kBackup,
+  kRestore,
+};
 
 struct CliArgs {
   CliCommand command = CliCommand::kNone;
@@ -29,7 +41,7 @@ struct CliArgs {
   bool setClock = false;  // clock --set
   uint32_t address = 0;   // read, write
   uint32_t length = 0;    // read
-  QString file;           // read -o FILE, write FILE
+  QString file;           // read -o FILE, write FILE, backup FILE, restore FILE
   QString code;           // credit
 
   bool ok() const { return error.isEmpty(); }

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstdio>
+#include <unistd.h>
 
 #include "cliargs.h"
 #include "clitext.h"
+#include "link/cfglayout.h"
 #include "link/panellink.h"
 #include "link/settings.h"
+#include "panelbackup.h"
 #include "panelclient.h"
 
 namespace {
@@ -20,7 +23,28 @@ void Print(FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
-void Say(const QString& text) { Print(stderr, QStringLiteral("brenta-cli: ") + text + '\n'); }
+// The progress line of backup and restore: shown only on a terminal, one
+// line per block, rewritten in place after every chunk.
+bool g_showProgress = false;
+bool g_progressLineOpen = false;
+
+void EndProgressLine() {
+  if (!g_progressLineOpen) return;
+  g_progressLineOpen = false;
+  Print(stderr, QStringLiteral("\n"));
+}
+
+void ShowProgress(const TransferProgress& progress) {
+  if (!g_showProgress) return;
+  Print(stderr, QLatin1Char('\r') + ProgressText(progress));
+  g_progressLineOpen = true;
+  if (progress.done == progress.all) EndProgressLine();
+}
+
+void Say(const QString& text) {
+  EndProgressLine();
+  Print(stderr, QStringLiteral("brenta-cli: ") + text + '\n');
+}
 
 int ReadInputFile(const QString& path, uint32_t address, QByteArray* bytes) {
   QFile file(path);
@@ -48,6 +72,36 @@ int ReadInputFile(const QString& path, uint32_t address, QByteArray* bytes) {
   return kExitDone;
 }
 
+// A configuration to restore: the whole *.cfg image or nothing. Part of a
+// configuration is never sent.
+int ReadConfigFile(const QString& path, QByteArray* image) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Say(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return kExitUsage;
+  }
+  *image = file.read(kCfgFileSize + 1);
+  if (file.error() != QFileDevice::NoError) {
+    Say(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return kExitUsage;
+  }
+  if (image->size() < kCfgFileSize) {
+    Say(QStringLiteral("%1 holds %2 bytes, a whole configuration %3: nothing was sent")
+            .arg(path)
+            .arg(image->size())
+            .arg(kCfgFileSize));
+    return kExitUsage;
+  }
+  if (image->size() > kCfgFileSize) {
+    Say(QStringLiteral("%1 is longer than a configuration: the bytes after the first %2 are "
+                       "ignored")
+            .arg(path)
+            .arg(kCfgFileSize));
+    image->truncate(kCfgFileSize);
+  }
+  return kExitDone;
+}
+
 int WriteOutputFile(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -62,6 +116,18 @@ int Run(const CliArgs& args) {
   if (args.command == CliCommand::kWrite) {
     const int rc = ReadInputFile(args.file, args.address, &input);
     if (rc != kExitDone) return rc;
+  }
+  if (args.command == CliCommand::kRestore) {
+    const int rc = ReadConfigFile(args.file, &input);
+    if (rc != kExitDone) return rc;
+  }
+  // The backup's file is opened before the panel is read, so a path that
+  // cannot be written costs no transfer. Until the commit the bytes go to a
+  // temporary file; an existing file is replaced only by a whole backup.
+  QSaveFile backupFile(args.file);
+  if (args.command == CliCommand::kBackup && !backupFile.open(QIODevice::WriteOnly)) {
+    Say(QStringLiteral("cannot write %1: %2").arg(args.file, backupFile.errorString()));
+    return kExitUsage;
   }
 
   PanelLink link;
@@ -98,6 +164,28 @@ int Run(const CliArgs& args) {
       rc = client.Credit(args.code, &text);
       if (rc == kExitDone && !text.isEmpty()) Print(stdout, text + '\n');
       return rc;
+    case CliCommand::kBackup: {
+      PanelBackup backup(client, Say);
+      backup.onProgress = ShowProgress;
+      QByteArray image;
+      rc = backup.Backup(&image);
+      if (rc != kExitDone) {
+        backupFile.cancelWriting();
+        Say(QFile::exists(args.file) ? QStringLiteral("%1 was left as it was").arg(args.file)
+                                     : QStringLiteral("no file was written"));
+        return rc;
+      }
+      if (backupFile.write(image) != image.size() || !backupFile.commit()) {
+        Say(QStringLiteral("cannot write %1: %2").arg(args.file, backupFile.errorString()));
+        return kExitUsage;
+      }
+      return kExitDone;
+    }
+    case CliCommand::kRestore: {
+      PanelBackup backup(client, Say);
+      backup.onProgress = ShowProgress;
+      return backup.Restore(input);
+    }
     case CliCommand::kNone:
     case CliCommand::kHelp:
       break;
@@ -110,6 +198,7 @@ int Run(const CliArgs& args) {
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
+  g_showProgress = ::isatty(STDERR_FILENO) == 1;
 
   const CliArgs args = ParseCliArgs(QCoreApplication::arguments().mid(1));
   if (args.command == CliCommand::kHelp) {

@@ -184,36 +184,67 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
   return kExitDone;
 }
 
+PanelClient::ChunkResult PanelClient::ReadChunk(uint32_t address, uint32_t length,
+                                                std::span<uint8_t> dest,
+                                                uint32_t* answeredLength) {
+  *answeredLength = 0;
+  for (int attempt = 0; attempt <= kResends; ++attempt) {
+    switch (Ask(Request(kCmdMemory, kOpRead, address, length), 0, dest, kMemoryTimeout)) {
+      case Answer::kNone:
+        break;
+      case Answer::kWrongPassword:
+        return ChunkResult::kWrongPassword;
+      case Answer::kAccepted:
+        *answeredLength = Link().lastResponse.length;
+        if (*answeredLength == length) return ChunkResult::kDone;
+        break;
+    }
+  }
+  return *answeredLength ? ChunkResult::kWrongLength : ChunkResult::kNoAnswer;
+}
+
+PanelClient::ChunkResult PanelClient::WriteChunk(uint32_t address,
+                                                 std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  const uint32_t length = static_cast<uint32_t>(std::min(bytes.size(), buffer.size() - 1));
+  for (int attempt = 0; attempt <= kResends; ++attempt) {
+    // The answer may land in the buffer: every send starts from the caller's bytes.
+    std::copy_n(bytes.begin(), length, buffer.begin());
+    switch (Ask(Request(kCmdMemory, kOpWrite, address, length), static_cast<int>(length),
+                buffer, kMemoryTimeout)) {
+      case Answer::kNone:
+        break;
+      case Answer::kWrongPassword:
+        return ChunkResult::kWrongPassword;
+      case Answer::kAccepted:
+        return ChunkResult::kDone;
+    }
+  }
+  return ChunkResult::kNoAnswer;
+}
+
 int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
   // One spare byte for the zero the parser writes after every payload.
   std::vector<uint8_t> block(size_t(length) + 1);
   for (const BlockChunk& chunk : BlockChunks(address, length)) {
     const std::span<uint8_t> dest(block.data() + chunk.offset, chunk.length + 1);
-    bool counted = false;
-    uint32_t wrongLength = 0;
-    for (int attempt = 0; attempt <= kResends && !counted; ++attempt) {
-      switch (Ask(Request(kCmdMemory, kOpRead, chunk.address, chunk.length), 0, dest,
-                  kMemoryTimeout)) {
-        case Answer::kNone:
-          break;
-        case Answer::kWrongPassword:
-          return Refused();
-        case Answer::kAccepted:
-          // Only an answer of exactly the asked length counts.
-          counted = Link().lastResponse.length == chunk.length;
-          if (!counted) wrongLength = Link().lastResponse.length;
-          break;
-      }
-    }
-    if (!counted) {
-      say_(wrongLength ? QStringLiteral("the read at %1 was answered with %2 bytes instead of %3")
-                             .arg(Hex(chunk.address))
-                             .arg(wrongLength)
-                             .arg(chunk.length)
-                       : QStringLiteral("no answer to the read of %1 bytes at %2")
-                             .arg(chunk.length)
-                             .arg(Hex(chunk.address)));
-      return kExitNoAnswer;
+    uint32_t answered = 0;
+    switch (ReadChunk(chunk.address, chunk.length, dest, &answered)) {
+      case ChunkResult::kDone:
+        continue;
+      case ChunkResult::kWrongPassword:
+        return Refused();
+      case ChunkResult::kWrongLength:
+        say_(QStringLiteral("the read at %1 was answered with %2 bytes instead of %3")
+                 .arg(Hex(chunk.address))
+                 .arg(answered)
+                 .arg(chunk.length));
+        return kExitNoAnswer;
+      case ChunkResult::kNoAnswer:
+        say_(QStringLiteral("no answer to the read of %1 bytes at %2")
+                 .arg(chunk.length)
+                 .arg(Hex(chunk.address)));
+        return kExitNoAnswer;
     }
   }
   *bytes = QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(length));
@@ -221,30 +252,21 @@ int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
 }
 
 int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
   for (const BlockChunk& chunk :
        BlockChunks(address, static_cast<uint32_t>(bytes.size()))) {
-    std::vector<uint8_t> buffer = AnswerBuffer();
-    bool answered = false;
-    for (int attempt = 0; attempt <= kResends && !answered; ++attempt) {
-      // The answer may land in the buffer: every send starts from the file's bytes.
-      std::copy_n(bytes.constData() + chunk.offset, chunk.length, buffer.begin());
-      switch (Ask(Request(kCmdMemory, kOpWrite, chunk.address, chunk.length),
-                  static_cast<int>(chunk.length), buffer, kMemoryTimeout)) {
-        case Answer::kNone:
-          break;
-        case Answer::kWrongPassword:
-          return Refused();
-        case Answer::kAccepted:
-          answered = true;
-          break;
-      }
-    }
-    if (!answered) {
-      say_(QStringLiteral("no answer to the write of %1 bytes at %2, sent %3 times")
-               .arg(chunk.length)
-               .arg(Hex(chunk.address))
-               .arg(kResends + 1));
-      return kExitNoAnswer;
+    switch (WriteChunk(chunk.address, {data + chunk.offset, chunk.length})) {
+      case ChunkResult::kDone:
+        continue;
+      case ChunkResult::kWrongPassword:
+        return Refused();
+      case ChunkResult::kWrongLength:
+      case ChunkResult::kNoAnswer:
+        say_(QStringLiteral("no answer to the write of %1 bytes at %2, sent %3 times")
+                 .arg(chunk.length)
+                 .arg(Hex(chunk.address))
+                 .arg(kResends + 1));
+        return kExitNoAnswer;
     }
   }
   return kExitDone;

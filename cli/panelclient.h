@@ -48,6 +48,18 @@ class PanelClient {
   int SetClock(const QDateTime& now, QString* text);
   int Read(uint32_t address, uint32_t length, QByteArray* bytes);
   int Write(uint32_t address, const QByteArray& bytes);
+
+  // Outcome of one chunk of a memory transfer, after its resends.
+  enum class ChunkResult { kDone, kNoAnswer, kWrongLength, kWrongPassword };
+  // Reads `length` bytes (at most one chunk) at `address` into `dest`, which
+  // has room for one byte more (the zero after every payload). Only an answer
+  // of exactly `length` bytes counts; without one the read is sent again, up
+  // to kResends more times. *answeredLength is the length of the last answer.
+  ChunkResult ReadChunk(uint32_t address, uint32_t length, std::span<uint8_t> dest,
+                        uint32_t* answeredLength);
+  // Writes `bytes` (at most one chunk) at `address`; an unanswered write is
+  // sent again, up to kResends more times. A refused write is not resent.
+  ChunkResult WriteChunk(uint32_t address, std::span<const uint8_t> bytes);
   // The panel's answer text; empty when the answer carries none.
   int Credit(const QString& code, QString* text);
 

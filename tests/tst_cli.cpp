@@ -254,6 +254,10 @@ void CliTest::parseArgs_data() {
   row("credit", {"credit", "*22#"}, CliCommand::kCredit, "", "-", 0, 0, 0, "", false);
   row("credit code that looks like an option", {"credit", "--", "-1#"}, CliCommand::kCredit, "",
       "-", 0, 0, 0, "", false);
+  row("backup", {"backup", "panel.cfg"}, CliCommand::kBackup, "", "-", 0, 0, 0, "panel.cfg",
+      false);
+  row("restore with a port", {"--port", "/dev/ttyS1", "restore", "config/a.cfg"},
+      CliCommand::kRestore, "/dev/ttyS1", "-", 0, 0, 0, "config/a.cfg", false);
   row("help", {"read", "--help"}, CliCommand::kHelp, "", "-", 0, 0, 0, "", false);
 }
 
@@ -304,6 +308,12 @@ void CliTest::badArgs_data() {
   QTest::newRow("write with an empty file name") << QStringList{"write", "0", ""};
   QTest::newRow("--set for a read") << QStringList{"read", "0", "4", "--set"};
   QTest::newRow("credit without a code") << QStringList{"credit"};
+  QTest::newRow("backup without a file") << QStringList{"backup"};
+  QTest::newRow("backup with an empty file name") << QStringList{"backup", ""};
+  QTest::newRow("backup with two files") << QStringList{"backup", "a.cfg", "b.cfg"};
+  QTest::newRow("-o for a backup") << QStringList{"backup", "a.cfg", "-o", "b.cfg"};
+  QTest::newRow("restore without a file") << QStringList{"restore"};
+  QTest::newRow("restore with an address") << QStringList{"restore", "0", "a.cfg"};
   QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "info"};
   QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "info"};
   QTest::newRow("timeout too large") << QStringList{"--timeout", "100001", "info"};
