@@ -1,9 +1,28 @@
+// Wireless inputs page: 64 wireless inputs in four groups of 16, one group in
+// the rows at a time (selector 1438). Reads and writes one group or all
+// four; helps enrol a detector with the received-code edit 1461, whose text
+// a code edit takes over when the user enters it.
 #pragma once
 
-#include "pages/page.h"
+#include "pages/rowpage.h"
+#include "pages/transfer.h"
 
-class CBezdrat : public CPage {
+class CBezdrat : public CRowPage {
   Q_OBJECT
  public:
-  explicit CBezdrat(CBrentaDlg* owner) : CPage(140, owner) {}
+  explicit CBezdrat(CBrentaDlg* owner);
+
+ protected:
+  void OnCreate() override;
+  void StoreRows(int group) override;
+  void ShowRows(int group) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ReadGroup();
+  void WriteGroup();
+  void ReadAll();
+  void WriteAll();
+  Transfer::Result ReadOne(Transfer& transfer, int group);
+  Transfer::Result WriteOne(Transfer& transfer, int group);
 };

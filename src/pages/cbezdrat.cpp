@@ -1,0 +1,158 @@
+#include "pages/cbezdrat.h"
+
+#include <QFocusEvent>
+#include <cstring>
+
+#include "app/dialogtable.h"
+#include "link/linkstate.h"
+#include "pages/blockimages.h"
+#include "pages/wirelessblock.h"
+
+namespace {
+
+constexpr int kName = 1320;  // + row
+constexpr int kPco = 1510;
+constexpr int kDelay = 1336;
+constexpr int kMode = 1352;
+constexpr int kSubsystem = 1368;
+constexpr int kCode = 1384;
+constexpr int kFlagIds[wireless::kMaskCount] = {1406, 1422, 1439, 1703};
+constexpr int kGroupSelector = 1438;
+constexpr int kReceivedCode = 1461;
+constexpr int kReadAll = 1460;
+constexpr int kWriteAll = 1459;
+constexpr int kRead = 1458;
+constexpr int kWrite = 1457;
+
+constexpr int kReadTimeout = 30;
+constexpr int kWriteTimeout = 100;
+constexpr int kChunksPerGroup = 3;  // 512 + 512 + 464
+
+constexpr int kStrNamePrefix = 121;  // "zona"
+constexpr int kStrModes = 122;       // 122..125: the input modes
+constexpr int kStrAllSubsystems = 126;
+
+uint8_t* GroupImage(int g) { return Images().wireless + wireless::kGroupSize * g; }
+
+}  // namespace
+
+CBezdrat::CBezdrat(CBrentaDlg* owner) : CRowPage(140, owner, kGroupSelector) {}
+
+void CBezdrat::OnCreate() {
+  CRowPage::OnCreate();
+  QStringList modes;
+  for (int i = 0; i < wireless::kModeItems; ++i) modes << Str(kStrModes + i);
+  QStringList subsystems;
+  for (int i = 0; i < wireless::kSubsystemItems - 1; ++i) subsystems << QString::number(i);
+  subsystems << Str(kStrAllSubsystems);
+  FillRowCombos(kMode, modes);
+  FillRowCombos(kSubsystem, subsystems);
+  for (int i = 0; i < kRows; ++i)
+    if (QLineEdit* code = Edit(kCode + i)) code->installEventFilter(this);
+
+  OnClick(kRead, [this] { ReadGroup(); });
+  OnClick(kWrite, [this] { WriteGroup(); });
+  OnClick(kReadAll, [this] { ReadAll(); });
+  OnClick(kWriteAll, [this] { WriteAll(); });
+
+  wireless::WriteDefaults(Images().wireless, Str(kStrNamePrefix));
+  ShowPart(0, false);
+}
+
+bool CBezdrat::eventFilter(QObject* watched, QEvent* event) {
+  // The user entering a code edit takes over the received code. Focus that
+  // comes back with the window or after a popup is not the user entering.
+  if (event->type() == QEvent::FocusIn) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const QLineEdit* received = Edit(kReceivedCode);
+    if (edit && received && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      edit->setText(received->text());
+  }
+  return CRowPage::eventFilter(watched, event);
+}
+
+void CBezdrat::StoreRows(int group) {
+  if (group < 0 || group >= wireless::kGroups) return;
+  for (int i = 0; i < kRows; ++i) {
+    wireless::Row row;
+    row.name = RowText(kName, i);
+    row.pco = RowText(kPco, i);
+    row.delay = RowText(kDelay, i);
+    row.code = RowText(kCode, i);
+    row.mode = RowItem(kMode, i);
+    row.subsystem = RowItem(kSubsystem, i);
+    for (int f = 0; f < wireless::kMaskCount; ++f) row.flags[f] = RowChecked(kFlagIds[f], i);
+    wireless::StoreRow(GroupImage(group), i, row);
+  }
+}
+
+void CBezdrat::ShowRows(int group) {
+  if (group < 0 || group >= wireless::kGroups) return;
+  for (int i = 0; i < kRows; ++i) {
+    const wireless::Row row = wireless::LoadRow(GroupImage(group), i);
+    SetRowText(kName, i, row.name);
+    SetRowText(kPco, i, row.pco);
+    SetRowText(kDelay, i, row.delay);
+    SetRowText(kCode, i, row.code);
+    SetRowItem(kMode, i, row.mode);
+    SetRowItem(kSubsystem, i, row.subsystem);
+    for (int f = 0; f < wireless::kMaskCount; ++f) SetRowChecked(kFlagIds[f], i, row.flags[f]);
+  }
+}
+
+Transfer::Result CBezdrat::ReadOne(Transfer& transfer, int group) {
+  const Transfer::Result r = transfer.Read(wireless::GroupAddress(group), wireless::kGroupSize, kReadTimeout);
+  if (r.complete) {
+    std::memcpy(GroupImage(group), ::Link().rx, wireless::kGroupSize);
+    ShowPart(group, false);
+  }
+  return r;
+}
+
+Transfer::Result CBezdrat::WriteOne(Transfer& transfer, int group) {
+  std::memcpy(::Link().rx, GroupImage(group), wireless::kGroupSize);
+  return transfer.Write(wireless::GroupAddress(group), wireless::kGroupSize, kWriteTimeout);
+}
+
+void CBezdrat::ReadGroup() {
+  const int group = selectedPart();
+  Transfer transfer(Dlg(), kChunksPerGroup);
+  transfer.FinishRead(ReadOne(transfer, group));
+}
+
+void CBezdrat::WriteGroup() {
+  // The selector always names the shown group outside a walk.
+  const int group = shownPart();
+  StoreRows(group);
+  Transfer transfer(Dlg(), kChunksPerGroup);
+  transfer.FinishWrite(WriteOne(transfer, group));
+}
+
+void CBezdrat::ReadAll() {
+  Transfer transfer(Dlg(), wireless::kGroups * kChunksPerGroup);
+  Transfer::Result total;
+  for (int g = 0; g < wireless::kGroups && !total.stopped; ++g) {
+    SelectPart(g);
+    const Transfer::Result r = ReadOne(transfer, g);
+    transfer.FinishRead(r);
+    total.Merge(r);
+  }
+  ShowPart(0, false);
+  transfer.FinishRead(total);
+}
+
+void CBezdrat::WriteAll() {
+  StoreRows(shownPart());
+  Transfer transfer(Dlg(), wireless::kGroups * kChunksPerGroup);
+  Transfer::Result total;
+  for (int g = 0; g < wireless::kGroups; ++g) {
+    SelectPart(g);
+    const Transfer::Result r = WriteOne(transfer, g);
+    total.Merge(r);
+    if (!r.complete) break;  // a chunk that never got through ends the walk
+    transfer.FinishWrite(r);
+  }
+  ShowPart(0, false);
+  transfer.FinishWrite(total);
+}
