@@ -1,9 +1,30 @@
+// Keypad users page: 256 users (name, subsystem, keypad code) in 16 user
+// groups, one group in the rows at a time (selector 1653). Reads and writes
+// one group or all of them, each group as three pieces of the block.
 #pragma once
 
-#include "pages/page.h"
+#include "pages/rowpage.h"
+#include "pages/transfer.h"
 
-class Cklavis : public CPage {
+class Cklavis : public CRowPage {
   Q_OBJECT
  public:
-  explicit Cklavis(CBrentaDlg* owner) : CPage(142, owner) {}
+  explicit Cklavis(CBrentaDlg* owner);
+
+ protected:
+  void OnCreate() override;
+  void StoreRows(int group) override;
+  void ShowRows(int group) override;
+
+ private:
+  void ReadGroup();
+  void WriteGroup();
+  void ReadAll();
+  void WriteAll();
+  Transfer::Result ReadOne(Transfer& transfer, int group);
+  Transfer::Result WriteOne(Transfer& transfer, int group);
+
+  // While "načti vše" walks the groups the row labels keep the numbers of
+  // the group shown before; the group change at its end sets them.
+  bool keepLabels_ = false;
 };

@@ -48,7 +48,7 @@ bool Transfer::ReadChunk(const Chunk& chunk, int timeout, int rxOffset, Result& 
 Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int rxOffset, int chunkSize,
                                 bool showCounter) {
   Result result;
-  dlg_.SetStatusString(kStrTransfer);
+  dlg_.SetStatusString(startString_);
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
     if (stopRequested()) {
@@ -97,7 +97,7 @@ bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int a
 Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int rxOffset, int chunkSize,
                                  bool showCounter) {
   Result result;
-  dlg_.SetStatusString(kStrTransfer);
+  dlg_.SetStatusString(startString_);
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
     if (stopRequested()) {

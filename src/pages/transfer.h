@@ -80,9 +80,14 @@ class Transfer {
 
   bool stopRequested() const;
 
+  // The text Read() and Write() show before their first chunk ("přenos"
+  // unless a command sets its own).
+  void SetStartString(int stringId) { startString_ = stringId; }
+
  private:
   bool ReadChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result);
   bool WriteChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result);
 
   CBrentaDlg& dlg_;
+  int startString_ = kStrTransfer;
 };

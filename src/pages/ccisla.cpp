@@ -1,0 +1,339 @@
+#include "pages/ccisla.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <cstring>
+#include <utility>
+
+#include "app/cbrentadlg.h"
+#include "link/linkstate.h"
+#include "pages/blockimages.h"
+#include "pages/numbersblock.h"
+#include "pages/rowpage.h"
+
+using namespace phonenumbers;
+
+namespace {
+
+constexpr int kNumberEntry = 1157;
+constexpr int kPut = 1190;
+constexpr int kClear = 1192;
+constexpr int kList = 1197;
+constexpr int kModuleSelector = 1003;
+constexpr int kRingZone = 1158;  // + zone
+constexpr int kSmsZone = 1174;   // + zone
+constexpr int kRingLength = 1193;
+constexpr int kRingCount = 1194;
+constexpr int kActivation = 1195;
+constexpr int kSystemSms = 1196;
+constexpr int kReadModule = 1534;
+constexpr int kWriteModule = 1531;
+constexpr int kReadNumbers = 1533;
+constexpr int kWriteNumbers = 1532;
+constexpr int kReadAll = 1199;
+constexpr int kWriteAll = 1198;
+
+constexpr int kStrListTransfer = 13;  // "přenos-a"
+
+constexpr int kNumbersReadTimeout = 30;
+constexpr int kTimeout = 100;
+
+// Chunks of the transfers, for the progress bar.
+const int kBlockChunks = int(ChunkPlan(kBlockAddress, kBlockSize).size());  // 15
+constexpr int kModuleChunks = 2;
+const int kAllChunks = kBlockChunks + kModules * kModuleChunks;
+
+uint8_t* Image() { return Images().numbers; }
+
+}  // namespace
+
+// The controls are destroyed after this object's own part; whatever they
+// signal on the way out must not reach the handlers of a half-gone page.
+CCisla::~CCisla() {
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+void CCisla::OnCreate() {
+  if (QListWidget* list = List()) {
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->clear();
+    list->addItems(QStringList(QList<QString>(kNumbers, EmptyNumber())));
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+      const int n = SelectedNumber();
+      if (n >= 0 && n != shownNumber_) SelectNumber(n);
+    });
+  }
+  if (QComboBox* modules = Combo(kModuleSelector)) {
+    connect(modules, &QComboBox::currentIndexChanged, this, [this](int m) {
+      if (m >= 0 && m < kModules && m != shownModule_) SelectModule(m);
+    });
+  }
+  ConnectImmediateStores();
+
+  WriteDefaults(Image());
+  SelectListEntry(0);
+  SelectModuleItem(0);
+  ShowEntry(0, 0);
+
+  OnClick(kPut, [this] { PutNumber(); });
+  OnClick(kClear, [this] { ClearNumber(); });
+  OnClick(kWriteNumbers, [this] { OnWriteNumbers(); });
+  OnClick(kReadNumbers, [this] { OnReadNumbers(); });
+  OnClick(kWriteModule, [this] { OnWriteModule(); });
+  OnClick(kReadModule, [this] { OnReadModule(); });
+  OnClick(kWriteAll, [this] { OnWriteAll(); });
+  OnClick(kReadAll, [this] { OnReadAll(); });
+}
+
+// Each change the user makes goes straight into the image, for the selected
+// number and module; with no number selected nothing is stored.
+void CCisla::ConnectImmediateStores() {
+  for (int z = 0; z < kZones; ++z) {
+    if (QCheckBox* box = Check(kRingZone + z))
+      connect(box, &QCheckBox::clicked, this, [this, z](bool on) {
+        if (SelectedNumber() >= 0) StoreRingZone(Image(), SelectedNumber(), SelectedModule(), z, on);
+      });
+    if (QCheckBox* box = Check(kSmsZone + z))
+      connect(box, &QCheckBox::clicked, this, [this, z](bool on) {
+        if (SelectedNumber() >= 0) StoreSmsZone(Image(), SelectedNumber(), SelectedModule(), z, on);
+      });
+  }
+  if (QLineEdit* edit = Edit(kRingLength))
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (!showing_ && SelectedNumber() >= 0) StoreRingLength(Image(), SelectedNumber(), text);
+    });
+  // A text typed over an editable combo box counts as the item with exactly
+  // that text, or as no item.
+  if (QComboBox* combo = Combo(kRingCount))
+    connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
+      if (!showing_ && SelectedNumber() >= 0) StoreRingCount(Image(), SelectedNumber(), ComboSelection(combo));
+    });
+  if (QComboBox* combo = Combo(kActivation))
+    connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
+      if (!showing_ && SelectedNumber() >= 0) StoreActivation(Image(), SelectedNumber(), ComboSelection(combo));
+    });
+  if (QCheckBox* box = Check(kSystemSms))
+    connect(box, &QCheckBox::clicked, this, [this](bool on) {
+      if (SelectedNumber() >= 0) StoreSystemSms(Image(), SelectedNumber(), on);
+    });
+}
+
+QListWidget* CCisla::List() const { return Ctl<QListWidget>(kList); }
+
+int CCisla::SelectedNumber() const {
+  QListWidget* list = List();
+  if (!list) return -1;
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+int CCisla::SelectedModule() const {
+  QComboBox* modules = Combo(kModuleSelector);
+  const int m = modules ? modules->currentIndex() : -1;
+  return m >= 0 && m < kModules ? m : shownModule_;
+}
+
+QStringList CCisla::ListTexts() const {
+  QStringList texts;
+  if (QListWidget* list = List())
+    for (int n = 0; n < list->count(); ++n) texts.append(list->item(n)->text());
+  return texts;
+}
+
+void CCisla::SetListTexts(const QStringList& texts) {
+  QListWidget* list = List();
+  if (!list) return;
+  const QSignalBlocker block(list);
+  for (int n = 0; n < list->count() && n < texts.size(); ++n) list->item(n)->setText(texts.at(n));
+}
+
+void CCisla::SelectListEntry(int n) {
+  QListWidget* list = List();
+  if (!list || n < 0 || n >= list->count()) return;
+  const QSignalBlocker block(list);
+  list->setCurrentRow(n, QItemSelectionModel::ClearAndSelect);
+}
+
+void CCisla::SelectModuleItem(int m) {
+  QComboBox* modules = Combo(kModuleSelector);
+  if (!modules) return;
+  const QSignalBlocker block(modules);
+  modules->setCurrentIndex(m);
+}
+
+void CCisla::StoreShown() {
+  Entry e;
+  if (QLineEdit* edit = Edit(kRingLength)) e.ringLength = edit->text();
+  e.ringCount = ComboSelection(Combo(kRingCount));
+  e.activation = ComboSelection(Combo(kActivation));
+  if (QCheckBox* box = Check(kSystemSms)) e.systemSms = box->isChecked();
+  for (int z = 0; z < kZones; ++z) {
+    if (QCheckBox* box = Check(kRingZone + z); box && box->isChecked()) e.ringZones |= uint16_t(1u << z);
+    if (QCheckBox* box = Check(kSmsZone + z); box && box->isChecked()) e.smsZones |= uint16_t(1u << z);
+  }
+  StoreEntry(Image(), shownNumber_, shownModule_, e);
+}
+
+void CCisla::ShowEntry(int number, int module) {
+  if (number < 0 || number >= kNumbers || module < 0 || module >= kModules) return;
+  const Entry e = LoadEntry(Image(), number, module);
+  showing_ = true;
+  if (QLineEdit* edit = Edit(kRingLength)) edit->setText(e.ringLength);
+  for (auto [id, item] : {std::pair{kRingCount, e.ringCount}, std::pair{kActivation, e.activation}}) {
+    if (QComboBox* combo = Combo(id)) {
+      combo->setCurrentIndex(item);
+      if (item < 0) combo->setEditText(QString());
+    }
+  }
+  if (QCheckBox* box = Check(kSystemSms)) box->setChecked(e.systemSms);
+  for (int z = 0; z < kZones; ++z) {
+    if (QCheckBox* box = Check(kRingZone + z)) box->setChecked(e.ringZones >> z & 1);
+    if (QCheckBox* box = Check(kSmsZone + z)) box->setChecked(e.smsZones >> z & 1);
+  }
+  showing_ = false;
+  shownNumber_ = number;
+  shownModule_ = module;
+}
+
+void CCisla::SelectNumber(int number) {
+  SelectListEntry(number);
+  StoreShown();
+  ShowEntry(number, shownModule_);
+}
+
+void CCisla::SelectModule(int module) {
+  SelectModuleItem(module);
+  StoreShown();
+  ShowEntry(shownNumber_, module);
+}
+
+void CCisla::StoreToImage() {
+  if (!isCreated()) return;
+  SelectModule(shownModule_);
+  BuildNumbersBlock(ListTexts(), Image(), Image());
+}
+
+void CCisla::LoadFromImage() {
+  if (!isCreated()) return;
+  SetListTexts(NumberTexts(Image()));
+  SelectListEntry(0);
+  SelectModuleItem(0);
+  ShowEntry(0, 0);
+  SelectNumber(0);
+  SelectModule(0);
+}
+
+// The numbers block lands in the receive buffer; the list and the settings
+// take it only when every chunk arrived.
+Transfer::Result CCisla::ReadNumbers(Transfer& transfer) {
+  const Transfer::Result r = transfer.Read(kBlockAddress, kBlockSize, kNumbersReadTimeout);
+  if (r.complete) {
+    SetListTexts(NumberTexts(::Link().rx));
+    TakeSettings(Image(), ::Link().rx);
+    ShowEntry(shownNumber_, shownModule_);
+  }
+  return r;
+}
+
+Transfer::Result CCisla::WriteNumbers(Transfer& transfer) {
+  BuildNumbersBlock(ListTexts(), Image(), ::Link().rx);
+  transfer.SetStartString(kStrListTransfer);
+  const Transfer::Result r = transfer.Write(kBlockAddress, kBlockSize, kTimeout);
+  transfer.SetStartString(kStrTransfer);
+  return r;
+}
+
+// A module's two mask parts are one unit: the image takes them only when
+// both arrived whole.
+Transfer::Result CCisla::ReadModule(Transfer& transfer, int module) {
+  Transfer::Result r = transfer.Read(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
+  if (!r.stopped) r.Merge(transfer.Read(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
+  if (r.complete) {
+    std::memcpy(Image() + RingMaskPartOffset(module), ::Link().rx, kMaskPartSize);
+    std::memcpy(Image() + SmsMaskPartOffset(module), ::Link().rx + kMaskPartSize, kMaskPartSize);
+    ShowEntry(shownNumber_, module);
+  }
+  return r;
+}
+
+// Both parts get the resends; when the first one is given up, the second is
+// not sent.
+Transfer::Result CCisla::WriteModule(Transfer& transfer, int module) {
+  std::memcpy(::Link().rx, Image() + RingMaskPartOffset(module), kMaskPartSize);
+  std::memcpy(::Link().rx + kMaskPartSize, Image() + SmsMaskPartOffset(module), kMaskPartSize);
+  Transfer::Result r = transfer.Write(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
+  if (r.complete) r.Merge(transfer.Write(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
+  return r;
+}
+
+void CCisla::PutNumber() {
+  const int n = SelectedNumber();
+  QLineEdit* entry = Edit(kNumberEntry);
+  if (n >= 0 && entry) List()->item(n)->setText(entry->text());
+}
+
+void CCisla::ClearNumber() {
+  const int n = SelectedNumber();
+  if (n >= 0) List()->item(n)->setText(EmptyNumber());
+}
+
+void CCisla::OnWriteNumbers() {
+  SelectModule(shownModule_);
+  {
+    Transfer transfer(Dlg(), kBlockChunks);
+    transfer.FinishWrite(WriteNumbers(transfer));
+  }
+  SelectModule(0);
+}
+
+void CCisla::OnReadNumbers() {
+  Transfer transfer(Dlg(), kBlockChunks);
+  const Transfer::Result r = ReadNumbers(transfer);
+  if (r.complete) {
+    SelectModule(0);
+    SelectListEntry(0);
+    ShowEntry(0, 0);
+    SelectNumber(0);
+    SelectModule(0);
+  }
+  transfer.FinishRead(r);
+}
+
+void CCisla::OnWriteModule() {
+  const int m = SelectedModule();
+  SelectModule(m);
+  Transfer transfer(Dlg(), kModuleChunks);
+  transfer.FinishWrite(WriteModule(transfer, m));
+}
+
+void CCisla::OnReadModule() {
+  const int m = SelectedModule();
+  SelectModule(m);
+  Transfer transfer(Dlg(), kModuleChunks);
+  const Transfer::Result r = ReadModule(transfer, m);
+  if (r.complete) SelectModule(m);
+  transfer.FinishRead(r);
+}
+
+void CCisla::OnWriteAll() {
+  Transfer transfer(Dlg(), kAllChunks);
+  Transfer::Result r = WriteNumbers(transfer);
+  for (int m = 0; m < kModules && r.complete && !r.stopped; ++m) {
+    SelectModule(m);
+    r.Merge(WriteModule(transfer, m));
+  }
+  SelectModule(0);
+  transfer.FinishWrite(r);
+}
+
+void CCisla::OnReadAll() {
+  Transfer transfer(Dlg(), kAllChunks);
+  Transfer::Result r = ReadNumbers(transfer);
+  for (int m = 0; m < kModules && !r.stopped; ++m) {
+    SelectModule(m);
+    r.Merge(ReadModule(transfer, m));
+  }
+  SelectNumber(shownNumber_);
+  SelectModule(0);
+  transfer.FinishRead(r);
+}
