@@ -1,9 +1,32 @@
+// Subsystems page: 64 subsystems in four groups of 16, one group in the rows
+// at a time (selector 1401): names, exit delays, daily program windows and
+// the activation states last read. Reads and writes the whole block.
 #pragma once
 
-#include "pages/page.h"
+#include <array>
 
-class CPodsystemy : public CPage {
+#include "pages/rowpage.h"
+#include "pages/subsystemblock.h"
+
+class CPodsystemy : public CRowPage {
   Q_OBJECT
  public:
-  explicit CPodsystemy(CBrentaDlg* owner) : CPage(137, owner) {}
+  explicit CPodsystemy(CBrentaDlg* owner);
+
+  // Settings file, load: group 0.
+  void LoadFromImage() override;
+
+ protected:
+  void OnCreate() override;
+  void StoreRows(int group) override;
+  void ShowRows(int group) override;
+
+ private:
+  void ReadBlock();
+  void WriteBlock();
+
+  // The reserved area as the panel last sent it in this run; a write sends
+  // it back unchanged (the image's own reserved area before any read).
+  std::array<uint8_t, subsystems::kReservedSize> panelReserved_{};
+  bool havePanelReserved_ = false;
 };
