@@ -1,7 +1,45 @@
 #include "pages/chistory.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "app/cbrentadlg.h"
+#include "app/dialogtable.h"
+#include "app/prompts.h"
+#include "app/settingsfile.h"
 #include "link/linkstate.h"
-#include "pages/text8.h"
+#include "link/panellink.h"
+#include "pages/historyfile.h"
+#include "pages/transfer.h"
+
+namespace {
+constexpr int kView = 1596;
+constexpr int kRead = 1597;
+constexpr int kClear = 1598;
+constexpr int kSave = 1599;
+constexpr int kLoad = 1600;
+
+constexpr uint32_t kClearAddress = 0x20000;
+constexpr int kClearLength = 2;
+constexpr int kReadTimeout = 5;
+constexpr int kClearTimeout = 100;
+
+constexpr int kStrLoadError = 29;    // "chyba načtení nastavení"
+constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
+constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
+constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
+
+const char* const kFilters = "MyType Files (*.hst);;All Files (*)";
+
+// The page whose view shows the history, once it has been created.
+Chistory* shownPage = nullptr;
+}  // namespace
+
+Chistory::~Chistory() {
+  if (shownPage == this) shownPage = nullptr;
+}
 
 QString& Chistory::HistoryText() {
   static QString text;
@@ -9,5 +47,100 @@ QString& Chistory::HistoryText() {
 }
 
 void Chistory::AppendHistoryRecord() {
-  HistoryText() += DecodeText8(Link().rx, kRxBufferSize) + QLatin1Char('\n');
+  const LinkState& link = ::Link();
+  // A frame without payload leaves the buffer's old text behind: nothing to add.
+  if (link.published.length == 0) return;
+  const QString record =
+      HistoryRecord(link.rx, std::min<uint32_t>(link.published.length, kRxBufferSize)) + QLatin1Char('\n');
+  HistoryText() += record;
+  if (!shownPage) return;
+  if (QPlainTextEdit* view = shownPage->View()) {
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(record);
+    shownPage->ScrollToNewest();
+  }
+}
+
+QString Chistory::HistoryFolder() const { return Dlg().programFolder() + QStringLiteral("history/"); }
+
+void Chistory::OnCreate() {
+  shownPage = this;
+  ShowHistory();
+  OnClick(kRead, [this] { ReadHistory(); });
+  OnClick(kClear, [this] { ClearHistory(); });
+  OnClick(kSave, [this] { SaveHistory(); });
+  OnClick(kLoad, [this] { LoadHistory(); });
+}
+
+QPlainTextEdit* Chistory::View() const { return Ctl<QPlainTextEdit>(kView); }
+
+void Chistory::ShowHistory() {
+  if (QPlainTextEdit* view = View()) {
+    view->setPlainText(HistoryText());
+    ScrollToNewest();
+  }
+}
+
+void Chistory::ScrollToNewest() {
+  if (QPlainTextEdit* view = View()) view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+}
+
+void Chistory::ReadHistory() {
+  HistoryText().clear();
+  ShowHistory();
+  Transfer transfer(Dlg(), 1);
+  const RequestHeader h = Header(kCmdHistory, 0, 0, kOpRead);
+  Link().SetTimeout(kReadTimeout);
+  // The records come through AppendHistoryRecord, during the wait and after it;
+  // a silent panel and an empty history look the same.
+  const bool answered = Link().RunTransaction(h, 0);
+  if (answered) ::Link().frameComplete = false;
+  Status(answered && ::Link().lastResponse.operation == kStatusWrongPassword ? kStrWrongPassword : kStrRead);
+}
+
+void Chistory::ClearHistory() {
+  HistoryText().clear();
+  ShowHistory();
+  uint8_t* rx = ::Link().rx;
+  rx[0] = rx[1] = 0;
+  Transfer transfer(Dlg(), 1);
+  const Transfer::Result r = transfer.Write(kClearAddress, kClearLength, kClearTimeout, 0, kClearLength, false);
+  if (r.complete && !r.wrongPassword && !r.stopped)
+    Status(kStrRead);
+  else
+    transfer.FinishWrite(r);
+}
+
+void Chistory::SaveHistory() {
+  const QString folder = HistoryFolder();
+  QDir().mkpath(folder);
+  const QString path =
+      Prompts().SaveFileName(this, Str(kStrSaveTitle), folder, QString::fromLatin1(kFilters), QStringLiteral("hst"));
+  if (path.isEmpty()) return;
+  QString reason;
+  if (!WriteFileSafely(path, HistoryFileBytes(HistoryText()), &reason)) {
+    Prompts().Error(this, Str(kStrCannotSave).arg(path, reason));
+    return;
+  }
+  Status(kStrSavedFile);
+}
+
+void Chistory::LoadHistory() {
+  StatusText(QString());
+  const QString path =
+      Prompts().OpenFileName(this, QString(), HistoryFolder(), QString::fromLatin1(kFilters), QStringLiteral("hst"));
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Status(kStrLoadError);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    Status(kStrLoadError);
+    return;
+  }
+  HistoryText() = HistoryFromFile(bytes);
+  ShowHistory();
 }

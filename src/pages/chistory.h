@@ -4,13 +4,31 @@
 
 #include "pages/page.h"
 
+class QPlainTextEdit;
+
 class Chistory : public CPage {
   Q_OBJECT
  public:
   explicit Chistory(CBrentaDlg* owner) : CPage(141, owner) {}
+  ~Chistory() override;
 
   // A history frame arrived: its text is at the start of the receive buffer.
   static void AppendHistoryRecord();
   // The history text, kept for the whole program (before and after the page exists).
   static QString& HistoryText();
+
+  // The folder *.hst files live in by default.
+  QString HistoryFolder() const;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  QPlainTextEdit* View() const;
+  void ShowHistory();
+  void ScrollToNewest();
+  void ReadHistory();
+  void ClearHistory();
+  void SaveHistory();
+  void LoadHistory();
 };

@@ -1,3 +1,5 @@
+// Outputs page: names, switch-on times and flags of the two relay outputs,
+// the outputs block at 0xB000 read and written as one frame.
 #pragma once
 
 #include "pages/page.h"
@@ -6,4 +8,14 @@ class COut : public CPage {
   Q_OBJECT
  public:
   explicit COut(CBrentaDlg* owner) : CPage(135, owner) {}
+
+  void StoreToImage() override;
+  void LoadFromImage() override;
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void ReadBlock();
+  void WriteBlock();
 };

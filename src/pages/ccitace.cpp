@@ -1,0 +1,88 @@
+#include "pages/ccitace.h"
+
+#include <cstring>
+
+#include "link/linkstate.h"
+#include "pages/blockimages.h"
+#include "pages/counterblock.h"
+#include "pages/transfer.h"
+
+namespace {
+constexpr int kValueEdit = 1261;    // + i
+constexpr int kResetFirst = 1250;   // row 0
+constexpr int kResetButton = 1277;  // + i - 1, rows 1 to 15
+constexpr int kMaxEdit = 1292;      // + i
+constexpr int kSmsEdit = 1309;
+constexpr int kResetSms = 1310;
+constexpr int kResetAll = 1311;
+constexpr int kRead = 1312;
+constexpr int kWrite = 1313;
+constexpr int kTimeout = 30;
+}  // namespace
+
+void CCitace::OnCreate() {
+  std::memset(Images().counters, 0, counters::kSize);
+  Display();
+  for (int i = 0; i < counters::kCount; ++i) {
+    const counters::Reset r = counters::ResetCounter(i);
+    OnClick(i == 0 ? kResetFirst : kResetButton + i - 1, [this, r] { Reset(r.address, r.length); });
+  }
+  OnClick(kResetSms, [this] {
+    const counters::Reset r = counters::ResetSmsCount();
+    Reset(r.address, r.length);
+  });
+  OnClick(kResetAll, [this] {
+    const counters::Reset r = counters::ResetAllCounters();
+    Reset(r.address, r.length);
+  });
+  OnClick(kRead, [this] { ReadCounters(); });
+  OnClick(kWrite, [this] { WriteMaxima(); });
+}
+
+void CCitace::Display() {
+  const uint8_t* image = Images().counters;
+  for (int i = 0; i < counters::kCount; ++i) {
+    if (QLineEdit* e = Edit(kValueEdit + i)) e->setText(counters::FieldText(image, counters::kValues + 4 * i));
+    if (QLineEdit* e = Edit(kMaxEdit + i)) e->setText(counters::FieldText(image, counters::kMaxima + 4 * i));
+  }
+  if (QLineEdit* e = Edit(kSmsEdit)) e->setText(counters::FieldText(image, counters::kSmsCount));
+}
+
+void CCitace::ReadCounters() {
+  Transfer transfer(Dlg(), 1);
+  const Transfer::Result r =
+      transfer.Read(counters::kAddress, counters::kSize, kTimeout, 0, counters::kSize, false);
+  if (r.complete) {
+    std::memcpy(Images().counters, ::Link().rx, counters::kSize);
+    Display();
+  }
+  transfer.FinishRead(r);
+}
+
+void CCitace::WriteMaxima() {
+  QString maxima[counters::kCount];
+  for (int i = 0; i < counters::kCount; ++i)
+    if (QLineEdit* e = Edit(kMaxEdit + i)) maxima[i] = e->text();
+  counters::StoreMaxima(Images().counters, maxima);
+  Display();
+  std::memcpy(::Link().rx, Images().counters + counters::kMaxima, counters::kMaximaSize);
+  WriteThenRead(counters::kAddress + counters::kMaxima, counters::kMaximaSize);
+}
+
+void CCitace::Reset(uint32_t address, int length) {
+  std::memset(::Link().rx, 0, length);
+  WriteThenRead(address, length);
+}
+
+void CCitace::WriteThenRead(uint32_t address, int length) {
+  Transfer transfer(Dlg(), 2);
+  const Transfer::Result w = transfer.Write(address, length, kTimeout, 0, length, false);
+  if (w.stopped) {
+    transfer.FinishWrite(w);
+    return;
+  }
+  // Show what the panel holds now, whatever the write's outcome.
+  ReadCounters();
+  // A failed write keeps its text as the last word.
+  if (!w.complete || w.wrongPassword) transfer.FinishWrite(w);
+}

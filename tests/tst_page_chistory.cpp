@@ -1,0 +1,278 @@
+// History page against the simulated panel: records streaming in, clearing
+// the panel's history, and *.hst files.
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "pagefaults.h"
+#include "pages/chistory.h"
+
+using namespace pagetest;
+
+namespace {
+
+constexpr int kPage = CBrentaDlg::kHistoryPage;
+constexpr int kView = 1596, kReadButton = 1597, kClearButton = 1598, kSaveButton = 1599, kLoadButton = 1600;
+const QString kFileSaved = QStringLiteral("nastavení uloženo");
+const QString kFileLoadError = QStringLiteral("chyba načtení nastavení");
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot open>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TestPageChistory : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<PageFixture> f;
+  std::unique_ptr<QTemporaryDir> dir;
+
+  QPlainTextEdit* View() { return f->Ctl<QPlainTextEdit>(kPage, kView); }
+  QString Shown() { return View()->toPlainText(); }
+  QString Path(const QString& name) { return dir->filePath(name); }
+
+ private slots:
+  void init() {
+    f = std::make_unique<PageFixture>();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QVERIFY(f->WaitFound());
+    f->ClearRequests();
+  }
+  void cleanup() {
+    f.reset();
+    dir.reset();
+  }
+
+  // Records that come before the page exists are kept and shown when it is
+  // created.
+  void recordsBeforeThePage() {
+    f->sim->SetHistory({"ABC", "DEF"});
+    RequestHeader h;
+    h.command = 9;
+    f->dlg->FillPassword(h);
+    f->dlg->link().SetTimeout(5);
+    QVERIFY(f->dlg->link().RunTransaction(h, 0));
+    QTRY_COMPARE(Chistory::HistoryText(), QStringLiteral("ABC\nDEF\n"));
+    QVERIFY(!f->dlg->page(kPage)->isCreated());
+    f->Page(kPage);
+    QCOMPARE(Shown(), QStringLiteral("ABC\nDEF\n"));
+    QVERIFY(View()->isReadOnly());
+  }
+
+  void readHistory_data() {
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("ABC and DEF") << QList<QByteArray>{"ABC", "DEF"} << "ABC\nDEF\n";
+    QTest::newRow("zero in the middle") << QList<QByteArray>{QByteArray("AB\0CD", 5), "E"} << "AB\nE\n";
+    QTest::newRow("Czech letters") << QList<QByteArray>{"poplach z\xF3na 3 \xE8idlo"}
+                                   << QString::fromUtf8("poplach zóna 3 čidlo\n");
+    QTest::newRow("empty history") << QList<QByteArray>{} << "";
+  }
+
+  void readHistory() {
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(QString, shown);
+
+    f->FastTicks();
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    f->sim->SetHistory(records);
+    f->Click(kPage, kReadButton);
+    QCOMPARE(Plan(f->Requests()), QStringList{"9 r 0x0 0"});
+    QCOMPARE(f->Status(), kRead);
+    QTRY_COMPARE(Chistory::HistoryText(), shown);
+    QCOMPARE(Shown(), shown);
+  }
+
+  // The view scrolls to the newest record as records stream in.
+  void followsTheNewest() {
+    QList<QByteArray> records;
+    for (int i = 0; i < 200; ++i) records << "record " + QByteArray::number(i);
+    f->sim->SetHistory(records);
+    f->Page(kPage);
+    f->Click(kPage, kReadButton);
+    QTRY_VERIFY(Chistory::HistoryText().endsWith(QStringLiteral("record 199\n")));
+    QScrollBar* bar = View()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+  }
+
+  // A frame without payload adds nothing, not the buffer's old text.
+  void emptyFrameAddsNothing() {
+    f->Page(kPage);
+    f->sim->SetHistory({"A", "BC"});
+    memcpy(::Link().rx, "STALE", 6);
+    FaultAt(*f, 0, Short(2));  // the first record's frame loses "A" and its zero
+    f->Click(kPage, kReadButton);
+    QTRY_COMPARE(Chistory::HistoryText(), QStringLiteral("BC\n"));
+    QCOMPARE(Shown(), QStringLiteral("BC\n"));
+  }
+
+  void readHistoryFailures_data() {
+    QTest::addColumn<SimFaults>("fault");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("no answer looks like an empty history") << Silence(1) << kRead;
+    QTest::newRow("wrong password") << WrongPassword() << kWrongPassword;
+  }
+
+  void readHistoryFailures() {
+    QFETCH(SimFaults, fault);
+    QFETCH(QString, status);
+
+    f->FastTicks();
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    f->sim->SetHistory({"ABC"});
+    FaultAt(*f, 0, fault);
+    f->Click(kPage, kReadButton);
+    QCOMPARE(f->Status(), status);
+    QTest::qWait(50);
+    QCOMPARE(Chistory::HistoryText(), QString());
+    QCOMPARE(Shown(), QString());
+  }
+
+  void clearHistory() {
+    f->sim->SetHistory({"ABC"});
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    f->Click(kPage, kClearButton);
+    QCOMPARE(Plan(f->Requests()), QStringList{"1 w 0x20000 2"});
+    QCOMPARE(f->Requests()[0].payload, QByteArray(2, '\0'));
+    QCOMPARE(f->Status(), kRead);
+    QCOMPARE(Shown(), QString());
+    QCOMPARE(f->sim->history(), QList<QByteArray>{});
+  }
+
+  void clearHistoryFailures_data() {
+    QTest::addColumn<SimFaults>("fault");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("answered at the second try") << Silence(1) << 2 << kRead;
+    QTest::newRow("given up after three resends") << Silence(4) << 4 << kSaveError;
+    QTest::newRow("wrong password") << WrongPassword() << 1 << kWrongPassword;
+  }
+
+  void clearHistoryFailures() {
+    QFETCH(SimFaults, fault);
+    QFETCH(int, requests);
+    QFETCH(QString, status);
+
+    f->FastTicks();
+    f->Page(kPage);
+    FaultAt(*f, 0, fault);
+    f->Click(kPage, kClearButton);
+    QCOMPARE(Plan(f->Requests()), QStringList(requests, "1 w 0x20000 2"));
+    QCOMPARE(f->Status(), status);
+  }
+
+  void saveHistory_data() {
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ABC and DEF") << "ABC\nDEF\n" << QByteArray::fromHex("41 42 43 0A 44 45 46 0A");
+    QTest::newRow("á and č") << QString::fromUtf8("á č\n") << QByteArray::fromHex("E1 20 E8 0A");
+    QTest::newRow("larger than the receive buffer") << QString(200000, 'x') + '\n'
+                                                    << QByteArray(200000, 'x') + '\n';
+  }
+
+  void saveHistory() {
+    QFETCH(QString, history);
+    QFETCH(QByteArray, bytes);
+
+    f->Page(kPage);
+    Chistory::HistoryText() = history;
+    WriteFile(Path("h.hst"), "old contents");
+    f->prompts.nextFileNames << Path("h.hst");
+    f->Click(kPage, kSaveButton);
+    QCOMPARE(ReadFile(Path("h.hst")), bytes);
+    QCOMPARE(f->Status(), kFileSaved);
+    QCOMPARE(f->prompts.dialogFolders, QStringList{f->dlg->programFolder() + "history/"});
+    QVERIFY(QDir(f->dlg->programFolder() + "history/").exists());
+    QVERIFY(f->prompts.errors.isEmpty());
+  }
+
+  void saveFailureIsReported() {
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("ABC\n");
+    f->dlg->SetStatusText(QStringLiteral("-"));
+    f->prompts.nextFileNames << Path("missing/h.hst");
+    f->Click(kPage, kSaveButton);
+    QCOMPARE(f->prompts.errors.size(), 1);
+    QVERIFY2(f->prompts.errors[0].contains(Path("missing/h.hst")), qPrintable(f->prompts.errors[0]));
+    QCOMPARE(f->Status(), QStringLiteral("-"));
+  }
+
+  void saveCancelled() {
+    f->Page(kPage);
+    f->dlg->SetStatusText(QStringLiteral("-"));
+    f->Click(kPage, kSaveButton);
+    QCOMPARE(f->Status(), QStringLiteral("-"));
+    QVERIFY(f->prompts.errors.isEmpty());
+  }
+
+  void loadHistory_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("history");
+
+    QTest::newRow("CR LF kept") << QByteArray("A\r\nB\r\n") << "A\r\nB\r\n";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("up to the first zero") << QByteArray("AB\nC\0D\n", 7) << "AB\nC";
+    QTest::newRow("Czech letters") << QByteArray("\xE1\xE8\n") << QString::fromUtf8("áč\n");
+    QTest::newRow("larger than the receive buffer") << QByteArray(200000, 'y') << QString(200000, 'y');
+  }
+
+  void loadHistory() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, history);
+
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    QVERIFY(WriteFile(Path("l.hst"), bytes));
+    f->dlg->SetStatusText(QStringLiteral("-"));
+    f->prompts.nextFileNames << Path("l.hst");
+    f->Click(kPage, kLoadButton);
+    QCOMPARE(Chistory::HistoryText(), history);
+    // The view shows a CR LF as one line break.
+    QCOMPARE(Shown(), QString(history).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(f->Status(), QString());
+    QCOMPARE(f->prompts.dialogFolders, QStringList{f->dlg->programFolder() + "history/"});
+  }
+
+  void loadMissingFile() {
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    f->prompts.nextFileNames << Path("none.hst");
+    f->Click(kPage, kLoadButton);
+    QCOMPARE(f->Status(), kFileLoadError);
+    QCOMPARE(Chistory::HistoryText(), QStringLiteral("old\n"));
+  }
+
+  void screenshot() {
+    QList<QByteArray> records;
+    for (int i = 0; i < 60; ++i)
+      records << "05.09.2013 08:07:" + QByteArray::number(10 + i % 50) + " poplach z\xF3na " + QByteArray::number(i % 16);
+    f->sim->SetHistory(records);
+    f->Page(kPage);
+    f->Click(kPage, kReadButton);
+    QTRY_VERIFY(Chistory::HistoryText().count('\n') == 60);
+    Screenshot(*f, QStringLiteral("chistory.png"));
+  }
+};
+
+QTEST_MAIN(TestPageChistory)
+#include "tst_page_chistory.moc"
