@@ -231,6 +231,19 @@ class TestPageCBezdrat : public QObject {
     QCOMPARE(ImageGroup(0).mid(1088 + 24, 8), QByteArray::fromHex("9e8d7c6b5a000000"));
   }
 
+  // Settings file: a save takes the edits of the shown group, a load shows
+  // the selected group again from the image.
+  void settingsFileSteps() {
+    SelectGroup(2);
+    f->SetText(kPage, kName + 1, "ulozit");
+    Page()->StoreForSettingsFile();
+    QCOMPARE(ImageGroup(2).mid(64, 7), QByteArray("ulozit\0", 7));
+    f->SetText(kPage, kName + 1, "neulozeno");
+    Page()->ShowAfterSettingsLoad();
+    QCOMPARE(Combo(kSelector)->currentIndex(), 2);
+    QCOMPARE(f->Text(kPage, kName + 1), QStringLiteral("ulozit"));
+  }
+
   void readAll() {
     LoadPanel();
     SelectGroup(2);

@@ -234,6 +234,51 @@ class TestPageCVstupy : public QObject {
     QCOMPARE(int(ImageModule(2)[2112 + 4]), 5);
   }
 
+  // Text typed over an editable combo box: an item with exactly that text
+  // counts as selected, any other text as no selection (255).
+  void typedComboText_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("subsystem");
+    QTest::addColumn<int>("modeByte");
+    QTest::addColumn<int>("subsystemByte");
+    QTest::newRow("texts of no item") << "xyz" << "99" << 255 << 255;
+    QTest::newRow("texts of other items") << "aktivace" << QString::fromUtf8("všechny") << 3 << 64;
+    QTest::newRow("emptied") << "" << "" << 255 << 255;
+    QTest::newRow("item text with a blank more") << "aktivace " << "7" << 255 << 7;
+  }
+  void typedComboText() {
+    QFETCH(QString, mode);
+    QFETCH(QString, subsystem);
+    QFETCH(int, modeByte);
+    QFETCH(int, subsystemByte);
+    Combo(kMode + 6)->setEditText(mode);
+    Combo(kSubsystem + 6)->setEditText(subsystem);
+    SelectModule(1);
+    // Module 1 has the items 0 that the typed texts replaced: they show again.
+    QCOMPARE(Combo(kMode + 6)->currentText(), QString::fromUtf8("sepnutí"));
+    QCOMPARE(Combo(kSubsystem + 6)->currentText(), QStringLiteral("0"));
+    QCOMPARE(int(uint8_t(ImageModule(0)[2112 + 6])), modeByte);
+    QCOMPARE(int(uint8_t(ImageModule(0)[2128 + 6])), subsystemByte);
+    SelectModule(0);
+    QCOMPARE(Combo(kMode + 6)->currentIndex(), modeByte == 255 ? -1 : modeByte);
+    QCOMPARE(Combo(kSubsystem + 6)->currentIndex(), subsystemByte == 255 ? -1 : subsystemByte);
+  }
+
+  // Settings file: a save takes the edits of the shown module, a load shows
+  // module 0 with the current text mode.
+  void settingsFileSteps() {
+    SelectModule(5);
+    f->Ctl<QRadioButton>(kPage, kRest)->click();
+    f->SetText(kPage, kText + 1, "klid upraven");
+    Page()->StoreForSettingsFile();
+    QCOMPARE(Combo(kSelector)->currentIndex(), 5);
+    QCOMPARE(ImageModule(5).mid(1024 + 64, 13), QByteArray("klid upraven\0", 13));
+    Page()->ShowAfterSettingsLoad();
+    QCOMPARE(Combo(kSelector)->currentIndex(), 0);
+    QCOMPARE(Page()->shownPart(), 0);
+    QCOMPARE(Texts(), Names(0, " - navrat ke klidu "));
+  }
+
   // A text-mode click on the button already checked does nothing.
   void checkedModeClickedAgain() {
     f->SetText(kPage, kText, "nestored");
