@@ -117,14 +117,16 @@ class TestMainWindow : public QObject {
     PageFixture f;
     QVERIFY(f.WaitFound());
     f.FastTicks();
-    // Searching again: the panel answers, but the answer only ends the search.
+    // Searching again, with the search's own steps held so the port stays as
+    // it is: the panel's answer ends the search and answers no transaction.
+    f.dlg->link().onSearchTick = nullptr;
     f.dlg->search().Restart();
     RequestHeader h;
     h.command = kCmdFirmware;
-    f.dlg->link().SetTimeout(1);
-    QVERIFY(f.dlg->link().uart().IsOpen());
-    const bool answered = f.dlg->link().RunTransaction(h, 0);
-    QVERIFY(!answered);
+    f.dlg->link().SetTimeout(2);
+    QVERIFY(!f.dlg->link().RunTransaction(h, 0));
+    QCOMPARE(f.dlg->search().state(), int(PortSearch::kAnswered));
+    QCOMPARE(f.sim->log().size() >= 1, true);
   }
 
   void closingReleasesPort() {

@@ -214,8 +214,8 @@ void WiredBlockTest::textModeKeepsOtherText_data() {
 void WiredBlockTest::textModeKeepsOtherText() {
   QFETCH(TextMode, mode);
 
-  Block block(wired::kModuleSize, 0);
-  wired::WriteDefaults(block.data(), "zona ", " - navrat ke klidu ");  // module 0 only fits
+  Block block(wired::kModuleSize * wired::kModules, 0);  // defaults cover every module
+  wired::WriteDefaults(block.data(), "zona ", " - navrat ke klidu ");
   Row row = wired::LoadRow(block.data(), 2, mode);
   QCOMPARE(row.text, mode == TextMode::Alarm ? QString("zona 2") : QString("zona 2 - navrat ke klidu "));
   row.text = "nove";
