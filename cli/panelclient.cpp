@@ -121,17 +121,25 @@ int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path
   return kExitNoPort;
 }
 
-int PanelClient::Query(uint8_t command, int timeoutValue, const char* what, QString* text) {
-  std::vector<uint8_t> buffer = AnswerBuffer();
-  switch (Ask(Request(command, kOpRead, 0, 0), 0, buffer, timeoutValue)) {
+int PanelClient::AskOnce(const RequestHeader& header, int payloadLength,
+                         std::span<uint8_t> buffer, int timeoutValue, const QString& what) {
+  switch (Ask(header, payloadLength, buffer, timeoutValue)) {
     case Answer::kNone:
-      say_(QStringLiteral("no answer to the %1 query").arg(QLatin1String(what)));
+      say_(QStringLiteral("no answer to the %1").arg(what));
       return kExitNoAnswer;
     case Answer::kWrongPassword:
       return Refused();
     case Answer::kAccepted:
       break;
   }
+  return kExitDone;
+}
+
+int PanelClient::Query(uint8_t command, int timeoutValue, const char* what, QString* text) {
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  const int rc = AskOnce(Request(command, kOpRead, 0, 0), 0, buffer, timeoutValue,
+                         QStringLiteral("%1 query").arg(QLatin1String(what)));
+  if (rc != kExitDone) return rc;
   const uint32_t n = std::min<uint32_t>(Link().lastResponse.length, PanelLink::kScratchSize);
   *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
   return kExitDone;
@@ -149,15 +157,9 @@ int PanelClient::Info(QString* text) {
 
 int PanelClient::Clock(QString* text) {
   std::vector<uint8_t> buffer = AnswerBuffer();
-  switch (Ask(Request(kCmdClock, kOpRead, 0, 0), 0, buffer, kClockTimeout)) {
-    case Answer::kNone:
-      say_(QStringLiteral("no answer to the clock query"));
-      return kExitNoAnswer;
-    case Answer::kWrongPassword:
-      return Refused();
-    case Answer::kAccepted:
-      break;
-  }
+  const int rc = AskOnce(Request(kCmdClock, kOpRead, 0, 0), 0, buffer, kClockTimeout,
+                         QStringLiteral("clock query"));
+  if (rc != kExitDone) return rc;
   if (Link().lastResponse.length < 6) {
     say_(QStringLiteral("the clock answer carries %1 bytes instead of 6")
              .arg(Link().lastResponse.length));
@@ -171,15 +173,9 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
   const std::array<uint8_t, 6> payload = ClockSetPayload(now);
   std::vector<uint8_t> buffer = AnswerBuffer();
   std::copy(payload.begin(), payload.end(), buffer.begin());
-  switch (Ask(Request(kCmdClock, kOpWrite, 0, 6), 6, buffer, kClockTimeout)) {
-    case Answer::kNone:
-      say_(QStringLiteral("no answer to the clock setting"));
-      return kExitNoAnswer;
-    case Answer::kWrongPassword:
-      return Refused();
-    case Answer::kAccepted:
-      break;
-  }
+  const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), 6, buffer, kClockTimeout,
+                         QStringLiteral("clock setting"));
+  if (rc != kExitDone) return rc;
   *text = PanelClockText(ClockAnswerBytes(now).data());
   return kExitDone;
 }
@@ -276,16 +272,10 @@ int PanelClient::Credit(const QString& code, QString* text) {
   const QByteArray payload = CreditPayload(code);
   std::vector<uint8_t> buffer = AnswerBuffer();
   std::copy(payload.begin(), payload.end(), buffer.begin());
-  switch (Ask(Request(kCmdCredit, kOpWrite, 0, uint32_t(payload.size())),
-              int(payload.size()), buffer, kCreditTimeout)) {
-    case Answer::kNone:
-      say_(QStringLiteral("no answer to the credit query"));
-      return kExitNoAnswer;
-    case Answer::kWrongPassword:
-      return Refused();
-    case Answer::kAccepted:
-      break;
-  }
+  const int rc = AskOnce(Request(kCmdCredit, kOpWrite, 0, uint32_t(payload.size())),
+                         int(payload.size()), buffer, kCreditTimeout,
+                         QStringLiteral("credit query"));
+  if (rc != kExitDone) return rc;
   const uint32_t n = std::min<uint32_t>(Link().lastResponse.length, PanelLink::kScratchSize);
   if (n == 0) say_(QStringLiteral("the panel answered without a text"));
   *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));

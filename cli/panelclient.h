@@ -75,6 +75,11 @@ class PanelClient {
   // Waits on after a frame that did not answer the request.
   bool WaitOn(std::span<uint8_t> buffer);
   bool Probe(bool quick);
+  // One transaction that is not sent again: kExitDone when the panel took
+  // it; otherwise "no answer to the <what>" is said, or the refusal, and the
+  // exit code comes back.
+  int AskOnce(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer,
+              int timeoutValue, const QString& what);
   int Query(uint8_t command, int timeoutValue, const char* what, QString* text);
   int Refused();
 
