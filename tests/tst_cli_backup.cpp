@@ -9,25 +9,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
 #include <memory>
-#include <termios.h>
-#include <unistd.h>
 
+#include "clitest.h"
 #include "link/cfglayout.h"
 #include "simthread.h"
 
 Q_DECLARE_METATYPE(SimFaults)
 
+using namespace clitest;
+
 namespace {
-
-// The panel password in these tests, and a wrong one. Neither may ever show
-// in brenta-cli's output.
-const QString kPassword = QStringLiteral("Qz9k");
-const QString kWrongPassword = QStringLiteral("Wx7v");
-
-// Upper bound for one program run; runs normally take well under a second.
-constexpr int kRunLimitMs = 120000;
 
 // Memory requests of a whole-panel transfer, in order, by block.
 constexpr int kFirstWired = 1;
@@ -37,12 +29,6 @@ constexpr int kFirstNumbers = 99;
 constexpr int kFirstSubsystems = 156;
 constexpr int kFirstKeypad = 166;
 constexpr int kAllRequests = 214;
-
-struct CliRun {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
 
 // "r 0x1000 512" for each request the panel received.
 QStringList WirePlan(const QList<SimLogEntry>& log) {
@@ -161,42 +147,6 @@ QByteArray NotRestored(SimPanelThread& sim) {
   return all;
 }
 
-// A pseudo-terminal for brenta-cli's standard error, in raw mode so the
-// bytes arrive as written.
-class Terminal {
- public:
-  Terminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = QString::fromLocal8Bit(::ptsname(master_));
-    // Held open so the master never sees the line hang up.
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    termios t;
-    if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0) return;
-    ::cfmakeraw(&t);
-    ::tcsetattr(slave_, TCSANOW, &t);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  }
-  ~Terminal() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  QString path() const { return slave_ >= 0 ? path_ : QString(); }
-  int master() const { return master_; }
-
-  QByteArray Read() {
-    QByteArray all;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(master_, buf, sizeof buf)) > 0) all.append(buf, n);
-    return all;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  QString path_;
-};
 
 }  // namespace
 
@@ -217,7 +167,6 @@ class CliBackupTest : public QObject {
   void progress();
 
  private:
-  QProcess* Start(QProcess& p, const QStringList& args);
   CliRun Run(const QStringList& args);
   CliRun RunOnTerminal(const QStringList& args);
   QStringList Args(SimPanelThread& sim, const QString& password = kPassword) const;
@@ -232,37 +181,15 @@ void CliBackupTest::initTestCase() {
   QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH)));
 }
 
-// Starts brenta-cli with its own settings folder.
-QProcess* CliBackupTest::Start(QProcess& p, const QStringList& args) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home_.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-  env.remove(QStringLiteral("BRENTA_PORTS"));
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(BRENTA_CLI_PATH), args);
-  if (!p.waitForStarted(kRunLimitMs)) return nullptr;
-  p.closeWriteChannel();
-  return &p;
-}
-
 CliRun CliBackupTest::Run(const QStringList& args) {
   QProcess p;
-  CliRun run;
-  if (!Start(p, args)) return run;
-  if (!p.waitForFinished(kRunLimitMs)) {
-    p.kill();
-    p.waitForFinished();
-    return run;
-  }
-  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  run.out = p.readAllStandardOutput();
-  run.err = p.readAllStandardError();
-  return run;
+  if (!StartCli(p, home_, args)) return {};
+  return FinishCli(p);
 }
 
 // Same, with standard error on a terminal, read while the program runs.
 CliRun CliBackupTest::RunOnTerminal(const QStringList& args) {
-  Terminal terminal;
+  PseudoTerminal terminal(/*raw=*/true);
   CliRun run;
   if (terminal.path().isEmpty()) return run;
   QProcess p;
@@ -273,7 +200,7 @@ CliRun CliBackupTest::RunOnTerminal(const QStringList& args) {
   QEventLoop loop;
   QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(kRunLimitMs, &loop, &QEventLoop::quit);
-  if (!Start(p, args)) return run;
+  if (!StartCli(p, home_, args)) return run;
   if (p.state() != QProcess::NotRunning) loop.exec();
   if (p.state() != QProcess::NotRunning) {
     p.kill();

@@ -7,27 +7,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "clitest.h"
 #include "clitext.h"
 #include "link/chunks.h"
 
+using namespace clitest;
+
 namespace {
-
-// The panel password of the simulated panel in these tests, and a wrong one.
-// Neither may ever show in brenta-cli's output.
-const QString kPassword = QStringLiteral("Qz9k");
-const QString kWrongPassword = QStringLiteral("Wx7v");
-
-// Upper bound for one program run; runs normally take well under a second.
-constexpr int kRunLimitMs = 120000;
-
-struct CliRun {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
 
 // brenta-sim with a log of the requests it received.
 class Sim {
@@ -74,35 +61,7 @@ class Sim {
 };
 
 // A pseudo-terminal nobody answers on; everything sent to it can be read back.
-class SilentLine {
- public:
-  SilentLine() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    path_ = QString::fromLocal8Bit(::ptsname(master_));
-    // Held open so the line does not hang up when brenta-cli closes it.
-    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  }
-  ~SilentLine() {
-    if (slave_ >= 0) ::close(slave_);
-    if (master_ >= 0) ::close(master_);
-  }
-  QString path() const { return slave_ >= 0 ? path_ : QString(); }
-
-  QByteArray Received() {
-    QByteArray all;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(master_, buf, sizeof buf)) > 0) all.append(buf, n);
-    return all;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-  QString path_;
-};
+using SilentLine = PseudoTerminal;
 
 QByteArray RandomBytes(int n) {
   QByteArray b(n, '\0');
@@ -152,26 +111,9 @@ void CliRunTest::initTestCase() {
 
 // Runs brenta-cli with its own settings folder; `ports` becomes BRENTA_PORTS.
 CliRun CliRunTest::Run(const QStringList& args, const QString& ports) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home_.path());
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-  env.remove(QStringLiteral("BRENTA_PORTS"));
-  if (!ports.isEmpty()) env.insert(QStringLiteral("BRENTA_PORTS"), ports);
   QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral(BRENTA_CLI_PATH), args);
-  CliRun run;
-  if (!p.waitForStarted(kRunLimitMs)) return run;
-  p.closeWriteChannel();
-  if (!p.waitForFinished(kRunLimitMs)) {
-    p.kill();
-    p.waitForFinished();
-    return run;
-  }
-  run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  run.out = p.readAllStandardOutput();
-  run.err = p.readAllStandardError();
-  return run;
+  if (!StartCli(p, home_, args, ports)) return {};
+  return FinishCli(p);
 }
 
 QString CliRunTest::WriteFile(const QString& name, const QByteArray& bytes) {
@@ -398,7 +340,7 @@ void CliRunTest::silentLine() {
   QVERIFY2(run.exitCode == exitCode,
            qPrintable(QStringLiteral("exit %1: %2").arg(run.exitCode).arg(run.err)));
   QCOMPARE(run.out, QByteArray());
-  QCOMPARE(line.Received().toHex(' '), sent.toHex(' '));
+  QCOMPARE(line.Read().toHex(' '), sent.toHex(' '));
 }
 
 // ---------------------------------------------------------------------------
