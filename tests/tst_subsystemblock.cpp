@@ -1,22 +1,15 @@
 // The subsystem block: program times, one row between the 4936-byte image and
 // its controls' texts, the defaults, what a read takes and what a write sends.
 #include <QTest>
-#include <vector>
 
+#include "blockbytes.h"
 #include "pages/subsystemblock.h"
 #include "pages/subsystemtime.h"
 
+using namespace blocktest;
 using subsystems::Row;
 
 namespace {
-
-using Block = std::vector<uint8_t>;
-
-QByteArray Bytes(const Block& b, int offset, int size) {
-  return QByteArray(reinterpret_cast<const char*>(b.data() + offset), size);
-}
-
-int U16At(const Block& b, int offset) { return b[offset] | b[offset + 1] << 8; }
 
 uint64_t MaskOf(const Block& b) {
   uint64_t m = 0;

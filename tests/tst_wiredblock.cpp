@@ -1,27 +1,15 @@
 // One row of a wired input module between its 2410-byte block and the texts
 // and indices the row's controls show; the defaults of the whole image.
 #include <QTest>
-#include <vector>
 
+#include "blockbytes.h"
 #include "pages/wiredblock.h"
 
+using namespace blocktest;
 using wired::Row;
 using wired::TextMode;
 
 namespace {
-
-using Block = std::vector<uint8_t>;
-
-QByteArray Bytes(const Block& b, int offset, int size) {
-  return QByteArray(reinterpret_cast<const char*>(b.data() + offset), size);
-}
-
-// `text` followed by `fill` up to `size` bytes.
-QByteArray Padded(const QByteArray& text, int size, char fill = 0) {
-  return text + QByteArray(size - text.size(), fill);
-}
-
-int U16At(const Block& b, int offset) { return b[offset] | b[offset + 1] << 8; }
 
 Row SampleRow() {
   Row r;

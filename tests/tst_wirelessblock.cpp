@@ -1,27 +1,12 @@
 // One row of a wireless input group between its 1488-byte group image and
 // the texts and indices the row's controls show; the defaults.
 #include <QTest>
-#include <vector>
 
+#include "blockbytes.h"
 #include "pages/wirelessblock.h"
 
+using namespace blocktest;
 using wireless::Row;
-
-namespace {
-
-using Block = std::vector<uint8_t>;
-
-QByteArray Bytes(const Block& b, int offset, int size) {
-  return QByteArray(reinterpret_cast<const char*>(b.data() + offset), size);
-}
-
-QByteArray Padded(const QByteArray& text, int size, char fill = 0) {
-  return text + QByteArray(size - text.size(), fill);
-}
-
-int U16At(const Block& b, int offset) { return b[offset] | b[offset + 1] << 8; }
-
-}  // namespace
 
 class WirelessBlockTest : public QObject {
   Q_OBJECT
