@@ -69,6 +69,15 @@ class PageFixture {
     return QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
   }
 
+  // Waits for the panel, forgets the requests of the search and shows page
+  // `index`; false when no panel was found.
+  bool ShowPage(int index) {
+    if (!WaitFound()) return false;
+    ClearRequests();
+    dlg->ActivatePage(index);
+    return true;
+  }
+
   CPage* Page(int index) {
     dlg->ActivatePage(index);
     return dlg->page(index);

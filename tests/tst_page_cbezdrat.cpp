@@ -3,7 +3,6 @@
 // across group changes, the received detector code, and how failed reads
 // and writes end.
 #include <QComboBox>
-#include <QProgressBar>
 #include <QtTest>
 
 #include "pagefaults.h"
@@ -21,13 +20,7 @@ constexpr int kSelector = 1438, kReceived = 1461;
 constexpr int kReadAll = 1460, kWriteAll = 1459, kReadButton = 1458, kWriteButton = 1457;
 constexpr int kSize = wireless::kGroupSize;
 
-QStringList GroupPlan(char op, int g) {
-  QStringList out;
-  const uint32_t base = wireless::GroupAddress(g);
-  for (int k = 0; k < 3; ++k)
-    out << QStringLiteral("1 %1 0x%2 %3").arg(QChar(op)).arg(base + 512 * k, 0, 16).arg(k < 2 ? 512 : 464);
-  return out;
-}
+QStringList GroupPlan(char op, int g) { return ChunkRequests(op, wireless::GroupAddress(g), kSize); }
 
 QStringList AllPlan(char op) {
   QStringList out;
@@ -38,14 +31,6 @@ QStringList AllPlan(char op) {
 QByteArray ImageGroup(int g) {
   return QByteArray(reinterpret_cast<const char*>(Images().wireless + kSize * g), kSize);
 }
-
-QByteArray Sent(const QList<SimLogEntry>& log, int from, int count) {
-  QByteArray out;
-  for (int k = from; k < from + count; ++k) out += log[k].payload;
-  return out;
-}
-
-void Put(QByteArray& b, int at, const QByteArray& bytes) { b.replace(at, bytes.size(), bytes); }
 
 // A group as the panel holds it: names "g<g>r<i>", PCO texts "pco<i>",
 // delay 100·g + i, mode i % 5 (4 has no item), subsystem (g + 4·i) % 66
@@ -107,9 +92,7 @@ class TestPageCBezdrat : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -260,13 +243,7 @@ class TestPageCBezdrat : public QObject {
     QCOMPARE(ImageGroup(2), PanelGroup(2));
   }
 
-  void readAllWithFailedGroup_data() {
-    QTest::addColumn<SimFaults>("fault");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("silence") << Silence(1) << kReadError;
-    QTest::newRow("short answer") << Short(5) << kReadError;
-    QTest::newRow("wrong password") << WrongPassword() << kWrongPassword;
-  }
+  void readAllWithFailedGroup_data() { AddReadFaultRows(5); }
   void readAllWithFailedGroup() {
     QFETCH(SimFaults, fault);
     QFETCH(QString, status);
@@ -401,19 +378,12 @@ class TestPageCBezdrat : public QObject {
   }
 
   void walkShowsOneProgressBar() {
-    auto* progress = f->dlg->findChild<QProgressBar*>(QStringLiteral("transferProgress"));
-    QVERIFY(progress);
-    QList<int> maxima;
-    int lastValue = -1;
-    connect(progress, &QProgressBar::valueChanged, this, [&](int v) {
-      if (!progress->isVisible()) return;
-      if (!maxima.contains(progress->maximum())) maxima << progress->maximum();
-      lastValue = v;
-    });
+    ProgressSeen progress(*f);
+    QVERIFY(progress.bar);
     f->Click(kPage, kWriteAll);
-    QCOMPARE(maxima, QList<int>{12});
-    QCOMPARE(lastValue, 12);
-    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress.maxima, QList<int>{12});
+    QCOMPARE(progress.lastValue, 12);
+    QVERIFY(!progress.bar->isVisible());
   }
 
   void screenshot() {

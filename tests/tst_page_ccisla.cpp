@@ -3,17 +3,14 @@
 // reads and writes end.
 #include <QComboBox>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QtTest>
-#include <memory>
 
-#include "pagefixture.h"
+#include "pagefaults.h"
 #include "pages/ccisla.h"
 #include "pages/numbersblock.h"
 
+using namespace pagetest;
 using namespace phonenumbers;
-
-Q_DECLARE_METATYPE(SimFaults)
 
 namespace {
 
@@ -24,33 +21,10 @@ constexpr int kActivation = 1195, kSystemSms = 1196;
 constexpr int kReadModule = 1534, kWriteModule = 1531, kReadNumbers = 1533, kWriteNumbers = 1532;
 constexpr int kReadAll = 1199, kWriteAll = 1198;
 
-const QString kRead = QStringLiteral("data načtena ");
-const QString kReadError = QStringLiteral("chyba čtení dat");
-const QString kSaved = QStringLiteral("data uložena");
-const QString kSaveError = QStringLiteral("chyba uložení dat");
-const QString kWrongPassword = QStringLiteral("nesprávné heslo");
-
-// "r 0x11000 512" per request.
-QStringList Plan(const QList<SimLogEntry>& log) {
-  QStringList out;
-  for (const SimLogEntry& e : log)
-    out << QStringLiteral("%1 0x%2 %3")
-               .arg(QChar(e.header.operation))
-               .arg(e.header.address, 0, 16)
-               .arg(e.header.length);
-  return out;
-}
-
-QStringList BlockPlan(char op) {
-  QStringList out;
-  for (int k = 0; k < 15; ++k)
-    out << QStringLiteral("%1 0x%2 %3").arg(QChar(op)).arg(0x11000 + 512 * k, 0, 16).arg(k < 14 ? 512 : 256);
-  return out;
-}
+QStringList BlockPlan(char op) { return ChunkRequests(op, 0x11000, 14 * 512 + 256); }
 
 QStringList ModulePlan(char op, int m) {
-  return {QStringLiteral("%1 0x%2 512").arg(QChar(op)).arg(0x12D00 + 512 * m, 0, 16),
-          QStringLiteral("%1 0x%2 512").arg(QChar(op)).arg(0x15700 + 512 * m, 0, 16)};
+  return {PlanLine(1, op, 0x12D00 + 512 * m, 512), PlanLine(1, op, 0x15700 + 512 * m, 512)};
 }
 
 QStringList AllPlan(char op) {
@@ -90,37 +64,6 @@ QByteArray PanelNumbers() {
   return b;
 }
 
-// Spoils request number `k` from now on (0 = the next one) with `fault`.
-void FaultAt(PageFixture& f, int k, const SimFaults& fault) {
-  f.sim->Call([k, fault](SimPanel& p) {
-    if (k == 0) {
-      p.faults() = fault;
-      p.onRequest = nullptr;
-      return;
-    }
-    auto seen = std::make_shared<int>(0);
-    p.onRequest = [&p, k, fault, seen](const SimLogEntry&) {
-      if (++*seen == k) p.faults() = fault;
-    };
-  });
-}
-
-SimFaults Silence(int n) {
-  SimFaults s;
-  s.silence = n;
-  return s;
-}
-SimFaults Short() {
-  SimFaults s;
-  s.shortBy = 1;
-  return s;
-}
-SimFaults WrongPassword() {
-  SimFaults s;
-  s.wrongPassword = true;
-  return s;
-}
-
 }  // namespace
 
 class TestPageCCisla : public QObject {
@@ -138,9 +81,7 @@ class TestPageCCisla : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -364,14 +305,12 @@ class TestPageCCisla : public QObject {
   }
 
   void numbersWriteStatusTexts() {
-    QStringList shown;
-    connect(qobject_cast<QLineEdit*>(f->dlg->Control(1000)), &QLineEdit::textChanged, this,
-            [&shown](const QString& t) { shown << t; });
+    StatusTexts status(*f);
     f->Click(kPage, kWriteNumbers);
     QStringList expected{QStringLiteral("přenos-a")};
     for (int k = 1; k <= 15; ++k) expected << kSaved << QString::number(k);
     expected << kSaved;
-    QCOMPARE(shown, expected);
+    QCOMPARE(status.texts, expected);
   }
 
   void freshPageWritesDefaults() {
@@ -523,29 +462,20 @@ class TestPageCCisla : public QObject {
   }
 
   void walkShowsOneProgressBar() {
-    auto* progress = f->dlg->findChild<QProgressBar*>(QStringLiteral("transferProgress"));
-    QVERIFY(progress);
-    QList<int> maxima;
-    int lastValue = -1;
-    connect(progress, &QProgressBar::valueChanged, this, [&](int v) {
-      if (!progress->isVisible()) return;
-      if (!maxima.contains(progress->maximum())) maxima << progress->maximum();
-      lastValue = v;
-    });
+    ProgressSeen progress(*f);
+    QVERIFY(progress.bar);
     f->Click(kPage, kReadAll);
-    QCOMPARE(maxima, QList<int>{57});
-    QCOMPARE(lastValue, 57);
-    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress.maxima, QList<int>{57});
+    QCOMPARE(progress.lastValue, 57);
+    QVERIFY(!progress.bar->isVisible());
   }
 
   void screenshot() {
-    const QByteArray dir = qgetenv("BRENTA_SHOTS");
-    if (dir.isEmpty()) QSKIP("BRENTA_SHOTS not set");
     f->sim->SetMemory(kBlockAddress, PanelNumbers());
     f->Click(kPage, kReadAll);
     SelectNumber(3);
     SelectModule(18);
-    QVERIFY(f->dlg->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/ccisla.png")));
+    Screenshot(*f, QStringLiteral("ccisla.png"));
   }
 };
 

@@ -192,14 +192,7 @@ class TestPageCCitace : public QObject {
     QVERIFY(f->Ctl<QPushButton>(kPage, kWriteButton)->isEnabled());
   }
 
-  void failedReadKeepsData_data() {
-    QTest::addColumn<SimFaults>("fault");
-    QTest::addColumn<QString>("status");
-
-    QTest::newRow("silence") << Silence(1) << kReadError;
-    QTest::newRow("short answer") << Short(1) << kReadError;
-    QTest::newRow("wrong password") << WrongPassword() << kWrongPassword;
-  }
+  void failedReadKeepsData_data() { AddReadFaultRows(); }
 
   void failedReadKeepsData() {
     QFETCH(SimFaults, fault);

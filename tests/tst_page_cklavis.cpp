@@ -4,15 +4,21 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QtTest>
-#include <memory>
 
-#include "pagefixture.h"
+#include "pagefaults.h"
 #include "pages/cklavis.h"
 #include "pages/keypadblock.h"
 
 using namespace keypad;
-
-Q_DECLARE_METATYPE(SimFaults)
+using pagetest::FaultAt;
+using pagetest::kReadError;
+using pagetest::kSaved;
+using pagetest::kSaveError;
+using pagetest::kWrongPassword;
+using pagetest::Screenshot;
+using pagetest::Short;
+using pagetest::Silence;
+using pagetest::WrongPassword;
 
 namespace {
 
@@ -20,11 +26,7 @@ constexpr int kPage = CBrentaDlg::kKeypadPage;
 constexpr int kRowLabel = 1661, kName = 1605, kSubsystem = 1621, kCode = 1637, kSelector = 1653;
 constexpr int kRead = 1657, kWrite = 1658, kReadAll = 1659, kWriteAll = 1660;
 
-const QString kReadOk = QStringLiteral("data načtena ");
-const QString kReadError = QStringLiteral("chyba čtení dat");
-const QString kSaved = QStringLiteral("data uložena");
-const QString kSaveError = QStringLiteral("chyba uložení dat");
-const QString kWrongPassword = QStringLiteral("nesprávné heslo");
+const QString& kReadOk = pagetest::kRead;
 
 QString Request(char op, uint32_t address, int length) {
   return QStringLiteral("%1 0x%2 %3").arg(QChar(op)).arg(address, 0, 16).arg(length);
@@ -64,36 +66,6 @@ QByteArray PanelUsers() {
   return b;
 }
 
-void FaultAt(PageFixture& f, int k, const SimFaults& fault) {
-  f.sim->Call([k, fault](SimPanel& p) {
-    if (k == 0) {
-      p.faults() = fault;
-      p.onRequest = nullptr;
-      return;
-    }
-    auto seen = std::make_shared<int>(0);
-    p.onRequest = [&p, k, fault, seen](const SimLogEntry&) {
-      if (++*seen == k) p.faults() = fault;
-    };
-  });
-}
-
-SimFaults Silence(int n) {
-  SimFaults s;
-  s.silence = n;
-  return s;
-}
-SimFaults Short() {
-  SimFaults s;
-  s.shortBy = 1;
-  return s;
-}
-SimFaults WrongPassword() {
-  SimFaults s;
-  s.wrongPassword = true;
-  return s;
-}
-
 }  // namespace
 
 class TestPageCklavis : public QObject {
@@ -124,9 +96,7 @@ class TestPageCklavis : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -371,14 +341,12 @@ class TestPageCklavis : public QObject {
   }
 
   void screenshot() {
-    const QByteArray dir = qgetenv("BRENTA_SHOTS");
-    if (dir.isEmpty()) QSKIP("BRENTA_SHOTS not set");
     QByteArray panel = PanelUsers();
     panel.replace(kNameOffset + kNameSize * 17, 31, QByteArray("Ji\xF8\xED \xC8" "ern\xFD - hlavn\xED vchod 12345"));
     f->sim->SetMemory(kBaseAddress, panel);
     SelectGroup(1);
     f->Click(kPage, kRead);
-    QVERIFY(f->dlg->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/cklavis.png")));
+    Screenshot(*f, QStringLiteral("cklavis.png"));
   }
 };
 

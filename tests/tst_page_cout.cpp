@@ -56,9 +56,7 @@ class TestPageCOut : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -119,14 +117,7 @@ class TestPageCOut : public QObject {
   }
 
   // A read that does not arrive whole leaves image and controls alone.
-  void failedReadKeepsData_data() {
-    QTest::addColumn<SimFaults>("fault");
-    QTest::addColumn<QString>("status");
-
-    QTest::newRow("silence") << Silence(1) << kReadError;
-    QTest::newRow("short answer") << Short(1) << kReadError;
-    QTest::newRow("wrong password") << WrongPassword() << kWrongPassword;
-  }
+  void failedReadKeepsData_data() { AddReadFaultRows(); }
 
   void failedReadKeepsData() {
     QFETCH(SimFaults, fault);
@@ -176,10 +167,10 @@ class TestPageCOut : public QObject {
     auto* own = f->Ctl<QPushButton>(kPage, kWriteButton);
     auto* other = f->Ctl<QPushButton>(CBrentaDlg::kBasicPage, 1250);
     f->dlg->ActivatePage(kPage);
-    auto* line = qobject_cast<QLineEdit*>(f->dlg->Control(1000));
-    connect(line, &QLineEdit::textChanged, this, [&](const QString& t) {
+    StatusTexts status(*f);
+    status.onText = [&](const QString& t) {
       if (t == kTransfer) enabled << own->isEnabled() << other->isEnabled();
-    });
+    };
     f->Click(kPage, kReadButton);
     QCOMPARE(enabled, (QList<bool>{false, false}));
     QVERIFY(own->isEnabled());

@@ -3,7 +3,6 @@
 // included), store-then-show across group changes, and how failed reads and
 // writes end.
 #include <QComboBox>
-#include <QProgressBar>
 #include <QtTest>
 
 #include "pagefaults.h"
@@ -21,23 +20,9 @@ constexpr uint32_t kAddress = 0x19000;
 constexpr int kSize = subsystems::kBlockSize;
 constexpr int kReserved = subsystems::kReservedOffset;
 
-QStringList BlockPlan(char op) {
-  const int length = op == 'r' ? 4936 : 4872;
-  QStringList out;
-  for (int k = 0; k < 10; ++k)
-    out << QStringLiteral("1 %1 0x%2 %3").arg(QChar(op)).arg(kAddress + 512 * k, 0, 16).arg(k < 9 ? 512 : length - 9 * 512);
-  return out;
-}
+QStringList BlockPlan(char op) { return ChunkRequests(op, kAddress, op == 'r' ? 4936 : 4872); }
 
 QByteArray Image() { return QByteArray(reinterpret_cast<const char*>(Images().subsystems), kSize); }
-
-QByteArray Sent(const QList<SimLogEntry>& log) {
-  QByteArray out;
-  for (const SimLogEntry& e : log) out += e.payload;
-  return out;
-}
-
-void Put(QByteArray& b, int at, const QByteArray& bytes) { b.replace(at, bytes.size(), bytes); }
 
 // The block as the panel holds it: names "pds<n>" with a pattern behind
 // their zero (name 5 fills all 64 bytes), delays 30 + n, start n:10, end
@@ -80,9 +65,7 @@ class TestPageCPodsystemy : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -281,15 +264,11 @@ class TestPageCPodsystemy : public QObject {
   }
 
   void progressBar() {
-    auto* progress = f->dlg->findChild<QProgressBar*>(QStringLiteral("transferProgress"));
-    QVERIFY(progress);
-    QList<int> maxima;
-    connect(progress, &QProgressBar::valueChanged, this, [&](int) {
-      if (progress->isVisible() && !maxima.contains(progress->maximum())) maxima << progress->maximum();
-    });
+    ProgressSeen progress(*f);
+    QVERIFY(progress.bar);
     f->Click(kPage, kReadButton);
-    QCOMPARE(maxima, QList<int>{10});
-    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress.maxima, QList<int>{10});
+    QVERIFY(!progress.bar->isVisible());
   }
 
   void screenshot() {

@@ -2,7 +2,6 @@
 // sends, what a read shows and keeps, what the rows store, store-then-show
 // across module and text-mode changes, and how failed reads and writes end.
 #include <QComboBox>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -21,13 +20,7 @@ constexpr int kSelector = 1401, kAlarm = 1256, kRest = 1257;
 constexpr int kReadAll = 1460, kWriteAll = 1459, kReadButton = 1130, kWriteButton = 1129;
 constexpr int kSize = wired::kModuleSize;
 
-QStringList ModulePlan(char op, int m) {
-  QStringList out;
-  const uint32_t base = wired::ModuleAddress(m);
-  for (int k = 0; k < 5; ++k)
-    out << QStringLiteral("1 %1 0x%2 %3").arg(QChar(op)).arg(base + 512 * k, 0, 16).arg(k < 4 ? 512 : 362);
-  return out;
-}
+QStringList ModulePlan(char op, int m) { return ChunkRequests(op, wired::ModuleAddress(m), kSize); }
 
 QStringList AllPlan(char op) {
   QStringList out;
@@ -38,8 +31,6 @@ QStringList AllPlan(char op) {
 QByteArray ImageModule(int m) {
   return QByteArray(reinterpret_cast<const char*>(Images().wired + kSize * m), kSize);
 }
-
-void Put(QByteArray& b, int at, const QByteArray& bytes) { b.replace(at, bytes.size(), bytes); }
 
 // A module as the panel holds it: names "m<m>i<i>", return-to-rest texts
 // "klid <i>", PCO texts "pco<i>", pulse 1000·m + i, delay i, mode i % 8
@@ -100,9 +91,7 @@ class TestPageCVstupy : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -192,9 +181,7 @@ class TestPageCVstupy : public QObject {
     expected[2144] = char(expected[2144] & ~0x10);
     expected[2146] = char(expected[2146] | 0x10);
     QCOMPARE(Plan(f->Requests()), ModulePlan('w', 5));
-    QByteArray sent;
-    for (const SimLogEntry& e : f->Requests()) sent += e.payload;
-    QCOMPARE(sent.toHex(' '), expected.toHex(' '));
+    QCOMPARE(Sent(f->Requests()).toHex(' '), expected.toHex(' '));
     QCOMPARE(ImageModule(5).toHex(' '), expected.toHex(' '));
     QCOMPARE(f->sim->memory(wired::ModuleAddress(5), kSize), expected);
   }
@@ -306,13 +293,7 @@ class TestPageCVstupy : public QObject {
   }
 
   // A module that does not arrive keeps its image; the walk goes on.
-  void readAllWithFailedModule_data() {
-    QTest::addColumn<SimFaults>("fault");
-    QTest::addColumn<QString>("status");
-    QTest::newRow("silence") << Silence(1) << kReadError;
-    QTest::newRow("short answer") << Short(3) << kReadError;
-    QTest::newRow("wrong password") << WrongPassword() << kWrongPassword;
-  }
+  void readAllWithFailedModule_data() { AddReadFaultRows(3); }
   void readAllWithFailedModule() {
     QFETCH(SimFaults, fault);
     QFETCH(QString, status);
@@ -339,9 +320,7 @@ class TestPageCVstupy : public QObject {
     QCOMPARE(Plan(f->Requests()), AllPlan('w'));
     QCOMPARE(f->Status(), kSaved);
     for (int m = 0; m < wired::kModules; ++m) {
-      QByteArray sent;
-      for (int k = 0; k < 5; ++k) sent += f->Requests()[5 * m + k].payload;
-      QCOMPARE(sent, ImageModule(m));
+      QCOMPARE(Sent(f->Requests(), 5 * m, 5), ImageModule(m));
       QCOMPARE(f->sim->memory(wired::ModuleAddress(m), kSize), ImageModule(m));
     }
     QCOMPARE(ImageModule(9).mid(64, 6), QByteArray("zmena\0", 6));
@@ -413,29 +392,21 @@ class TestPageCVstupy : public QObject {
   }
 
   void walkShowsOneProgressBar() {
-    auto* progress = f->dlg->findChild<QProgressBar*>(QStringLiteral("transferProgress"));
-    QVERIFY(progress);
-    QList<int> maxima;
-    int lastValue = -1;
-    connect(progress, &QProgressBar::valueChanged, this, [&](int v) {
-      if (!progress->isVisible()) return;
-      if (!maxima.contains(progress->maximum())) maxima << progress->maximum();
-      lastValue = v;
-    });
+    ProgressSeen progress(*f);
+    QVERIFY(progress.bar);
     f->Click(kPage, kReadAll);
-    QCOMPARE(maxima, QList<int>{85});
-    QCOMPARE(lastValue, 85);
-    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress.maxima, QList<int>{85});
+    QCOMPARE(progress.lastValue, 85);
+    QVERIFY(!progress.bar->isVisible());
   }
 
   // Stop during the walk: no further chunk goes out, the text says so.
   void stopEndsWalk() {
     StatusTexts status(*f);
     int transfers = 0;
-    auto* line = qobject_cast<QLineEdit*>(f->dlg->Control(1000));
-    connect(line, &QLineEdit::textChanged, this, [&](const QString& t) {
+    status.onText = [&](const QString& t) {
       if (t == kTransfer && ++transfers == 3) f->dlg->RequestStop();
-    });
+    };
     f->Click(kPage, kReadAll);
     QCOMPARE(Plan(f->Requests()), ModulePlan('r', 0) + ModulePlan('r', 1));
     QCOMPARE(f->Status(), QString::fromUtf8("přenos přerušen"));

@@ -71,9 +71,7 @@ class TestPageCZaklad : public QObject {
  private slots:
   void init() {
     f = std::make_unique<PageFixture>();
-    QVERIFY(f->WaitFound());
-    f->ClearRequests();
-    f->dlg->ActivatePage(kPage);
+    QVERIFY(f->ShowPage(kPage));
   }
   void cleanup() { f.reset(); }
 
@@ -299,14 +297,7 @@ class TestPageCZaklad : public QObject {
     QCOMPARE(sent.mid(6, 16), QByteArray("112\0" "777123456\0\0\0", 16));
   }
 
-  void failedReadKeepsData_data() {
-    QTest::addColumn<SimFaults>("fault");
-    QTest::addColumn<QString>("status");
-
-    QTest::newRow("silence") << Silence(1) << kReadError;
-    QTest::newRow("short answer") << Short(1) << kReadError;
-    QTest::newRow("wrong password") << WrongPassword() << kWrongPassword;
-  }
+  void failedReadKeepsData_data() { AddReadFaultRows(); }
 
   void failedReadKeepsData() {
     QFETCH(SimFaults, fault);
