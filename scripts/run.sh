@@ -6,8 +6,8 @@
 set -e
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENTA_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target brenta brenta-sim
 
 launch() {
   if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
