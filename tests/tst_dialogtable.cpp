@@ -28,8 +28,8 @@ QString ResourceText(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-const ControlSpec* Find(const DialogSpec& spec, int id) {
-  for (const ControlSpec& c : spec.controls)
+const ControlTemplate* Find(const DialogTemplate& form, int id) {
+  for (const ControlTemplate& c : form.controls)
     if (c.id == id) return &c;
   return nullptr;
 }
@@ -168,10 +168,10 @@ class TestDialogTable : public QObject {
     QFETCH(QStringList, texts);
     QFETCH(int, problems);
     QStringList found;
-    const DialogSpec spec = ParseDialogTable(table, &found);
+    const DialogTemplate form = ParseDialogTable(table, &found);
     QList<int> gotIds, gotYs;
     QStringList gotTexts;
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlTemplate& c : form.controls) {
       gotIds << c.id;
       gotYs << c.y;
       gotTexts << c.text;
@@ -271,13 +271,13 @@ class TestDialogTable : public QObject {
     ParseDialogTable(ResourceText(QStringLiteral(":/dialogs/%1.tsv").arg(dialog)), &problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
 
-    const DialogSpec& spec = DialogTable(dialog);
-    QCOMPARE(spec.dialogId, dialog);
-    QCOMPARE(spec.width, width);
-    QCOMPARE(spec.height, height);
-    QCOMPARE(spec.captionStringId ? Str(spec.captionStringId) : spec.caption, caption);
-    QVERIFY(!spec.controls.isEmpty());
-    for (const ControlSpec& c : spec.controls) {
+    const DialogTemplate& form = DialogTable(dialog);
+    QCOMPARE(form.dialogId, dialog);
+    QCOMPARE(form.width, width);
+    QCOMPARE(form.height, height);
+    QCOMPARE(form.captionStringId ? Str(form.captionStringId) : form.caption, caption);
+    QVERIFY(!form.controls.isEmpty());
+    for (const ControlTemplate& c : form.controls) {
       const QString where = QStringLiteral("%1 %2 at %3,%4").arg(c.id).arg(c.kind).arg(c.x).arg(c.y);
       const int h = c.kind.startsWith(QLatin1String("combo")) ? 12 : c.h;
       QVERIFY2(c.x >= 0 && c.y >= 0 && c.x + c.w <= width && c.y + h <= height, qPrintable(where));
@@ -291,11 +291,11 @@ class TestDialogTable : public QObject {
 
   void unknownDialogIsEmpty() {
     QTest::ignoreMessage(QtWarningMsg, "no dialog table 999");
-    const DialogSpec& spec = DialogTable(999);
-    QCOMPARE(spec.dialogId, 0);
-    QVERIFY(spec.controls.isEmpty());
+    const DialogTemplate& form = DialogTable(999);
+    QCOMPARE(form.dialogId, 0);
+    QVERIFY(form.controls.isEmpty());
     QWidget parent;
-    QVERIFY(BuildDialog(&parent, spec).isEmpty());
+    QVERIFY(BuildDialog(&parent, form).isEmpty());
   }
 
   void controlKinds_data() {
@@ -365,7 +365,7 @@ class TestDialogTable : public QObject {
     QFETCH(QString, kind);
     QFETCH(int, stringId);
     QFETCH(QString, flag);
-    const ControlSpec* c = Find(DialogTable(dialog), id);
+    const ControlTemplate* c = Find(DialogTable(dialog), id);
     QVERIFY2(c, qPrintable(QStringLiteral("no control %1").arg(id)));
     QCOMPARE(c->kind, kind);
     QCOMPARE(c->stringId, stringId);
@@ -414,11 +414,11 @@ class TestDialogTable : public QObject {
     QFETCH(int, count);
     QFETCH(QString, kind);
     QFETCH(int, step);
-    const DialogSpec& spec = DialogTable(dialog);
-    const ControlSpec* first = Find(spec, base);
+    const DialogTemplate& form = DialogTable(dialog);
+    const ControlTemplate* first = Find(form, base);
     QVERIFY(first);
     for (int i = 0; i < count; ++i) {
-      const ControlSpec* c = Find(spec, base + i);
+      const ControlTemplate* c = Find(form, base + i);
       QVERIFY2(c, qPrintable(QStringLiteral("no control %1").arg(base + i)));
       QCOMPARE(c->kind, kind);
       QCOMPARE(c->x, first->x);
@@ -625,10 +625,10 @@ class TestDialogTable : public QObject {
 
   void layoutFits() {
     QFETCH(int, dialog);
-    const DialogSpec& spec = DialogTable(dialog);
+    const DialogTemplate& form = DialogTable(dialog);
     QWidget parent;
-    BuildDialog(&parent, spec);
-    const QRect page = DialogRect(parent.font(), 0, 0, spec.width, spec.height);
+    BuildDialog(&parent, form);
+    const QRect page = DialogRect(parent.font(), 0, 0, form.width, form.height);
     parent.resize(page.size());
 
     const QList<QWidget*> all = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

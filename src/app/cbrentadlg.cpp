@@ -53,8 +53,8 @@ QString ProgramFolder(const QString& executableName, const QString& workingDirec
 }
 
 CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this) {
-  const DialogSpec& spec = DialogTable(kDialogId);
-  setWindowTitle(spec.caption);
+  const DialogTemplate& dialog = DialogTable(kDialogId);
+  setWindowTitle(dialog.caption);
   setWindowIcon(QIcon(QStringLiteral(":/brenta.png")));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -63,8 +63,8 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   programFolder_ = ProgramFolder(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
                                  QDir::currentPath());
 
-  controls_ = BuildDialog(this, spec);
-  const QRect area = DialogRect(font(), 0, 0, spec.width, spec.height);
+  controls_ = BuildDialog(this, dialog);
+  const QRect area = DialogRect(font(), 0, 0, dialog.width, dialog.height);
   setFixedSize(area.size());
 
   // Progress of a transfer of more than one chunk, and its stop button,
@@ -125,14 +125,14 @@ void CBrentaDlg::BuildPages() {
   pages_ = {new CZaklad(this), new CVstupy(this),    new CBezdrat(this),
             new COut(this),    new CCisla(this),     new CPodsystemy(this),
             new Cklavis(this), new CCitace(this),    new Chistory(this)};
-  const DialogSpec& spec = DialogTable(kDialogId);
+  const DialogTemplate& dialog = DialogTable(kDialogId);
   const QSize pageSize = DialogRect(font(), 0, 0, 664, 341).size();
   for (CPage* p : pages_) {
     p->setMinimumSize(pageSize);
     host_->addTab(p, p->caption());
   }
   // The host fills the window above the bottom row of shared controls.
-  const QRect above = DialogRect(font(), 0, 0, spec.width, 362);
+  const QRect above = DialogRect(font(), 0, 0, dialog.width, 362);
   host_->setGeometry(10, 0, above.width() - 20, above.height());
   host_->setFocusPolicy(Qt::TabFocus);
   connect(host_, &QTabWidget::currentChanged, this, [this](int index) {

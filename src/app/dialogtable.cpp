@@ -178,9 +178,9 @@ QString WrapButtonText(const QString& text, const QFontMetrics& fm, int width) {
   return out;
 }
 
-QString Caption(const ControlSpec& c) { return c.stringId ? Str(c.stringId) : c.text; }
+QString Caption(const ControlTemplate& c) { return c.stringId ? Str(c.stringId) : c.text; }
 
-QWidget* CreateControl(QWidget* parent, const ControlSpec& c, const Units& units,
+QWidget* CreateControl(QWidget* parent, const ControlTemplate& c, const Units& units,
                        QButtonGroup** radioGroup) {
   const QString caption = Caption(c);
   const bool center = c.flags.contains(QLatin1String("center"));
@@ -268,8 +268,8 @@ QWidget* CreateControl(QWidget* parent, const ControlSpec& c, const Units& units
 
 }  // namespace
 
-DialogSpec ParseDialogTable(const QString& text, QStringList* problems) {
-  DialogSpec spec;
+DialogTemplate ParseDialogTable(const QString& text, QStringList* problems) {
+  DialogTemplate dialog;
   bool haveHeader = false;
   const QStringList lines = DataLines(text);
   QList<int> seen;
@@ -288,11 +288,11 @@ DialogSpec ParseDialogTable(const QString& text, QStringList* problems) {
                                               "captionStringId<TAB>caption"));
         return {};
       }
-      spec.dialogId = id;
-      spec.width = width;
-      spec.height = height;
-      spec.captionStringId = captionId;
-      spec.caption = f.size() > 5 ? Unescape(f.at(5)) : QString();
+      dialog.dialogId = id;
+      dialog.width = width;
+      dialog.height = height;
+      dialog.captionStringId = captionId;
+      dialog.caption = f.size() > 5 ? Unescape(f.at(5)) : QString();
       haveHeader = true;
       continue;
     }
@@ -301,7 +301,7 @@ DialogSpec ParseDialogTable(const QString& text, QStringList* problems) {
       Note(problems, lineNo, QStringLiteral("expected 7 to 10 fields, found %1").arg(f.size()));
       continue;
     }
-    ControlSpec c;
+    ControlTemplate c;
     if (f.at(0) != QLatin1String("-") && (!ToInt(f.at(0), &c.id) || c.id <= 0)) {
       Note(problems, lineNo, QStringLiteral("bad control id '%1'").arg(f.at(0)));
       continue;
@@ -344,7 +344,7 @@ DialogSpec ParseDialogTable(const QString& text, QStringList* problems) {
       dy = m.captured(2).toInt();
     }
     for (int i = 0; i < count; ++i) {
-      ControlSpec copy = c;
+      ControlTemplate copy = c;
       if (c.id > 0) copy.id = c.id + i;
       copy.y = c.y + i * dy;
       copy.text = SubstituteRow(c.text, i);
@@ -353,11 +353,11 @@ DialogSpec ParseDialogTable(const QString& text, QStringList* problems) {
           Note(problems, lineNo, QStringLiteral("control id %1 used twice").arg(copy.id));
         seen.append(copy.id);
       }
-      spec.controls.append(copy);
+      dialog.controls.append(copy);
     }
   }
   if (!haveHeader) Note(problems, lines.size(), QStringLiteral("no dialog line"));
-  return spec;
+  return dialog;
 }
 
 QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems) {
@@ -413,25 +413,25 @@ QStringList ItemsFromFlags(const QStringList& flags) {
   return items;
 }
 
-const DialogSpec& DialogTable(int dialogId) {
-  static std::map<int, DialogSpec> cache;  // node-based: references stay valid
+const DialogTemplate& DialogTable(int dialogId) {
+  static std::map<int, DialogTemplate> cache;  // node-based: references stay valid
   auto it = cache.find(dialogId);
   if (it != cache.end()) return it->second;
-  DialogSpec spec;
+  DialogTemplate dialog;
   const QString path = QStringLiteral(":/dialogs/%1.tsv").arg(dialogId);
   EnsureResources();
   if (QFile::exists(path)) {
     QStringList problems;
-    spec = ParseDialogTable(ReadResource(path), &problems);
+    dialog = ParseDialogTable(ReadResource(path), &problems);
     for (const QString& p : problems) qWarning("%s %s", qPrintable(path), qPrintable(p));
-    if (spec.dialogId != dialogId) {
-      qWarning("%s: dialog id %d in the file", qPrintable(path), spec.dialogId);
-      spec = DialogSpec();
+    if (dialog.dialogId != dialogId) {
+      qWarning("%s: dialog id %d in the file", qPrintable(path), dialog.dialogId);
+      dialog = DialogTemplate();
     }
   } else {
     qWarning("no dialog table %d", dialogId);
   }
-  return cache.emplace(dialogId, spec).first->second;
+  return cache.emplace(dialogId, dialog).first->second;
 }
 
 QString Str(int id) {
@@ -448,13 +448,13 @@ QRect DialogRect(const QFont& font, int x, int y, int w, int h) {
   return ToPixels(BaseUnits(font), x, y, w, h);
 }
 
-QHash<int, QWidget*> BuildDialog(QWidget* parent, const DialogSpec& spec) {
+QHash<int, QWidget*> BuildDialog(QWidget* parent, const DialogTemplate& dialog) {
   QHash<int, QWidget*> byId;
   if (!parent) return byId;
   const Units units = BaseUnits(parent->font());
   QButtonGroup* radioGroup = nullptr;
   QList<QWidget*> frames;
-  for (const ControlSpec& c : spec.controls) {
+  for (const ControlTemplate& c : dialog.controls) {
     QWidget* w = CreateControl(parent, c, units, &radioGroup);
     if (!w) continue;
     if (c.kind == QLatin1String("groupbox")) frames.append(w);

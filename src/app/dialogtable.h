@@ -14,7 +14,7 @@ class QAbstractButton;
 class QWidget;
 
 // One control of a dialog template, positions in dialog units.
-struct ControlSpec {
+struct ControlTemplate {
   int id = -1;  // -1: a control without an id (row labels and the like)
   QString kind;
   int x = 0, y = 0, w = 0, h = 0;
@@ -23,17 +23,17 @@ struct ControlSpec {
   QStringList flags;
 };
 
-struct DialogSpec {
+struct DialogTemplate {
   int dialogId = 0;  // 0: no such dialog
   int width = 0, height = 0;
   int captionStringId = 0;
   QString caption;
-  QList<ControlSpec> controls;  // repeats expanded
+  QList<ControlTemplate> controls;  // repeats expanded
 };
 
 // The template of `dialogId`, parsed once from :/dialogs/<id>.tsv. An unknown
 // id gives an empty template (dialogId 0, no controls).
-const DialogSpec& DialogTable(int dialogId);
+const DialogTemplate& DialogTable(int dialogId);
 
 // Text `id` of the string table; ids without a text hold a single blank " ".
 QString Str(int id);
@@ -42,9 +42,9 @@ QString Str(int id);
 // y * height / 8, each rounded.
 QRect DialogRect(const QFont& font, int x, int y, int w, int h);
 
-// Creates every control of `spec` as a child of `parent` at its place and
+// Creates every control of `dialog` as a child of `parent` at its place and
 // returns the controls that have an id, by id (object name "id<N>").
-QHash<int, QWidget*> BuildDialog(QWidget* parent, const DialogSpec& spec);
+QHash<int, QWidget*> BuildDialog(QWidget* parent, const DialogTemplate& dialog);
 
 // Unchecks every radio button of the exclusive group that `member` belongs to
 // (an exclusive group refuses to uncheck its checked button otherwise).
@@ -53,7 +53,7 @@ void ClearRadioGroup(QAbstractButton* member);
 // Plain parsers behind DialogTable and Str, for data given as text. Problems
 // (malformed lines, unknown kinds or flags) are appended to `problems` and
 // the offending line is skipped.
-DialogSpec ParseDialogTable(const QString& text, QStringList* problems = nullptr);
+DialogTemplate ParseDialogTable(const QString& text, QStringList* problems = nullptr);
 QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems = nullptr);
 
 // Items a combo box or list box gets from its `items...` flags, in order.

@@ -6,8 +6,8 @@
 CPage::CPage(int dialogId, CBrentaDlg* owner) : QWidget(nullptr), dialogId_(dialogId), owner_(owner) {}
 
 QString CPage::caption() const {
-  const DialogSpec& spec = DialogTable(dialogId_);
-  return spec.captionStringId ? Str(spec.captionStringId) : spec.caption;
+  const DialogTemplate& dialog = DialogTable(dialogId_);
+  return dialog.captionStringId ? Str(dialog.captionStringId) : dialog.caption;
 }
 
 void CPage::EnsureCreated() {
