@@ -49,24 +49,8 @@ QString HexDump(const QByteArray& bytes, uint32_t address) {
   return out;
 }
 
-QString PanelClockText(const uint8_t bytes[6]) {
-  auto two = [](uint8_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-  return QStringLiteral("%1.%2. 20%3  %4:%5:%6")
-      .arg(QString::number(bytes[0]), QString::number(bytes[1]), two(bytes[2]), two(bytes[3]),
-           two(bytes[4]), two(bytes[5]));
-}
-
-std::array<uint8_t, 6> ClockSetPayload(const QDateTime& time) {
-  if (!time.isValid()) return {48, 0, 0, 255, 255, 255};
-  const QDate d = time.date();
-  const QTime t = time.time();
-  return {static_cast<uint8_t>(d.year() - 2000), static_cast<uint8_t>(d.month()),
-          static_cast<uint8_t>(d.day()),         static_cast<uint8_t>(t.hour()),
-          static_cast<uint8_t>(t.minute()),      static_cast<uint8_t>(t.second())};
-}
-
 std::array<uint8_t, 6> ClockAnswerBytes(const QDateTime& time) {
-  const std::array<uint8_t, 6> p = ClockSetPayload(time);
+  const std::array<uint8_t, 6> p = ClockPayload(time);
   return {p[2], p[1], p[0], p[3], p[4], p[5]};
 }
 

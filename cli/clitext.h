@@ -2,6 +2,8 @@
 // hex dump of memory, the panel clock and the panel's 8-bit texts.
 #pragma once
 
+#include "pages/clocktext.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -19,20 +21,14 @@ std::optional<uint32_t> ParseNumber(const QString& text);
 // '.'. Every line ends with '\n'; no bytes give an empty text.
 QString HexDump(const QByteArray& bytes, uint32_t address);
 
-// The clock answer's bytes day, month, year in the century, hour, minute,
-// second as "5.9. 2013  08:07:03".
-QString PanelClockText(const uint8_t bytes[6]);
+// The clock's text and set payload are the pages' ClockText/ClockPayload
+// (pages/clocktext.h).
 
-// The six bytes that set the panel clock to `time`: year - 2000 (low 8
-// bits), month, day, hour, minute, second. An invalid time gives 48, 0, 0,
-// 255, 255, 255.
-std::array<uint8_t, 6> ClockSetPayload(const QDateTime& time);
-
-// The same moment in the order of the clock answer, for PanelClockText.
+// The same moment in the order of the clock answer, for ClockText.
 std::array<uint8_t, 6> ClockAnswerBytes(const QDateTime& time);
 
-// Service code of the credit query as it is sent: at most 15 UTF-16 code
-// units, each as its low 8 bits, then a zero byte.
+// Service code of the credit query as it is sent: at most 15 characters in
+// the panel's 8-bit code page, then a zero byte.
 QByteArray CreditPayload(const QString& code);
 
 // A text answer of the panel: its bytes up to the first zero, through the

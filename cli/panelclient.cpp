@@ -165,18 +165,18 @@ int PanelClient::Clock(QString* text) {
              .arg(Link().lastResponse.length));
     return kExitNoAnswer;
   }
-  *text = PanelClockText(buffer.data());
+  *text = ClockText(buffer.data());
   return kExitDone;
 }
 
 int PanelClient::SetClock(const QDateTime& now, QString* text) {
-  const std::array<uint8_t, 6> payload = ClockSetPayload(now);
+  const std::array<uint8_t, 6> payload = ClockPayload(now);
   std::vector<uint8_t> buffer = AnswerBuffer();
   std::copy(payload.begin(), payload.end(), buffer.begin());
   const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), 6, buffer, kClockTimeout,
                          QStringLiteral("clock setting"));
   if (rc != kExitDone) return rc;
-  *text = PanelClockText(ClockAnswerBytes(now).data());
+  *text = ClockText(ClockAnswerBytes(now).data());
   return kExitDone;
 }
 

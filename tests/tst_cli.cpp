@@ -152,7 +152,7 @@ void CliTest::clockText() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
 
-  QCOMPARE(PanelClockText(reinterpret_cast<const uint8_t*>(bytes.constData())), text);
+  QCOMPARE(ClockText(reinterpret_cast<const uint8_t*>(bytes.constData())), text);
 }
 
 void CliTest::clockSetPayload_data() {
@@ -178,9 +178,9 @@ void CliTest::clockSetPayload() {
   QFETCH(QByteArray, payload);
   QFETCH(QString, shown);
 
-  const std::array<uint8_t, 6> p = ClockSetPayload(time);
+  const std::array<uint8_t, 6> p = ClockPayload(time);
   QCOMPARE(QByteArray(reinterpret_cast<const char*>(p.data()), 6).toHex(' '), payload.toHex(' '));
-  QCOMPARE(PanelClockText(ClockAnswerBytes(time).data()), shown);
+  QCOMPARE(ClockText(ClockAnswerBytes(time).data()), shown);
 }
 
 void CliTest::creditPayload_data() {
