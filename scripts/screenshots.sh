@@ -1,0 +1,30 @@
+#!/bin/bash
+# Pictures of brenta's nine pages, one PNG each, taken from a virtual X
+# screen: the simulated panel runs on a pseudo-terminal, brenta's main window
+# finds it, and brenta-shots clicks each tab and the page's read button and
+# saves the screen cut to the window. Usage: scripts/screenshots.sh [FOLDER]
+# (default: screenshots/ in the repository).
+set -e
+cd "$(dirname "$0")/.."
+OUT=$(realpath -m "${1:-screenshots}")
+BUILD=build-shots
+bash scripts/deps.sh
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DBRENTA_TESTS=ON >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target brenta-sim brenta-shots
+
+# The simulated panel writes its port's path to the link file and then prints
+# it; reading that line waits until the port is there.
+LINK=$(mktemp)
+coproc SIM { exec ./"$BUILD"/sim/brenta-sim --link "$LINK" </dev/null; }
+SIM_PID=$!
+trap 'kill "$SIM_PID" 2>/dev/null; rm -f "$LINK"' EXIT
+if ! read -r _ <&"${SIM[0]}"; then
+  echo "brenta-sim did not start" >&2
+  exit 1
+fi
+PORT=$(cat "$LINK")
+
+mkdir -p "$OUT"
+BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb \
+  xvfb-run -a -s "-screen 0 1280x1024x24" ./"$BUILD"/tests/screenshots/brenta-shots "$OUT"
+echo "$OUT"

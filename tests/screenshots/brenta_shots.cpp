@@ -1,0 +1,195 @@
+// brenta-shots FOLDER: one picture of the main window per page, taken from
+// the X screen. The window is built as the program builds it, finds the panel
+// through the port search (BRENTA_PORTS), and then, as a person would, each
+// tab is clicked, the page's read button is clicked and, once the status line
+// tells the read's outcome, the screen is saved, cut to the window.
+//
+// Runs on a real display (the xcb platform, e.g. under xvfb-run): the
+// pictures are what the X server shows, not what the widgets paint into an
+// image of their own.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <cstdio>
+#include <vector>
+
+#include "app/cbrentaapp.h"
+#include "app/cbrentadlg.h"
+#include "app/dialogtable.h"
+#include "app/portsearch.h"
+#include "pages/page.h"
+#include "person.h"
+
+namespace {
+
+// Status line texts (string table ids) that end a read.
+constexpr int kStrRead = 5;            // "data načtena "
+constexpr int kStrReadError = 6;       // "chyba čtení dat"
+constexpr int kStrWrongPassword = 9;   // "nesprávné heslo"
+constexpr int kStrTransferError = 12;  // "chyba přenosu"
+constexpr int kStrInterrupted = 40;    // "přenos přerušen"
+
+constexpr int kFoundWait = 20000;  // ms for the port search
+constexpr int kReadWait = 60000;   // ms for the longest read ("načti vše")
+constexpr int kPaintWait = 5000;   // ms for a page to be painted
+
+struct Shot {
+  int page;
+  // The page's read buttons, clicked in this order (ids from
+  // res/dialogs/<dialog>.tsv); the last one fills the page from the panel.
+  std::vector<int> reads;
+  const char* file;
+};
+
+// Tab order of the window, with the buttons that fill each page from the panel.
+const Shot kShots[] = {
+    // 132: "? firmware ?", "? IMEI ?", "? signál ?", "načti čas", "načti data "
+    {CBrentaDlg::kBasicPage, {1005, 1006, 1007, 1013, 1250}, "1-zaklad.png"},
+    {CBrentaDlg::kWiredPage, {1460}, "2-dratove.png"},         // 134: "načti vše"
+    {CBrentaDlg::kWirelessPage, {1460}, "3-bezdratove.png"},   // 140: "načti všechny data "
+    {CBrentaDlg::kOutputsPage, {1155}, "4-vystupy.png"},       // 135: "načti data "
+    {CBrentaDlg::kNumbersPage, {1199}, "5-cisla.png"},         // 136: "načti vše"
+    {CBrentaDlg::kSubsystemsPage, {1248}, "6-podsystemy.png"}, // 137: "načti data "
+    {CBrentaDlg::kKeypadPage, {1659}, "7-klavesnice.png"},     // 142: "načti vše"
+    {CBrentaDlg::kCountersPage, {1312}, "8-citace.png"},       // 139: "načti data "
+    {CBrentaDlg::kHistoryPage, {1597}, "9-historie.png"},      // 141: "???" reads the history
+};
+
+// The history view (edit 1596 of the history page) gets the panel's records
+// one frame at a time after the read has been answered; the panel sends no
+// end mark, so the picture waits until no record has come for this long.
+constexpr int kHistoryView = 1596;
+constexpr int kHistoryQuietMs = 1000;
+
+// Counts the paint events a widget gets, so a wait can end once the widget
+// has been drawn (and flushed to the X server, which happens in the same
+// pass of the event loop).
+class PaintCounter : public QObject {
+ public:
+  int painted = 0;
+  void Watch(QWidget* w) {
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = w;
+    painted = 0;
+    if (w) w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == watched_ && event->type() == QEvent::Paint) ++painted;
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> watched_;
+};
+
+int Fail(const QString& text) {
+  std::fprintf(stderr, "brenta-shots: %s\n", text.toUtf8().constData());
+  return 1;
+}
+
+// Asks for a new paint of `w` and waits until it has happened.
+bool WaitPainted(PaintCounter& counter, QWidget* w) {
+  counter.Watch(w);
+  w->update();
+  return QTest::qWaitFor([&] { return counter.painted > 0; }, kPaintWait);
+}
+
+// Why a person could not click tab `index` of `tabs` (empty when they could),
+// checked before PersonShowTab so that a refusal is told here rather than
+// through a test log this program does not have.
+QString WhyTabUnreachable(QTabWidget* tabs, int index) {
+  QTabBar* bar = tabs->tabBar();
+  const QString why = person::WhyUnreachable(bar);
+  if (!why.isEmpty()) return QStringLiteral("the tab bar: ") + why;
+  const QRect tab = bar->tabRect(index);
+  if (tab.isEmpty() || !bar->isTabEnabled(index)) return QStringLiteral("there is no tab %1").arg(index);
+  const QRegion seen = person::SeenRegion(bar).intersected(tab);
+  if (seen.isEmpty() || !person::OnTop(bar, seen.boundingRect().center()))
+    return QStringLiteral("tab %1 is out of sight").arg(index);
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CBrentaApp app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 2) return Fail(QStringLiteral("usage: brenta-shots FOLDER"));
+  if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    return Fail(QStringLiteral("needs the X (xcb) platform, not \"%1\"").arg(QGuiApplication::platformName()));
+  const QDir folder(args.at(1));
+  if (!QDir().mkpath(folder.absolutePath())) return Fail(QStringLiteral("cannot create ") + folder.absolutePath());
+
+  CBrentaDlg dlg;
+  dlg.show();
+  if (!QTest::qWaitForWindowExposed(&dlg)) return Fail(QStringLiteral("the window does not appear"));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect frame = dlg.frameGeometry();
+  if (!screen->geometry().contains(frame))
+    return Fail(QStringLiteral("the window (%1x%2 at %3,%4) does not fit the screen (%5x%6)")
+                    .arg(frame.width())
+                    .arg(frame.height())
+                    .arg(frame.x())
+                    .arg(frame.y())
+                    .arg(screen->geometry().width())
+                    .arg(screen->geometry().height()));
+
+  if (!QTest::qWaitFor([&] { return dlg.search().state() == PortSearch::kFound; }, kFoundWait))
+    return Fail(QStringLiteral("the panel was not found; the status line shows \"%1\"").arg(dlg.statusText()));
+
+  const QStringList outcomes{Str(kStrRead), Str(kStrReadError), Str(kStrWrongPassword), Str(kStrTransferError),
+                             Str(kStrInterrupted)};
+  QTabWidget* tabs = dlg.pageHost();
+  PaintCounter counter;
+  bool allRead = true;
+  for (const Shot& shot : kShots) {
+    const QString tabWhy = WhyTabUnreachable(tabs, shot.page);
+    if (!tabWhy.isEmpty()) return Fail(QStringLiteral("cannot click the tab of page %1: %2").arg(shot.page).arg(tabWhy));
+    if (!PersonShowTab(tabs, shot.page)) return Fail(QStringLiteral("the tab of page %1 did not open").arg(shot.page));
+    CPage* page = dlg.page(shot.page);
+    if (!WaitPainted(counter, page)) return Fail(QStringLiteral("page %1 is not painted").arg(shot.page));
+
+    for (int id : shot.reads) {
+      QWidget* read = page->Control(id);
+      const QString readWhy = person::WhyUnreachable(read);
+      if (!readWhy.isEmpty())
+        return Fail(QStringLiteral("cannot click id%1 on page %2: %3").arg(id).arg(shot.page).arg(readWhy));
+      if (!PersonClick(read)) return Fail(QStringLiteral("the click on id%1 was refused").arg(id));
+      if (!QTest::qWaitFor([&] { return !dlg.transferRunning() && outcomes.contains(dlg.statusText()); },
+                           kReadWait))
+        return Fail(QStringLiteral("the read id%1 on page %2 did not end; the status line shows \"%3\"")
+                        .arg(id)
+                        .arg(shot.page)
+                        .arg(dlg.statusText()));
+    }
+    auto* view = qobject_cast<QPlainTextEdit*>(page->Control(kHistoryView));
+    if (shot.page == CBrentaDlg::kHistoryPage && view) {
+      QElapsedTimer sinceRecord;
+      sinceRecord.start();
+      const QMetaObject::Connection c =
+          QObject::connect(view, &QPlainTextEdit::textChanged, [&] { sinceRecord.restart(); });
+      QTest::qWaitFor([&] { return sinceRecord.elapsed() >= kHistoryQuietMs; }, kReadWait);
+      QObject::disconnect(c);
+    }
+    if (dlg.statusText() != Str(kStrRead)) allRead = false;
+    if (!WaitPainted(counter, page)) return Fail(QStringLiteral("page %1 is not painted").arg(shot.page));
+
+    const QRect at = dlg.frameGeometry();
+    const QPixmap picture = screen->grabWindow(0, at.x(), at.y(), at.width(), at.height());
+    const QString path = folder.filePath(QString::fromLatin1(shot.file));
+    if (picture.isNull() || !picture.save(path, "PNG")) return Fail(QStringLiteral("cannot write ") + path);
+    std::printf("%s: %s\n", shot.file, dlg.statusText().toUtf8().constData());
+    std::fflush(stdout);
+  }
+  return allRead ? 0 : Fail(QStringLiteral("a read did not succeed (see the status lines above)"));
+}
