@@ -1,8 +1,10 @@
 #!/bin/bash
 # Installs what is missing, builds brenta and starts it. Without arguments the
-# simulated panel runs on a pseudo-terminal and brenta finds it there; it stops
-# when brenta closes. With --real, brenta starts alone and searches the
-# machine's serial ports for a real panel.
+# simulated panel, holding its demonstration house (named zones, detectors,
+# outputs, numbers, subsystems, users and a history), runs on a
+# pseudo-terminal and brenta finds it there; it stops when brenta closes. With
+# --real, brenta starts alone and searches the machine's serial ports for a
+# real panel.
 set -e
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -24,7 +26,7 @@ if [ "$1" = "--real" ]; then
 fi
 
 LINK=$(mktemp)
-./build/sim/brenta-sim --link "$LINK" --seed 1 </dev/null >/dev/null &
+./build/sim/brenta-sim --link "$LINK" </dev/null >/dev/null &
 SIM=$!
 trap 'kill $SIM 2>/dev/null; rm -f "$LINK"' EXIT
 for _ in $(seq 50); do [ -s "$LINK" ] && break; sleep 0.1; done

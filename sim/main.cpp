@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "simcommands.h"
+#include "simdemo.h"
 #include "simpanel.h"
 
 namespace {
@@ -106,7 +107,11 @@ int main(int argc, char* argv[]) {
                      "clock (2), signal (3), firmware (4), credit (5), IMEI (6) and history (9). "
                      "A wrong password gets status 'h', no payload and no change. Zeros written "
                      "at 0x20000 clear the history. A request broken off for a second is "
-                     "forgotten.\n\n") +
+                     "forgotten.\n\n"
+                     "Without --seed and --fill the memory holds a demonstration house: named "
+                     "wired zones and wireless detectors, relay outputs, phone numbers, "
+                     "subsystems, keypad users and counters, every other byte at its factory "
+                     "value, and a history of a few days (--history replaces it).\n\n") +
       SimCommandHelp());
   cli.addHelpOption();
   const QCommandLineOption linkOpt("link", "Also write the serial side's path to FILE.", "FILE");
@@ -123,6 +128,7 @@ int main(int argc, char* argv[]) {
 
   SimPanel panel;
   bool ok = true;
+  if (!cli.isSet(seedOpt) && !cli.isSet(fillOpt)) FillDemo(panel.model());
   if (cli.isSet(passwordOpt)) panel.model().SetPassword(cli.value(passwordOpt));
   if (cli.isSet(seedOpt)) {
     const qulonglong seed = cli.value(seedOpt).toULongLong(&ok, 0);
