@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -137,7 +139,12 @@ class ProgressSeen {
 inline void Screenshot(PageFixture& f, const QString& name) {
   const QByteArray dir = qgetenv("BRENTA_SHOTS");
   if (dir.isEmpty()) QSKIP("BRENTA_SHOTS not set");
-  QVERIFY(f.dlg->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name));
+  // What the screen shows where the window is, not a rendering of the widget.
+  QScreen* screen = f.dlg->screen();
+  QVERIFY(screen);
+  const QRect frame = f.dlg->frameGeometry();
+  const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  QVERIFY(shot.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name));
 }
 
 }  // namespace pagetest

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "app/cbrentadlg.h"
+#include "person.h"
 #include "app/prompts.h"
 #include "link/linkstate.h"
 #include "pages/blockimages.h"
@@ -74,12 +76,13 @@ class PageFixture {
   bool ShowPage(int index) {
     if (!WaitFound()) return false;
     ClearRequests();
-    dlg->ActivatePage(index);
-    return true;
+    Page(index);
+    return dlg->pageHost()->currentIndex() == index;
   }
 
+  // Page `index`, its tab clicked open when another page is shown.
   CPage* Page(int index) {
-    dlg->ActivatePage(index);
+    if (dlg->pageHost()->currentIndex() != index) PersonShowTab(dlg->pageHost(), index);
     return dlg->page(index);
   }
 
@@ -88,20 +91,16 @@ class PageFixture {
     return qobject_cast<T*>(Page(pageIndex)->Control(id));
   }
 
-  // Clicks a control of a page; the handler runs to its end (transactions
-  // included) before this returns.
-  void Click(int pageIndex, int id) {
-    auto* b = Ctl<QAbstractButton>(pageIndex, id);
-    QVERIFY2(b, qPrintable(QStringLiteral("no button id%1").arg(id)));
-    QVERIFY2(b->isEnabled(), qPrintable(QStringLiteral("button id%1 disabled").arg(id)));
-    b->click();
-  }
+  // A person's hands on a control of a page (its tab opened first). Each
+  // fails the test, naming the control, when a person could not reach it.
+  // Clicks run their handler to its end (transactions included).
+  bool Click(int pageIndex, int id) { return PersonClick(Ctl<QWidget>(pageIndex, id)); }
+  bool SetText(int pageIndex, int id, const QString& text) { return PersonType(Ctl<QWidget>(pageIndex, id), text); }
+  bool Choose(int pageIndex, int id, int item) { return PersonChoose(Ctl<QComboBox>(pageIndex, id), item); }
+  bool Tick(int pageIndex, int id, bool on) { return PersonTick(Ctl<QAbstractButton>(pageIndex, id), on); }
 
-  void SetText(int pageIndex, int id, const QString& text) {
-    auto* e = Ctl<QLineEdit>(pageIndex, id);
-    QVERIFY2(e, qPrintable(QStringLiteral("no edit id%1").arg(id)));
-    e->setText(text);
-  }
+  // The same on the main window's own controls (bottom row).
+  QWidget* WindowCtl(int id) const { return dlg->Control(id); }
 
   QString Text(int pageIndex, int id) {
     auto* e = Ctl<QLineEdit>(pageIndex, id);

@@ -44,6 +44,8 @@ constexpr int kWiredSelector = 1401;
 constexpr int kWiredRestTexts = 1257;
 constexpr int kWirelessSelector = 1438;
 constexpr int kNumbersList = 1197;
+constexpr int kNumberEntry = 1157;
+constexpr int kNumberPut = 1190;
 constexpr int kNumbersModule = 1003;
 constexpr int kRingLength = 1193;
 constexpr int kSubsystemSelector = 1401;
@@ -256,17 +258,20 @@ QString Visible(QWidget* w) {
   return QStringLiteral("<no control>");
 }
 
-// Changes a control as the user would: types `value` into an edit or a list
-// entry, selects item `value` of a combo box, clicks a check or radio box.
-void Change(QWidget* w, const QString& value) {
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(value);
+// Changes a control as the user would: types `value` into an edit, chooses
+// item `value` of a combo box, clicks a check or radio box; the shown entry of
+// the phone number list is typed into the number field and put back with
+// "vlož".
+void Change(PageFixture& f, QWidget* w, const QString& value) {
+  if (qobject_cast<QLineEdit*>(w)) {
+    PersonType(w, value);
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-    c->setCurrentIndex(value.toInt());
+    PersonChoose(c, value.toInt());
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-    b->click();
-  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-    if (l->currentItem()) l->currentItem()->setText(value);
+    PersonClick(b);
+  } else if (qobject_cast<QListWidget*>(w)) {
+    f.SetText(CBrentaDlg::kNumbersPage, kNumberEntry, value);
+    f.Click(CBrentaDlg::kNumbersPage, kNumberPut);
   }
 }
 
@@ -307,16 +312,12 @@ void TestCfgRoundTrip::initTestCase() {
 
 void TestCfgRoundTrip::Save(PageFixture& f, const QString& path) {
   f.prompts.nextFileNames << path;
-  auto* button = qobject_cast<QAbstractButton*>(f.dlg->Control(kSaveButton));
-  QVERIFY(button);
-  button->click();
+  QVERIFY(PersonClick(f.dlg->Control(kSaveButton)));
 }
 
 void TestCfgRoundTrip::Load(PageFixture& f, const QString& path) {
   f.prompts.nextFileNames << path;
-  auto* button = qobject_cast<QAbstractButton*>(f.dlg->Control(kLoadButton));
-  QVERIFY(button);
-  button->click();
+  QVERIFY(PersonClick(f.dlg->Control(kLoadButton)));
 }
 
 QString TestCfgRoundTrip::Backup(SimPanelThread& sim, const QString& path) {
@@ -397,7 +398,7 @@ void TestCfgRoundTrip::fileSavedAtStartLoadsBack() {
   QWidget* control = f.Page(page)->Control(id);
   QVERIFY(control);
   const QString before = Visible(control);
-  Change(control, value);
+  Change(f, control, value);
   QVERIFY2(Visible(control) != before, qPrintable(before));
 
   Load(f, path);
@@ -429,7 +430,7 @@ void TestCfgRoundTrip::loadedFileSavesBackUnchanged() {
   QVERIFY(WriteBytes(path, file));
 
   PageFixture f({}, /*withPanel=*/false);
-  f.Ctl<QComboBox>(CBrentaDlg::kWirelessPage, kWirelessSelector)->setCurrentIndex(wirelessGroup);
+  QVERIFY(f.Choose(CBrentaDlg::kWirelessPage, kWirelessSelector, wirelessGroup));
   Load(f, path);
   QCOMPARE(f.Status(), kLoaded);
 
@@ -476,11 +477,9 @@ void TestCfgRoundTrip::pagesWriteLoadedFileToPanel() {
 
   PageFixture f;
   f.sim->SetPassword(kPassword);
-  auto* password = qobject_cast<QLineEdit*>(f.dlg->Control(kPasswordEdit));
-  QVERIFY(password);
-  password->setText(kPassword);
+  QVERIFY(PersonType(f.dlg->Control(kPasswordEdit), kPassword));
   QVERIFY(f.WaitFound());
-  f.Ctl<QComboBox>(CBrentaDlg::kWirelessPage, kWirelessSelector)->setCurrentIndex(wirelessGroup);
+  QVERIFY(f.Choose(CBrentaDlg::kWirelessPage, kWirelessSelector, wirelessGroup));
   Load(f, path);
   QCOMPARE(f.Status(), kLoaded);
 
@@ -555,14 +554,14 @@ void TestCfgRoundTrip::shownWiredModuleEditsReachFile() {
   const int page = CBrentaDlg::kWiredPage;
   auto* selector = f.Ctl<QComboBox>(page, kWiredSelector);
   QVERIFY(selector);
-  selector->setCurrentIndex(5);
-  if (restTexts) f.Ctl<QAbstractButton>(page, kWiredRestTexts)->click();
+  QVERIFY(PersonChoose(selector, 5));
+  if (restTexts) QVERIFY(f.Click(page, kWiredRestTexts));
   QWidget* control = f.Page(page)->Control(id);
   QVERIFY(control);
   if (auto* box = qobject_cast<QCheckBox*>(control))
-    box->setChecked(value == QLatin1String("1"));
+    QVERIFY(PersonTick(box, value == QLatin1String("1")));
   else
-    Change(control, value);
+    Change(f, control, value);
 
   Save(f, editedPath);
   QByteArray expected = start;
@@ -587,15 +586,15 @@ void TestCfgRoundTrip::loadResetsSelections() {
   };
 
   PageFixture f({}, /*withPanel=*/false);
-  f.Ctl<QComboBox>(CBrentaDlg::kWiredPage, kWiredSelector)->setCurrentIndex(5);
-  f.Ctl<QAbstractButton>(CBrentaDlg::kWiredPage, kWiredRestTexts)->click();
-  f.Ctl<QComboBox>(CBrentaDlg::kWirelessPage, kWirelessSelector)->setCurrentIndex(2);
+  QVERIFY(f.Choose(CBrentaDlg::kWiredPage, kWiredSelector, 5));
+  QVERIFY(f.Click(CBrentaDlg::kWiredPage, kWiredRestTexts));
+  QVERIFY(f.Choose(CBrentaDlg::kWirelessPage, kWirelessSelector, 2));
   auto* list = f.Ctl<QListWidget>(CBrentaDlg::kNumbersPage, kNumbersList);
   QVERIFY(list);
-  list->setCurrentRow(7);
-  f.Ctl<QComboBox>(CBrentaDlg::kNumbersPage, kNumbersModule)->setCurrentIndex(3);
-  f.Ctl<QComboBox>(CBrentaDlg::kSubsystemsPage, kSubsystemSelector)->setCurrentIndex(3);
-  f.Ctl<QComboBox>(CBrentaDlg::kKeypadPage, kKeypadSelector)->setCurrentIndex(9);
+  QVERIFY(PersonChooseRow(list, 7));
+  QVERIFY(f.Choose(CBrentaDlg::kNumbersPage, kNumbersModule, 3));
+  QVERIFY(f.Choose(CBrentaDlg::kSubsystemsPage, kSubsystemSelector, 3));
+  QVERIFY(f.Choose(CBrentaDlg::kKeypadPage, kKeypadSelector, 9));
 
   Load(f, path);
   QCOMPARE(f.Status(), kLoaded);

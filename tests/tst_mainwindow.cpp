@@ -42,9 +42,11 @@ class TestMainWindow : public QObject {
     QVERIFY(f.dlg->isVisible());
 
     // The counters and history pages get their controls when first shown.
-    f.dlg->pageHost()->setCurrentIndex(7);
+    QVERIFY(PersonShowTab(f.dlg->pageHost(), 7));
     QVERIFY(f.dlg->page(7)->isCreated());
-    QVERIFY(f.dlg->findChild<QWidget*>(QStringLiteral("id1312")));
+    auto* read = f.dlg->findChild<QWidget*>(QStringLiteral("id1312"));
+    QVERIFY(read);
+    QVERIFY(read->isVisible());
   }
 
   void searchFindsPanelAfterMissingPorts() {
@@ -83,7 +85,7 @@ class TestMainWindow : public QObject {
     QStringList shown;
     connect(qobject_cast<QLineEdit*>(f.dlg->Control(1000)), &QLineEdit::textChanged, this,
             [&shown](const QString& t) { shown << t; });
-    qobject_cast<QPushButton*>(f.dlg->Control(1001))->click();
+    QVERIFY(PersonClick(f.dlg->Control(1001)));
     QCOMPARE(f.Status(), QStringLiteral("vyhledávání portu"));
     QTRY_COMPARE(f.dlg->search().state(), int(PortSearch::kFound));
     QVERIFY(shown.size() >= 3);
@@ -96,18 +98,15 @@ class TestMainWindow : public QObject {
     QVERIFY(f.WaitFound());
     QComboBox* selector = Selector(f);
     // "no open" closes the port and unchecks the box.
-    selector->setCurrentIndex(selector->count() - 1);
-    emit selector->activated(selector->count() - 1);
+    QVERIFY(PersonChoose(selector, selector->count() - 1));
     QVERIFY(!f.dlg->link().uart().IsOpen());
     QVERIFY(!PortBox(f)->isChecked());
     // A port that cannot be opened leaves the box unchecked and says why.
-    selector->setCurrentIndex(0);
-    emit selector->activated(0);
+    QVERIFY(PersonChoose(selector, 0));
     QVERIFY(!PortBox(f)->isChecked());
     QVERIFY2(f.Status().contains(QStringLiteral("/nonexistent/brenta-a")), qPrintable(f.Status()));
     // The panel's port opens and is shown as found at the next tick.
-    selector->setCurrentIndex(1);
-    emit selector->activated(1);
+    QVERIFY(PersonChoose(selector, 1));
     QVERIFY(PortBox(f)->isChecked());
     QTRY_COMPARE(f.Status(), QStringLiteral("port nalezen !"));
     QCOMPARE(selector->currentIndex(), 1);

@@ -64,7 +64,7 @@ class TestPageCBezdrat : public QObject {
   QComboBox* Combo(int id) { return f->Ctl<QComboBox>(kPage, id); }
   QCheckBox* Box(int id) { return f->Ctl<QCheckBox>(kPage, id); }
   QLineEdit* EditCtl(int id) { return f->Ctl<QLineEdit>(kPage, id); }
-  void SelectGroup(int g) { Combo(kSelector)->setCurrentIndex(g); }
+  void SelectGroup(int g) { f->Choose(kPage, kSelector, g); }
 
   // Row i as one line: name|pco|delay|mode|subsystem|code|flags.
   QString Row(int i) {
@@ -159,9 +159,9 @@ class TestPageCBezdrat : public QObject {
     f->SetText(kPage, kCode + 1, "0x1A2B");
     f->SetText(kPage, kCode + 2, "123");
     f->SetText(kPage, kCode + 3, "");
-    Combo(kMode + 1)->setCurrentIndex(2);
-    Combo(kSubsystem + 1)->setCurrentIndex(64);
-    Box(kFlagIds[3] + 1)->setChecked(true);
+    f->Choose(kPage, kMode + 1, 2);
+    f->Choose(kPage, kSubsystem + 1, 64);
+    f->Tick(kPage, kFlagIds[3] + 1, true);
     f->Click(kPage, kWriteButton);
 
     QByteArray expected = PanelGroup(2);
@@ -183,7 +183,7 @@ class TestPageCBezdrat : public QObject {
   // Wireless input 21 is row 5 of group 1: its 24h box is bit 5 at 0x1B5D0 + 1218.
   void input21TwentyFourHours() {
     SelectGroup(1);
-    Box(kFlagIds[1] + 5)->setChecked(true);
+    f->Tick(kPage, kFlagIds[1] + 5, true);
     f->ClearRequests();
     f->Click(kPage, kWriteButton);
     QCOMPARE(f->sim->memory(0x1B5D0 + 1218, 2), QByteArray("\x20\x00", 2));
@@ -199,8 +199,8 @@ class TestPageCBezdrat : public QObject {
     QFETCH(bool, write);
     f->SetText(kPage, kName + 3, "upraveno");
     f->SetText(kPage, kCode + 3, "0x5a6b7c8d9e");
-    Combo(kSubsystem + 3)->setCurrentIndex(9);
-    Box(kFlagIds[2] + 3)->setChecked(true);
+    f->Choose(kPage, kSubsystem + 3, 9);
+    f->Tick(kPage, kFlagIds[2] + 3, true);
     if (write) {
       f->ClearRequests();
       f->Click(kPage, kWriteButton);
@@ -346,7 +346,7 @@ class TestPageCBezdrat : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(f->dlg.get()));
     f->SetText(kPage, kCode + 7, "0x000000999");
     f->SetText(kPage, kReceived, received);
-    EditCtl(kCode + 7)->setFocus(Qt::MouseFocusReason);
+    PersonFocus(EditCtl(kCode + 7));
     QCOMPARE(f->Text(kPage, kCode + 7), received);
     QCOMPARE(f->Text(kPage, kCode + 6), QStringLiteral("0x000000000"));  // only the entered edit
     SelectGroup(1);
@@ -364,7 +364,7 @@ class TestPageCBezdrat : public QObject {
     QFETCH(int, activePage);
     QFETCH(QString, shown);
     f->SetText(kPage, kReceived, "");
-    f->dlg->ActivatePage(activePage);
+    f->Page(activePage);
     bool arrived = false;
     auto previous = f->dlg->link().onLearntCode;
     f->dlg->link().onLearntCode = [&](const QByteArray& code) {

@@ -75,8 +75,8 @@ class TestPageCCisla : public QObject {
   QListWidget* List() { return f->Ctl<QListWidget>(kPage, kList); }
   QComboBox* Combo(int id) { return f->Ctl<QComboBox>(kPage, id); }
   QCheckBox* Box(int id) { return f->Ctl<QCheckBox>(kPage, id); }
-  void SelectNumber(int n) { List()->setCurrentRow(n); }
-  void SelectModule(int m) { Combo(kModules_)->setCurrentIndex(m); }
+  void SelectNumber(int n) { PersonChooseRow(List(), n); }
+  void SelectModule(int m) { f->Choose(kPage, kModules_, m); }
 
  private slots:
   void init() {
@@ -233,16 +233,16 @@ class TestPageCCisla : public QObject {
     // Number 3, module 18, ring zone 5; SMS zone 15.
     SelectNumber(3);
     SelectModule(18);
-    Box(kRingZone + 5)->click();
-    Box(kSmsZone + 15)->click();
+    PersonClick(Box(kRingZone + 5));
+    PersonClick(Box(kSmsZone + 15));
     // Settings of number 3.
-    Combo(kActivation)->setCurrentIndex(65);
-    Combo(kRingCount)->setCurrentIndex(4);
-    Box(kSystemSms)->click();
+    f->Choose(kPage, kActivation, 65);
+    f->Choose(kPage, kRingCount, 4);
+    PersonClick(Box(kSystemSms));
     f->SetText(kPage, kRingLength, QStringLiteral("300"));
     // Number 4: "všechny"; the ring length of number 3 stays 300 after the change.
     SelectNumber(4);
-    Combo(kActivation)->setCurrentIndex(64);
+    f->Choose(kPage, kActivation, 64);
     SelectNumber(3);
     QCOMPARE(f->Text(kPage, kRingLength), QStringLiteral("300"));
     QVERIFY(Box(kRingZone + 5)->isChecked());
@@ -291,13 +291,13 @@ class TestPageCCisla : public QObject {
 
     SelectNumber(6);
     if (ringCountItem >= 0)
-      Combo(kRingCount)->setCurrentIndex(ringCountItem);
+      f->Choose(kPage, kRingCount, ringCountItem);
     else
-      Combo(kRingCount)->setEditText(ringCountText);
+      f->SetText(kPage, kRingCount, ringCountText);
     if (activationItem >= 0)
-      Combo(kActivation)->setCurrentIndex(activationItem);
+      f->Choose(kPage, kActivation, activationItem);
     else
-      Combo(kActivation)->setEditText(activationText);
+      f->SetText(kPage, kActivation, activationText);
     f->Click(kPage, button);
     QCOMPARE(f->Status(), kSaved);
     const QByteArray got = f->sim->memory(0x12A00 + 6, 1) + f->sim->memory(0x12B00 + 6, 1);

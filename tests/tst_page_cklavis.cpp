@@ -79,7 +79,7 @@ class TestPageCklavis : public QObject {
   QString Label(int row) { return f->Ctl<QLabel>(kPage, kRowLabel + row)->text(); }
   QString Name(int row) { return f->Text(kPage, kName + row); }
   QString Code(int row) { return f->Text(kPage, kCode + row); }
-  void SelectGroup(int g) { Selector()->setCurrentIndex(g); }
+  void SelectGroup(int g) { f->Choose(kPage, kSelector, g); }
 
   // The rows show users 16·g … 16·g + 15 of `panel` (and labels `labelGroup`).
   void CheckRows(const QByteArray& panel, int g, int labelGroup) {
@@ -193,7 +193,7 @@ class TestPageCklavis : public QObject {
     f->SetText(kPage, kName + 3, QString::fromUtf8("Dvořák"));
     SelectGroup(7);
     f->SetText(kPage, kCode + 0, QStringLiteral("12"));
-    SubsystemBox(0)->setCurrentIndex(64);  // the blank item
+    f->Choose(kPage, kSubsystem + 0, 64);  // the blank item
     f->Click(kPage, kWriteAll);
     QCOMPARE(f->Status(), kSaved);
     QCOMPARE(f->sim->memory(0x22000 + 32 * 19, 7), QByteArray("Dvo\xF8\xE1k\0", 7));

@@ -88,8 +88,8 @@ class TestPageCOut : public QObject {
     f->SetText(kPage, kName2, QString::fromUtf8("áč"));
     f->SetText(kPage, kTime1, QStringLiteral("70000"));
     f->SetText(kPage, kTime2, QStringLiteral("-1"));
-    Flag(0, 0)->setChecked(false);
-    Flag(3, 1)->setChecked(true);
+    PersonTick(Flag(0, 0), false);
+    PersonTick(Flag(3, 1), true);
     f->Click(kPage, kWriteButton);
 
     QByteArray expected = PanelBlock();
@@ -166,7 +166,7 @@ class TestPageCOut : public QObject {
     QList<bool> enabled;
     auto* own = f->Ctl<QPushButton>(kPage, kWriteButton);
     auto* other = f->Ctl<QPushButton>(CBrentaDlg::kBasicPage, 1250);
-    f->dlg->ActivatePage(kPage);
+    f->Page(kPage);
     StatusTexts status(*f);
     status.onText = [&](const QString& t) {
       if (t == kTransfer) enabled << own->isEnabled() << other->isEnabled();

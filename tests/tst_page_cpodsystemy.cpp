@@ -52,7 +52,7 @@ class TestPageCPodsystemy : public QObject {
   CPodsystemy* Page() { return static_cast<CPodsystemy*>(f->Page(kPage)); }
   QComboBox* Selector() { return f->Ctl<QComboBox>(kPage, kSelector); }
   QCheckBox* Box(int id) { return f->Ctl<QCheckBox>(kPage, id); }
-  void SelectGroup(int g) { Selector()->setCurrentIndex(g); }
+  void SelectGroup(int g) { f->Choose(kPage, kSelector, g); }
 
   // Row r as one line: name|delay|start|end|enabled|activation.
   QString Row(int r) {
@@ -120,13 +120,13 @@ class TestPageCPodsystemy : public QObject {
     f->Click(kPage, kReadButton);
     // Another page's read fills the receive buffer with its own bytes.
     f->Click(CBrentaDlg::kWiredPage, 1130);
-    f->dlg->ActivatePage(kPage);
+    f->Page(kPage);
     SelectGroup(1);
     f->SetText(kPage, kName + 3, QString(70, 'n'));
     f->SetText(kPage, kDelay + 3, "70000");
     f->SetText(kPage, kStart + 3, "8:5");
     f->SetText(kPage, kEnd + 3, "25:99");
-    Box(kEnabled + 5)->setChecked(true);  // subsystem 21
+    f->Tick(kPage, kEnabled + 5, true);  // subsystem 21
     f->ClearRequests();
     f->Click(kPage, kWriteButton);
 
@@ -147,7 +147,7 @@ class TestPageCPodsystemy : public QObject {
   void writeWithoutRead() {
     f->sim->SetMemory(0x1000, QByteArray(2410, '\x77'));
     f->Click(CBrentaDlg::kWiredPage, 1130);
-    f->dlg->ActivatePage(kPage);
+    f->Page(kPage);
     f->ClearRequests();
     f->Click(kPage, kWriteButton);
     const QByteArray sent = Sent(f->Requests());
@@ -187,7 +187,7 @@ class TestPageCPodsystemy : public QObject {
     QFETCH(bool, write);
     f->SetText(kPage, kName + 3, QString::fromUtf8("garáž"));
     f->SetText(kPage, kDelay + 3, "-1");
-    Box(kEnabled + 3)->setChecked(true);
+    f->Tick(kPage, kEnabled + 3, true);
     if (write) {
       f->Click(kPage, kWriteButton);
       QCOMPARE(f->Requests()[0].payload.mid(192, 6), QByteArray("gar\xE1\x9E\0", 6));

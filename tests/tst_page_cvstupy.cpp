@@ -63,7 +63,7 @@ class TestPageCVstupy : public QObject {
   CVstupy* Page() { return static_cast<CVstupy*>(f->Page(kPage)); }
   QComboBox* Combo(int id) { return f->Ctl<QComboBox>(kPage, id); }
   QCheckBox* Box(int id) { return f->Ctl<QCheckBox>(kPage, id); }
-  void SelectModule(int m) { Combo(kSelector)->setCurrentIndex(m); }
+  void SelectModule(int m) { f->Choose(kPage, kSelector, m); }
 
   // Row i as one line: text|pco|pulse|delay|mode|subsystem|flags.
   QString Row(int i) {
@@ -109,7 +109,7 @@ class TestPageCVstupy : public QObject {
     QCOMPARE(Texts(), Names(3));
     SelectModule(16);
     QCOMPARE(f->Text(kPage, kText + 15), QStringLiteral("zona 1615"));
-    f->Ctl<QRadioButton>(kPage, kRest)->click();
+    f->Click(kPage, kRest);
     QCOMPARE(Texts(), Names(16, " - navrat ke klidu "));
   }
 
@@ -146,7 +146,7 @@ class TestPageCVstupy : public QObject {
     QCOMPARE(Row(6), QString::fromUtf8("m2i6|pco6|2006|6|akt/deakt impulsem|26|11111"));
     QCOMPARE(Row(7), QString::fromUtf8("m2i7|pco7|2007|7||30|00000"));  // mode 7 has no item
     QCOMPARE(Row(15), QString::fromUtf8("m2i15|pco15|2015|15||62|11111"));
-    f->Ctl<QRadioButton>(kPage, kRest)->click();
+    f->Click(kPage, kRest);
     QCOMPARE(f->Text(kPage, kText + 4), QStringLiteral("klid 4"));
   }
 
@@ -161,10 +161,10 @@ class TestPageCVstupy : public QObject {
     f->SetText(kPage, kPulse + 4, "70000");
     f->SetText(kPage, kDelay + 4, "-1");
     f->SetText(kPage, kDelay + 5, "");
-    Combo(kMode + 4)->setCurrentIndex(3);
-    Combo(kSubsystem + 4)->setCurrentIndex(64);
-    Box(kFlagIds[1] + 4)->setChecked(true);
-    Box(kFlagIds[0] + 4)->setChecked(false);
+    f->Choose(kPage, kMode + 4, 3);
+    f->Choose(kPage, kSubsystem + 4, 64);
+    f->Tick(kPage, kFlagIds[1] + 4, true);
+    f->Tick(kPage, kFlagIds[0] + 4, false);
     f->Click(kPage, kWriteButton);
 
     QByteArray expected = PanelModule(5);
@@ -198,18 +198,18 @@ class TestPageCVstupy : public QObject {
     SelectModule(2);
     f->SetText(kPage, kText + 4, "upraveno");
     f->SetText(kPage, kPco + 4, "sms");
-    Combo(kMode + 4)->setCurrentIndex(5);
-    Box(kFlagIds[4] + 4)->setChecked(true);
+    f->Choose(kPage, kMode + 4, 5);
+    f->Tick(kPage, kFlagIds[4] + 4, true);
     const QString row = Row(4);
     if (change == "module") {
       SelectModule(5);
       QCOMPARE(Texts(), Names(5));
       SelectModule(2);
     } else if (change == "mode") {
-      f->Ctl<QRadioButton>(kPage, kRest)->click();
+      f->Click(kPage, kRest);
       QCOMPARE(f->Text(kPage, kText + 4), QStringLiteral("zona 204 - navrat ke klidu "));
       QCOMPARE(f->Text(kPage, kPco + 4), QStringLiteral("sms"));
-      f->Ctl<QRadioButton>(kPage, kAlarm)->click();
+      f->Click(kPage, kAlarm);
     } else {
       f->ClearRequests();
       f->Click(kPage, kWriteButton);
@@ -238,8 +238,8 @@ class TestPageCVstupy : public QObject {
     QFETCH(QString, subsystem);
     QFETCH(int, modeByte);
     QFETCH(int, subsystemByte);
-    Combo(kMode + 6)->setEditText(mode);
-    Combo(kSubsystem + 6)->setEditText(subsystem);
+    f->SetText(kPage, kMode + 6, mode);
+    f->SetText(kPage, kSubsystem + 6, subsystem);
     SelectModule(1);
     // Module 1 has the items 0 that the typed texts replaced: they show again.
     QCOMPARE(Combo(kMode + 6)->currentText(), QString::fromUtf8("sepnutí"));
@@ -255,7 +255,7 @@ class TestPageCVstupy : public QObject {
   // module 0 with the current text mode.
   void settingsFileSteps() {
     SelectModule(5);
-    f->Ctl<QRadioButton>(kPage, kRest)->click();
+    f->Click(kPage, kRest);
     f->SetText(kPage, kText + 1, "klid upraven");
     Page()->StoreForSettingsFile();
     QCOMPARE(Combo(kSelector)->currentIndex(), 5);
@@ -269,7 +269,7 @@ class TestPageCVstupy : public QObject {
   // A text-mode click on the button already checked does nothing.
   void checkedModeClickedAgain() {
     f->SetText(kPage, kText, "nestored");
-    f->Ctl<QRadioButton>(kPage, kAlarm)->click();
+    f->Click(kPage, kAlarm);
     QCOMPARE(f->Text(kPage, kText), QStringLiteral("nestored"));
     QCOMPARE(ImageModule(0).left(7), QByteArray("zona 0\0", 7));
   }

@@ -199,12 +199,9 @@ class TestPageCZaklad : public QObject {
   }
 
   void operatorCode() {
-    auto* op = f->Ctl<QComboBox>(kPage, kOperator);
-    op->setCurrentIndex(1);
-    emit op->activated(1);
+    f->Choose(kPage, kOperator, 1);
     QCOMPARE(f->Text(kPage, kCreditCode), QStringLiteral("*104*#"));
-    op->setCurrentIndex(2);
-    emit op->activated(2);
+    f->Choose(kPage, kOperator, 2);
     QCOMPARE(f->Text(kPage, kCreditCode), QStringLiteral("*101#"));
   }
 
@@ -262,13 +259,13 @@ class TestPageCZaklad : public QObject {
     f->Click(kPage, kReadBlock);
     f->ClearRequests();
 
-    Box(kFlagIds[0])->setChecked(false);
-    Box(kFlagIds[3])->setChecked(true);
-    Led(3)->setChecked(true);
+    f->Tick(kPage, kFlagIds[0], false);
+    f->Tick(kPage, kFlagIds[3], true);
+    PersonTick(Led(3), true);
     f->SetText(kPage, kPco, QStringLiteral("12345678901234567890"));
-    Box(kModuleBox + 15)->setChecked(false);
-    Box(kModuleBox + 8)->setChecked(true);
-    Box(kKeypadBox + 0)->setChecked(true);
+    f->Tick(kPage, kModuleBox + 15, false);
+    f->Tick(kPage, kModuleBox + 8, true);
+    f->Tick(kPage, kKeypadBox + 0, true);
     StatusTexts texts(*f);
     f->Click(kPage, kWriteBlock);
 
@@ -287,7 +284,7 @@ class TestPageCZaklad : public QObject {
     QByteArray panel = PanelBlock();
     panel[2] = 7;
     f->sim->SetMemory(0, panel);
-    Led(1)->setChecked(true);
+    PersonTick(Led(1), true);
     f->Click(kPage, kReadBlock);
     QCOMPARE(Shown().section('|', 1, 1), QStringLiteral("-1"));
     f->SetText(kPage, kPco, QStringLiteral("112"));

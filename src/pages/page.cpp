@@ -15,6 +15,11 @@ void CPage::EnsureCreated() {
   created_ = true;
   controls_ = BuildDialog(this, DialogTable(dialogId_));
   OnCreate();
+  // A widget created under a parent that is already on screen stays hidden
+  // until it is shown itself: pages created the first time their tab opens
+  // would otherwise be blank. Controls the table hides stay hidden.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
 }
 
 QWidget* CPage::Control(int id) const { return controls_.value(id, nullptr); }
