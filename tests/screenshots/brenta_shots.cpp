@@ -178,7 +178,8 @@ int main(int argc, char** argv) {
       sinceRecord.start();
       const QMetaObject::Connection c =
           QObject::connect(view, &QPlainTextEdit::textChanged, [&] { sinceRecord.restart(); });
-      QTest::qWaitFor([&] { return sinceRecord.elapsed() >= kHistoryQuietMs; }, kReadWait);
+      // Records have no end mark: the page is whole once none came for a while.
+      (void)QTest::qWaitFor([&] { return sinceRecord.elapsed() >= kHistoryQuietMs; }, kReadWait);
       QObject::disconnect(c);
     }
     if (dlg.statusText() != Str(kStrRead)) allRead = false;
