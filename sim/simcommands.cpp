@@ -18,6 +18,9 @@ QString SimCommandHelp() {
       "  noise N           send N noise bytes before the next answer\n"
       "  pause MS          stop for MS milliseconds inside the next answer's header\n"
       "  trickle MS        send the next answer one byte at a time, MS milliseconds apart\n"
+      "  late MS           send the next answer MS milliseconds late (later answers wait behind it)\n"
+      "  wrlbefore CODE    send the learnt-code line \"WRL: CODE\" right before the next answer\n"
+      "  historybefore TEXT  send a history record frame with TEXT right before the next answer\n"
       "  baud N            pace answers at N baud (0: as fast as possible)\n"
       "  history add TEXT  append a history record\n"
       "  history clear     forget all history records\n"
@@ -50,6 +53,16 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
   }
   if (word == "wrl") {
     panel.SendLearntCode(rest.toLatin1());
+    return ok;
+  }
+  if (word == "wrlbefore") {
+    if (rest.isEmpty()) return QStringLiteral("error: wrlbefore takes a code");
+    f.learntCodeBeforeAnswer = rest.toLatin1();
+    return ok;
+  }
+  if (word == "historybefore") {
+    if (rest.isEmpty()) return QStringLiteral("error: historybefore takes a record text");
+    f.historyBeforeAnswer = rest.toLatin1();
     return ok;
   }
   if (word == "wrongpw" && args.isEmpty()) {
@@ -89,7 +102,7 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
   int n = 0;
   const bool hasCount = args.size() == 1 && ParseCount(args[0], &n);
   if (word == "silence" || word == "short" || word == "long" || word == "noise" ||
-      word == "pause" || word == "trickle" || word == "baud") {
+      word == "pause" || word == "trickle" || word == "late" || word == "baud") {
     if (!hasCount) return QStringLiteral("error: %1 takes one whole number").arg(word);
     if (word == "silence") f.silence = n;
     if (word == "short") f.shortBy = n;
@@ -97,6 +110,7 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
     if (word == "noise") f.noise = n;
     if (word == "pause") f.pauseMs = n;
     if (word == "trickle") f.trickleGapMs = n;
+    if (word == "late") f.lateMs = n;
     if (word == "baud") panel.SetBaud(n);
     return ok;
   }

@@ -1,6 +1,17 @@
 // Faults the simulated panel shows on demand. Each one is used up by the
-// answer it spoils; `silence` counts requests.
+// answer it spoils; `silence` counts requests. A request that gets no answer
+// (silence, or a history request without records) leaves the others pending.
+//
+// When they are used up: the panel works out the answer's content first
+// (SimModel::Answer), then calls SimPanel::onRequest, then puts the answer on
+// the line (SimPanel::Send). The content faults (silence to longBy) are taken
+// by the answer's content, so one set from onRequest spoils the answer to the
+// request after the one being handled. The line faults (noise to
+// historyBeforeAnswer) are taken when the answer goes out, so one set from
+// onRequest already spoils the answer to the request being handled.
 #pragma once
+
+#include <QByteArray>
 
 struct SimFaults {
   int silence = 0;                  // the next N requests get no answer and are not carried out
@@ -12,4 +23,14 @@ struct SimFaults {
   int noise = 0;                    // N noise bytes go out before the next answer
   int pauseMs = 0;                  // the next answer stops for this long inside its first header
   int trickleGapMs = 0;             // the next answer goes out one byte at a time, this far apart
+  // The next answer goes out this long after it would have; answers to later
+  // requests wait behind it, as they do behind a panel that was busy.
+  int lateMs = 0;
+  // A learnt-code line "WRL: <code>\r\n" goes out right before the next
+  // answer, in the same burst (empty: none).
+  QByteArray learntCodeBeforeAnswer;
+  // A history record frame (command 9, this text as its record) goes out
+  // right before the next answer, as when an event happens during a read
+  // (empty: none).
+  QByteArray historyBeforeAnswer;
 };

@@ -19,6 +19,15 @@ QByteArray ResponseFrame(const RequestHeader& request, uint8_t status, const QBy
 
 bool FrameHasPayload(const QByteArray& frame) { return frame.size() > kHeaderSize; }
 
+QByteArray HistoryRecordFrame(const RequestHeader& request, const QByteArray& record) {
+  RequestHeader h = request;
+  h.command = kCmdHistory;
+  h.address = 0;
+  QByteArray payload = record;
+  payload += '\0';
+  return ResponseFrame(h, kStatusAccepted, payload);
+}
+
 QByteArray LearntCodeLine(const QByteArray& code) { return "WRL: " + code + "\r\n"; }
 
 QByteArray NoiseBytes(int count) {

@@ -20,6 +20,12 @@ constexpr int kHeaderChecksumOffset = 15;
 inline int PayloadChecksumOffset(const QByteArray& frame) { return int(frame.size()) - 2; }
 bool FrameHasPayload(const QByteArray& frame);
 
+// A history record frame as the panel sends it on its own, while it answers
+// `request`: command 9, address 0, status 'a', `request`'s password echoed,
+// and the record with its terminating zero as the payload (the same frame as
+// an answer to the tool's history request, which asks at address 0).
+QByteArray HistoryRecordFrame(const RequestHeader& request, const QByteArray& record);
+
 // "WRL: " + code + "\r\n".
 QByteArray LearntCodeLine(const QByteArray& code);
 

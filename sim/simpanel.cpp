@@ -121,29 +121,38 @@ void SimPanel::Handle(const SimRequest& request, qint64 arrivedNs) {
   if (log_.size() >= kMaxLogEntries) log_.removeFirst();
   log_.append(MaskedLogEntry(request, matched, !silent));
   if (onRequest) onRequest(log_.constLast());
-  Send(frames, arrivedNs);
+  Send(request.header, frames, arrivedNs);
 }
 
-// Puts an answer on the line with the wire faults that are pending: noise
-// ahead of it, a pause inside its first header, a trickle of single bytes.
-// History records go out one frame at a time, the set gap apart.
-void SimPanel::Send(const QList<QByteArray>& frames, qint64 notBeforeNs) {
+// Puts an answer on the line with the line faults that are pending: held
+// back when late; a learnt-code line, a history record frame and noise ahead
+// of it, in the same run so they come in one burst; a pause inside its first
+// header; a trickle of single bytes. History records go out one frame at a
+// time, the set gap apart. Answers leave in the order of their requests, so
+// a late one holds back the ones after it.
+void SimPanel::Send(const RequestHeader& request, const QList<QByteArray>& frames, qint64 notBeforeNs) {
   if (frames.isEmpty() || !sender_) return;
   SimSender::Shape shape;
   shape.notBeforeNs = notBeforeNs;
+  shape.delayMs = std::exchange(faults_.lateMs, 0);
   shape.gapMs = std::exchange(faults_.trickleGapMs, 0);
-  const QByteArray noise = NoiseBytes(std::exchange(faults_.noise, 0));
+  QByteArray lead;
+  if (const QByteArray code = std::exchange(faults_.learntCodeBeforeAnswer, {}); !code.isEmpty())
+    lead += LearntCodeLine(code);
+  if (const QByteArray record = std::exchange(faults_.historyBeforeAnswer, {}); !record.isEmpty())
+    lead += HistoryRecordFrame(request, record);
+  lead += NoiseBytes(std::exchange(faults_.noise, 0));
   const int pauseMs = std::exchange(faults_.pauseMs, 0);
 
   for (qsizetype i = 0; i < frames.size(); ++i) {
     QByteArray run = frames[i];
     if (i == 0) {
-      run.prepend(noise);
+      run.prepend(lead);
     } else {
       shape.delayMs = std::max(historyGapMs_, shape.gapMs);
     }
     if (i == 0 && pauseMs > 0) {
-      const qsizetype split = noise.size() + kPauseSplitOffset;
+      const qsizetype split = lead.size() + kPauseSplitOffset;
       sender_->Enqueue(run.left(split), shape);
       SimSender::Shape rest = shape;
       rest.delayMs = pauseMs;

@@ -54,13 +54,15 @@ class SimPanel : public QObject {
   // Frames that broke off on the way in (bad checksum or end).
   int droppedRequests() const { return dropped_; }
 
-  // Called for every request received, after it was logged.
+  // Called for every request received, after it was logged and its answer
+  // worked out but before the answer goes out: faults set here that shape
+  // the line (see simfaults.h) apply to this request's answer already.
   std::function<void(const SimLogEntry&)> onRequest;
 
  private:
   void ReadMaster();
   void Handle(const SimRequest& request, qint64 arrivedNs);
-  void Send(const QList<QByteArray>& frames, qint64 notBeforeNs);
+  void Send(const RequestHeader& request, const QList<QByteArray>& frames, qint64 notBeforeNs);
   void Close();
 
   int master_ = -1;

@@ -1,6 +1,12 @@
-// The simulated panel's own rules, without a line: how it takes requests
-// apart, what it answers, the faults it shows and its control commands.
+// The simulated panel's own rules: how it takes requests apart, what it
+// answers, the faults it shows (on its line too) and its control commands.
+#include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 
 #include "link/frame.h"
 #include "simcommands.h"
@@ -64,6 +70,56 @@ Answer Decode(const QByteArray& frame) {
 
 const QDateTime kNow(QDate(2014, 3, 12), QTime(10, 0, 0));
 
+constexpr int kWaitMs = 10000;  // upper bound for the panel to answer, never a measured time
+
+// The tool's end of the panel's line: writes requests, collects what comes
+// back and when its first and last bytes came, on a clock started before
+// the requests went out.
+class ToolEnd {
+ public:
+  explicit ToolEnd(const QString& path)
+      : fd_(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    if (fd_ < 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Read(); });
+  }
+  ~ToolEnd() {
+    notifier_.reset();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Requests are far shorter than the terminal's buffer: one write takes them.
+  bool Write(const QByteArray& bytes) {
+    clock_.start();
+    return ::write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size();
+  }
+  bool WaitFor(qsizetype count) {
+    return QTest::qWaitFor([&] { return received.size() >= count; }, kWaitMs);
+  }
+
+  QByteArray received;
+  qint64 firstMs = -1;
+  qint64 lastMs = -1;
+
+ private:
+  void Read() {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      if (firstMs < 0) firstMs = clock_.elapsed();
+      lastMs = clock_.elapsed();
+      received.append(buf, n);
+    }
+  }
+
+  int fd_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  QElapsedTimer clock_;
+};
+
 }  // namespace
 
 class SimTest : public QObject {
@@ -88,6 +144,8 @@ class SimTest : public QObject {
   void logHidesPassword();
   void commands_data();
   void commands();
+  void lineFaults_data();
+  void lineFaults();
   void historyAndLineCommands_data();
   void historyAndLineCommands();
 };
@@ -356,6 +414,69 @@ void SimTest::faults() {
   QCOMPARE(Decode(next[0]).header.length, r.header.command == kCmdHistory ? 4u : 64u);
 }
 
+void SimTest::lineFaults_data() {
+  QTest::addColumn<SimFaults>("faults");
+  QTest::addColumn<int>("baud");
+  QTest::addColumn<bool>("setWhileHandled");  // set from onRequest for the first request
+  QTest::addColumn<QByteArray>("before");      // what comes ahead of the first answer
+
+  const QByteArray record("12.3. 10:00  poplach");
+  const QByteArray historyFrame = WithPayload(Header(9, 'a', 0, uint32_t(record.size() + 1)), record + '\0');
+  SimFaults f;
+  f.lateMs = 150;
+  QTest::newRow("late") << f << 0 << false << QByteArray();
+  QTest::newRow("late, paced") << f << 19200 << false << QByteArray();
+  QTest::newRow("late, set while its request is handled") << f << 0 << true << QByteArray();
+  f = {};
+  f.learntCodeBeforeAnswer = "1A2B3C";
+  QTest::newRow("learnt code") << f << 0 << false << QByteArray("WRL: 1A2B3C\r\n");
+  QTest::newRow("learnt code, paced") << f << 19200 << false << QByteArray("WRL: 1A2B3C\r\n");
+  f = {};
+  f.historyBeforeAnswer = record;
+  QTest::newRow("history record") << f << 0 << false << historyFrame;
+  QTest::newRow("history record, paced") << f << 19200 << false << historyFrame;
+  QTest::newRow("history record, set while its request is handled") << f << 0 << true << historyFrame;
+}
+
+// Two requests in one go: the fault's bytes come right before the first
+// answer, a late first answer comes no earlier than it is due, and the
+// second answer always comes after the first, sound.
+void SimTest::lineFaults() {
+  QFETCH(SimFaults, faults);
+  QFETCH(int, baud);
+  QFETCH(bool, setWhileHandled);
+  QFETCH(QByteArray, before);
+
+  SimPanel panel;
+  QVERIFY2(panel.Open(), qPrintable(panel.errorString()));
+  panel.SetBaud(baud);
+  panel.model().SetMemory(0x100, "\x01\x02\x03\x04");
+  if (setWhileHandled) {
+    panel.onRequest = [&panel, faults, seen = 0](const SimLogEntry&) mutable {
+      if (seen++ == 0) panel.faults() = faults;
+    };
+  } else {
+    panel.faults() = faults;
+  }
+  ToolEnd tool(panel.slavePath());
+  QVERIFY(tool.isOpen());
+
+  const QByteArray firmwareAnswer = WithPayload(Header(4, 'a', 0, 16), QByteArray("BRENTA-SIM 1.00", 16));
+  const QByteArray memoryAnswer = WithPayload(Header(1, 'a', 0x100, 4), "\x01\x02\x03\x04");
+  const QByteArray expected = before + firmwareAnswer + memoryAnswer;
+  QVERIFY(tool.Write(Header(4, 'r', 0, 0) + Header(1, 'r', 0x100, 4)));
+  QVERIFY(tool.WaitFor(expected.size()));
+
+  QCOMPARE(tool.received, expected);
+  QVERIFY2(tool.firstMs >= faults.lateMs, qPrintable(QString::number(tool.firstMs)));
+  // At a set baud rate every byte, the fault's too, takes its line time.
+  const qint64 lineMs = baud > 0 ? qint64(expected.size()) * 10'000 / baud : 0;
+  QVERIFY2(tool.lastMs >= lineMs, qPrintable(QString::number(tool.lastMs)));
+  QCOMPARE(panel.faults().lateMs, 0);
+  QVERIFY(panel.faults().learntCodeBeforeAnswer.isEmpty());
+  QVERIFY(panel.faults().historyBeforeAnswer.isEmpty());
+}
+
 void SimTest::historyClear_data() {
   QTest::addColumn<uint>("address");
   QTest::addColumn<QByteArray>("payload");
@@ -441,6 +562,18 @@ void SimTest::commands_data() {
   f = {};
   f.wrongPassword = true;
   QTest::newRow("wrong password") << "wrongpw" << "ok" << f << false;
+  f = {};
+  f.lateMs = 300;
+  QTest::newRow("late") << "late 300" << "ok" << f << false;
+  f = {};
+  f.learntCodeBeforeAnswer = "1A2B";
+  QTest::newRow("learnt code before the answer") << "wrlbefore 1A2B" << "ok" << f << false;
+  f = {};
+  f.historyBeforeAnswer = "12.3. 10:00  zapnuto";
+  QTest::newRow("history record before the answer") << "historybefore 12.3. 10:00  zapnuto " << "ok"
+                                                    << f << false;
+  f = {};
+  QTest::newRow("learnt code missing") << "wrlbefore" << "error: wrlbefore takes a code" << f << false;
 }
 
 void SimTest::commands() {
@@ -463,6 +596,9 @@ void SimTest::commands() {
   QCOMPARE(got.noise, faults.noise);
   QCOMPARE(got.pauseMs, faults.pauseMs);
   QCOMPARE(got.trickleGapMs, faults.trickleGapMs);
+  QCOMPARE(got.lateMs, faults.lateMs);
+  QCOMPARE(got.learntCodeBeforeAnswer, faults.learntCodeBeforeAnswer);
+  QCOMPARE(got.historyBeforeAnswer, faults.historyBeforeAnswer);
 }
 
 void SimTest::historyAndLineCommands_data() {
