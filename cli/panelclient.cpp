@@ -6,7 +6,6 @@
 
 #include "clitext.h"
 #include "link/chunks.h"
-#include "link/linkstate.h"
 #include "link/panellink.h"
 
 namespace {
@@ -33,32 +32,8 @@ RequestHeader PanelClient::Request(uint8_t command, uint8_t operation, uint32_t 
   return h;
 }
 
-bool PanelClient::WaitOn(std::span<uint8_t> buffer) {
-  LinkState& link = Link();
-  link.transactionDone = false;
-  // A frame's payload went into the buffer (or, for a history record, the
-  // receive buffer took over); the answer still due starts at the buffer's
-  // start again. A learnt-code line writes nothing.
-  if (link.lastResponse.command != kCmdLearntCode && link_.codec().state() == Cfin::kIdle) {
-    link.writePos = buffer.data();
-    link.writeEnd = buffer.data() + buffer.size();
-  }
-  // The frame that ended the wait holds back reading; ours may be behind it.
-  link.frameComplete = false;
-  link_.Drain();
-  while (!link.transactionDone && link.transactionTicks < link.timeoutValue * 10)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return link.transactionDone;
-}
-
-PanelClient::Answer PanelClient::Ask(const RequestHeader& header, int payloadLength,
-                                     std::span<uint8_t> buffer, int timeoutValue) {
-  link_.SetTimeout(timeout_.value_or(timeoutValue));
-  bool answered = link_.RunTransaction(header, payloadLength, buffer);
-  while (answered && Link().lastResponse.command != header.command) answered = WaitOn(buffer);
-  if (!answered) return Answer::kNone;
-  return Link().lastResponse.operation == kStatusWrongPassword ? Answer::kWrongPassword
-                                                               : Answer::kAccepted;
+TransferPolicy PanelClient::Requests() {
+  return TransferPolicy(link_, [this](RequestHeader& h) { PasswordBytes(h, password_); }, kResends);
 }
 
 int PanelClient::Refused() {
@@ -72,16 +47,15 @@ bool PanelClient::Probe(bool quick) {
   RequestHeader h;
   h.command = kCmdFirmware;
   h.operation = kOpRead;
-  link_.SetTimeout(quick ? kProbeTimeout : timeout_.value_or(kProbeTimeout));
-  if (quick) {
-    link_.onSearchTick = [] {
-      LinkState& link = Link();
-      if (link.transactionTicks >= kSearchTicks) link.transactionTicks = link.timeoutValue * 10;
-    };
-  }
-  const bool answered = link_.RunTransaction(h, 0, link_.scratch());
+  std::vector<uint8_t> buffer = AnswerBuffer();
+  int ticks = 0;
+  // A searched port must answer within kSearchTicks ticks.
+  if (quick) link_.onSearchTick = [this, &ticks] {
+    if (++ticks >= kSearchTicks) link_.GiveUp();
+  };
+  const PanelAnswer a = link_.Ask(h, {}, buffer, quick ? kProbeTimeout : TimeoutOr(kProbeTimeout));
   link_.onSearchTick = nullptr;
-  return answered;
+  return a.arrived;
 }
 
 int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path) {
@@ -121,26 +95,24 @@ int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path
   return kExitNoPort;
 }
 
-int PanelClient::AskOnce(const RequestHeader& header, int payloadLength,
-                         std::span<uint8_t> buffer, int timeoutValue, const QString& what) {
-  switch (Ask(header, payloadLength, buffer, timeoutValue)) {
-    case Answer::kNone:
-      say_(QStringLiteral("no answer to the %1").arg(what));
-      return kExitNoAnswer;
-    case Answer::kWrongPassword:
-      return Refused();
-    case Answer::kAccepted:
-      break;
+int PanelClient::AskOnce(const RequestHeader& header, std::span<const uint8_t> payload,
+                         std::span<uint8_t> buffer, int timeoutValue, const QString& what, PanelAnswer* answer) {
+  *answer = link_.Ask(header, payload, buffer, TimeoutOr(timeoutValue));
+  if (!answer->arrived) {
+    say_(QStringLiteral("no answer to the %1").arg(what));
+    return kExitNoAnswer;
   }
+  if (answer->wrongPassword()) return Refused();
   return kExitDone;
 }
 
 int PanelClient::Query(uint8_t command, int timeoutValue, const char* what, QString* text) {
   std::vector<uint8_t> buffer = AnswerBuffer();
-  const int rc = AskOnce(Request(command, kOpRead, 0, 0), 0, buffer, timeoutValue,
-                         QStringLiteral("%1 query").arg(QLatin1String(what)));
+  PanelAnswer a;
+  const int rc = AskOnce(Request(command, kOpRead, 0, 0), {}, buffer, timeoutValue,
+                         QStringLiteral("%1 query").arg(QLatin1String(what)), &a);
   if (rc != kExitDone) return rc;
-  const uint32_t n = std::min<uint32_t>(Link().lastResponse.length, PanelLink::kScratchSize);
+  const uint32_t n = std::min<uint32_t>(a.length, PanelLink::kScratchSize);
   *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
   return kExitDone;
 }
@@ -157,12 +129,12 @@ int PanelClient::Info(QString* text) {
 
 int PanelClient::Clock(QString* text) {
   std::vector<uint8_t> buffer = AnswerBuffer();
-  const int rc = AskOnce(Request(kCmdClock, kOpRead, 0, 0), 0, buffer, kClockTimeout,
-                         QStringLiteral("clock query"));
+  PanelAnswer a;
+  const int rc = AskOnce(Request(kCmdClock, kOpRead, 0, 0), {}, buffer, kClockTimeout,
+                         QStringLiteral("clock query"), &a);
   if (rc != kExitDone) return rc;
-  if (Link().lastResponse.length < 6) {
-    say_(QStringLiteral("the clock answer carries %1 bytes instead of 6")
-             .arg(Link().lastResponse.length));
+  if (a.length < 6) {
+    say_(QStringLiteral("the clock answer carries %1 bytes instead of 6").arg(a.length));
     return kExitNoAnswer;
   }
   *text = ClockText(buffer.data());
@@ -172,9 +144,9 @@ int PanelClient::Clock(QString* text) {
 int PanelClient::SetClock(const QDateTime& now, QString* text) {
   const std::array<uint8_t, 6> payload = ClockPayload(now);
   std::vector<uint8_t> buffer = AnswerBuffer();
-  std::copy(payload.begin(), payload.end(), buffer.begin());
-  const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), 6, buffer, kClockTimeout,
-                         QStringLiteral("clock setting"));
+  PanelAnswer a;
+  const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), payload, buffer, kClockTimeout,
+                         QStringLiteral("clock setting"), &a);
   if (rc != kExitDone) return rc;
   *text = ClockText(ClockAnswerBytes(now).data());
   return kExitDone;
@@ -183,40 +155,12 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
 PanelClient::ChunkResult PanelClient::ReadChunk(uint32_t address, uint32_t length,
                                                 std::span<uint8_t> dest,
                                                 uint32_t* answeredLength) {
-  *answeredLength = 0;
-  for (int attempt = 0; attempt <= kResends; ++attempt) {
-    switch (Ask(Request(kCmdMemory, kOpRead, address, length), 0, dest, kMemoryTimeout)) {
-      case Answer::kNone:
-        break;
-      case Answer::kWrongPassword:
-        return ChunkResult::kWrongPassword;
-      case Answer::kAccepted:
-        *answeredLength = Link().lastResponse.length;
-        if (*answeredLength == length) return ChunkResult::kDone;
-        break;
-    }
-  }
-  return *answeredLength ? ChunkResult::kWrongLength : ChunkResult::kNoAnswer;
+  return Requests().ReadChunk(address, length, dest, TimeoutOr(kMemoryTimeout), answeredLength);
 }
 
 PanelClient::ChunkResult PanelClient::WriteChunk(uint32_t address,
                                                  std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> buffer = AnswerBuffer();
-  const uint32_t length = static_cast<uint32_t>(std::min(bytes.size(), buffer.size() - 1));
-  for (int attempt = 0; attempt <= kResends; ++attempt) {
-    // The answer may land in the buffer: every send starts from the caller's bytes.
-    std::copy_n(bytes.begin(), length, buffer.begin());
-    switch (Ask(Request(kCmdMemory, kOpWrite, address, length), static_cast<int>(length),
-                buffer, kMemoryTimeout)) {
-      case Answer::kNone:
-        break;
-      case Answer::kWrongPassword:
-        return ChunkResult::kWrongPassword;
-      case Answer::kAccepted:
-        return ChunkResult::kDone;
-    }
-  }
-  return ChunkResult::kNoAnswer;
+  return Requests().WriteChunk(address, bytes, TimeoutOr(kMemoryTimeout));
 }
 
 int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
@@ -271,12 +215,12 @@ int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
 int PanelClient::Credit(const QString& code, QString* text) {
   const QByteArray payload = CreditPayload(code);
   std::vector<uint8_t> buffer = AnswerBuffer();
-  std::copy(payload.begin(), payload.end(), buffer.begin());
+  PanelAnswer a;
   const int rc = AskOnce(Request(kCmdCredit, kOpWrite, 0, uint32_t(payload.size())),
-                         int(payload.size()), buffer, kCreditTimeout,
-                         QStringLiteral("credit query"));
+                         {reinterpret_cast<const uint8_t*>(payload.constData()), size_t(payload.size())},
+                         buffer, kCreditTimeout, QStringLiteral("credit query"), &a);
   if (rc != kExitDone) return rc;
-  const uint32_t n = std::min<uint32_t>(Link().lastResponse.length, PanelLink::kScratchSize);
+  const uint32_t n = std::min<uint32_t>(a.length, PanelLink::kScratchSize);
   if (n == 0) say_(QStringLiteral("the panel answered without a text"));
   *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
   return kExitDone;

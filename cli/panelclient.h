@@ -13,6 +13,7 @@
 #include <span>
 
 #include "cliargs.h"
+#include "link/transferpolicy.h"
 #include "link/frame.h"
 
 class PanelLink;
@@ -20,7 +21,7 @@ class PanelLink;
 class PanelClient {
  public:
   // A chunk or request that is not answered is sent this many more times.
-  static constexpr int kResends = 3;
+  static constexpr int kResends = TransferPolicy::kResends;
   // A port found by searching must answer the probe within this many ticks.
   static constexpr int kSearchTicks = 7;
 
@@ -50,7 +51,7 @@ class PanelClient {
   int Write(uint32_t address, const QByteArray& bytes);
 
   // Outcome of one chunk of a memory transfer, after its resends.
-  enum class ChunkResult { kDone, kNoAnswer, kWrongLength, kWrongPassword };
+  using ChunkResult = ::ChunkResult;
   // Reads `length` bytes (at most one chunk) at `address` into `dest`, which
   // has room for one byte more (the zero after every payload). Only an answer
   // of exactly `length` bytes counts; without one the read is sent again, up
@@ -64,22 +65,18 @@ class PanelClient {
   int Credit(const QString& code, QString* text);
 
  private:
-  enum class Answer { kNone, kWrongPassword, kAccepted };
-
   RequestHeader Request(uint8_t command, uint8_t operation, uint32_t address,
                         uint32_t length) const;
-  // One transaction. Frames of another command (a learnt-code line, a
-  // history record) do not answer it: the wait goes on.
-  Answer Ask(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer,
-             int timeoutValue);
-  // Waits on after a frame that did not answer the request.
-  bool WaitOn(std::span<uint8_t> buffer);
+  // The transfer policy: resends of reads and writes, with this client's
+  // password and time-out.
+  TransferPolicy Requests();
+  int TimeoutOr(int value) const { return timeout_.value_or(value); }
   bool Probe(bool quick);
   // One transaction that is not sent again: kExitDone when the panel took
   // it; otherwise "no answer to the <what>" is said, or the refusal, and the
   // exit code comes back.
-  int AskOnce(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer,
-              int timeoutValue, const QString& what);
+  int AskOnce(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> buffer,
+              int timeoutValue, const QString& what, PanelAnswer* answer);
   int Query(uint8_t command, int timeoutValue, const char* what, QString* text);
   int Refused();
 

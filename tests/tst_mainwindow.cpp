@@ -122,8 +122,8 @@ class TestMainWindow : public QObject {
     f.dlg->search().Restart();
     RequestHeader h;
     h.command = kCmdFirmware;
-    f.dlg->link().SetTimeout(2);
-    QVERIFY(!f.dlg->link().RunTransaction(h, 0));
+    std::vector<uint8_t> answer(64);
+    QVERIFY(!f.dlg->link().Ask(h, {}, answer, 2).arrived);
     QCOMPARE(f.dlg->search().state(), int(PortSearch::kAnswered));
     QCOMPARE(f.sim->log().size() >= 1, true);
   }

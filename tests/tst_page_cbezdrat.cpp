@@ -366,14 +366,10 @@ class TestPageCBezdrat : public QObject {
     f->SetText(kPage, kReceived, "");
     f->Page(activePage);
     bool arrived = false;
-    auto previous = f->dlg->link().onLearntCode;
-    f->dlg->link().onLearntCode = [&](const QByteArray& code) {
-      previous(code);
-      arrived = true;
-    };
+    QObject guard;
+    connect(&f->dlg->link(), &PanelLink::learntCode, &guard, [&] { arrived = true; });
     f->sim->SendLearntCode("0x00ABCDEF");
     QTRY_VERIFY(arrived);
-    f->dlg->link().onLearntCode = previous;
     QCOMPARE(EditCtl(kReceived)->text(), shown);
   }
 

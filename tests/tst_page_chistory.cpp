@@ -62,8 +62,8 @@ class TestPageChistory : public QObject {
     RequestHeader h;
     h.command = 9;
     f->dlg->FillPassword(h);
-    f->dlg->link().SetTimeout(5);
-    QVERIFY(f->dlg->link().RunTransaction(h, 0));
+    std::vector<uint8_t> answer(64);
+    QVERIFY(f->dlg->link().Ask(h, {}, answer, 5).arrived);
     QTRY_COMPARE(Chistory::HistoryText(), QStringLiteral("ABC\nDEF\n"));
     QVERIFY(!f->dlg->page(kPage)->isCreated());
     f->Page(kPage);

@@ -137,12 +137,10 @@ void SimProcessTest::answersAsConfigured() {
   QVERIFY(!path.isEmpty());
   QVERIFY(Connect(path));
   std::vector<uint8_t> buffer(1024, 0xEE);
-  link->SetTimeout(100);
-  QVERIFY(link->RunTransaction(Request(uint8_t(command), address, length, password.constData()), 0,
-                               buffer));
-  QCOMPARE(char(Link().lastResponse.operation), status);
-  QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.data()), Link().lastResponse.length),
-           answer);
+  const PanelAnswer got = link->Ask(Request(uint8_t(command), address, length, password.constData()), {}, buffer, 100);
+  QVERIFY(got.arrived);
+  QCOMPARE(char(got.status), status);
+  QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.data()), got.length), answer);
 }
 
 void SimProcessTest::linkFileAndLog() {
@@ -157,9 +155,8 @@ void SimProcessTest::linkFileAndLog() {
 
   QVERIFY(Connect(path));
   std::vector<uint8_t> buffer(64);
-  link->SetTimeout(100);
-  QVERIFY(link->RunTransaction(Request(kCmdMemory, 0xB000, 16, "4321"), 0, buffer));
-  QVERIFY(link->RunTransaction(Request(kCmdFirmware, 0, 0, "9999"), 0, buffer));
+  QVERIFY(link->Ask(Request(kCmdMemory, 0xB000, 16, "4321"), {}, buffer, 100).arrived);
+  QVERIFY(link->Ask(Request(kCmdFirmware, 0, 0, "9999"), {}, buffer, 100).arrived);
 
   QFile log(logFile);
   QVERIFY(log.open(QIODevice::ReadOnly));
@@ -175,7 +172,7 @@ void SimProcessTest::controlCommands() {
   QVERIFY(!path.isEmpty());
   QVERIFY(Connect(path));
   QList<QByteArray> codes;
-  link->onLearntCode = [&codes](const QByteArray& c) { codes << c; };
+  connect(link.get(), &PanelLink::learntCode, this, [&codes](const QByteArray& c) { codes << c; });
 
   sim->write("silence 1\nbogus\n");
   for (const QByteArray& expected : {QByteArray("ok\n"), QByteArray("error: unknown command \"bogus\"\n")}) {
@@ -183,8 +180,7 @@ void SimProcessTest::controlCommands() {
     QCOMPARE(sim->readLine(), expected);
   }
   std::vector<uint8_t> buffer(64);
-  link->SetTimeout(1);
-  QVERIFY(!link->RunTransaction(Request(kCmdFirmware, 0, 0, "7590"), 0, buffer));
+  QVERIFY(!link->Ask(Request(kCmdFirmware, 0, 0, "7590"), {}, buffer, 1).arrived);
 
   sim->write("wrl 0A1B2C\n");
   while (!sim->canReadLine()) QVERIFY(sim->waitForReadyRead(kWaitMs));
@@ -211,8 +207,7 @@ void SimProcessTest::ends() {
     sim->closeWriteChannel();
     QVERIFY(Connect(path));
     std::vector<uint8_t> buffer(64);
-    link->SetTimeout(100);
-    QVERIFY(link->RunTransaction(Request(kCmdFirmware, 0, 0, "7590"), 0, buffer));
+    QVERIFY(link->Ask(Request(kCmdFirmware, 0, 0, "7590"), {}, buffer, 100).arrived);
     QCOMPARE(sim->state(), QProcess::Running);
     ::kill(pid_t(sim->processId()), how == "term" ? SIGTERM : SIGINT);
   }

@@ -53,8 +53,8 @@ class TransactionTest : public QObject {
   void lostAnswer();
   void spoiledButAnswered_data();
   void spoiledButAnswered();
-  void learntCodeEndsWait_data();
-  void learntCodeEndsWait();
+  void learntCodeIsNoAnswer_data();
+  void learntCodeIsNoAnswer();
   void trickle_data();
   void trickle();
   void chunkedRead64K_data();
@@ -68,10 +68,15 @@ class TransactionTest : public QObject {
   void historyClear();
 
  private:
+  // One request: the first payloadLength bytes of `buffer` go out, the
+  // answer's payload comes back into it; `last` is the answer.
   bool Run(const RequestHeader& h, int payloadLength, std::span<uint8_t> buffer, int timeout) {
-    link->SetTimeout(timeout);
-    return link->RunTransaction(h, payloadLength, buffer);
+    const std::vector<uint8_t> payload(buffer.begin(), buffer.begin() + payloadLength);
+    last = link->Ask(h, payload, buffer, timeout);
+    return last.arrived;
   }
+
+  PanelAnswer last;
 
   std::unique_ptr<SimPanelThread> sim;
   std::unique_ptr<PanelLink> link;
@@ -125,16 +130,16 @@ void TransactionTest::memoryTransfer() {
 
   QVERIFY(Run(Request(kCmdMemory, op, address, length, password), op == 'w' ? length : 0, buffer,
               100));
-  QCOMPARE(char(Link().lastResponse.operation), status);
+  QCOMPARE(char(last.status), status);
   const bool carriedOut = status == 'a';
   if (op == 'r') {
-    QCOMPARE(Link().lastResponse.length, carriedOut ? uint32_t(length) : 0u);
+    QCOMPARE(last.length, carriedOut ? uint32_t(length) : 0u);
     if (carriedOut) {
       QCOMPARE(Bytes(buffer.data(), length), before);
       QCOMPARE(buffer[length], uint8_t(0));
     }
   } else {
-    QCOMPARE(Link().lastResponse.length, 0u);
+    QCOMPARE(last.length, 0u);
     QCOMPARE(sim->memory(address, length), carriedOut ? written : before);
   }
 }
@@ -161,13 +166,11 @@ void TransactionTest::textQuery() {
   QFETCH(QByteArray, text);
 
   sim->SetText(uint8_t(command), text);
-  LinkState& state = Link();
-  std::copy(payload.begin(), payload.end(), state.rx);
-  link->SetTimeout(20);
-  QVERIFY(link->RunTransaction(Request(uint8_t(command), op, 0, uint32_t(payload.size())),
-                               int(payload.size())));
-  QCOMPARE(char(state.lastResponse.operation), 'a');
-  QCOMPARE(CText(state.rx), text);
+  std::vector<uint8_t> buffer(PanelLink::kScratchSize + 1);
+  std::copy(payload.begin(), payload.end(), buffer.begin());
+  QVERIFY(Run(Request(uint8_t(command), op, 0, uint32_t(payload.size())), int(payload.size()), buffer, 20));
+  QCOMPARE(char(last.status), 'a');
+  QCOMPARE(CText(buffer.data()), text);
 }
 
 void TransactionTest::lostAnswer_data() {
@@ -197,7 +200,6 @@ void TransactionTest::lostAnswer() {
   std::vector<uint8_t> buffer(65);
 
   QVERIFY(!Run(Request(kCmdMemory, 'r', 0x1000, 64), 0, buffer, 1));
-  QVERIFY(!Link().transactionDone);
 
   QVERIFY(Run(Request(kCmdMemory, 'r', 0x1000, 64), 0, buffer, 100));
   QCOMPARE(Bytes(buffer.data(), 64), sim->memory(0x1000, 64));
@@ -238,12 +240,12 @@ void TransactionTest::spoiledButAnswered() {
   std::vector<uint8_t> buffer(512, 0xEE);
 
   QVERIFY(Run(Request(kCmdMemory, 'r', 0x4000, 64), 0, buffer, 100));
-  QCOMPARE(char(Link().lastResponse.operation), status);
-  QCOMPARE(Link().lastResponse.length, uint32_t(length));
+  QCOMPARE(char(last.status), status);
+  QCOMPARE(last.length, uint32_t(length));
   QCOMPARE(Bytes(buffer.data(), length), sim->memory(0x4000, length));
 }
 
-void TransactionTest::learntCodeEndsWait_data() {
+void TransactionTest::learntCodeIsNoAnswer_data() {
   QTest::addColumn<QByteArray>("code");
   QTest::addColumn<QByteArray>("received");
   QTest::newRow("four characters") << QByteArray("1A2B") << QByteArray("1A2B");
@@ -254,23 +256,27 @@ void TransactionTest::learntCodeEndsWait_data() {
 }
 
 // While a request waits for an answer that never comes, a learnt-code line
-// ends the wait with true; the status byte stays the previous frame's.
-void TransactionTest::learntCodeEndsWait() {
+// goes out as its signal and answers nothing: the wait ends by time-out,
+// and the next request gets its own answer.
+void TransactionTest::learntCodeIsNoAnswer() {
   QFETCH(QByteArray, code);
   QFETCH(QByteArray, received);
   QList<QByteArray> codes;
-  link->onLearntCode = [&codes](const QByteArray& c) { codes << c; };
+  connect(link.get(), &PanelLink::learntCode, this, [&codes](const QByteArray& c) { codes << c; });
   std::vector<uint8_t> buffer(65);
 
   QVERIFY(Run(Request(kCmdMemory, 'r', 0, 64, QStringLiteral("xxxx")), 0, buffer, 100));
-  QCOMPARE(char(Link().lastResponse.operation), 'h');
+  QCOMPARE(char(last.status), 'h');
 
   sim->Silence(1);
   QTimer::singleShot(0, [this, code] { sim->SendLearntCode(code); });
-  QVERIFY(Run(Request(kCmdMemory, 'r', 0, 64), 0, buffer, 100));
+  QVERIFY(!Run(Request(kCmdMemory, 'r', 0, 64), 0, buffer, 5));
   QCOMPARE(codes, QList<QByteArray>{received});
-  QCOMPARE(Link().lastResponse.command, uint8_t(kCmdLearntCode));
-  QCOMPARE(char(Link().lastResponse.operation), 'h');
+
+  sim->FillFromSeed(9);
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0, 64), 0, buffer, 100));
+  QCOMPARE(char(last.status), 'a');
+  QCOMPARE(Bytes(buffer.data(), 64), sim->memory(0, 64));
 }
 
 void TransactionTest::trickle_data() {
@@ -318,7 +324,7 @@ void TransactionTest::chunkedRead64K() {
     const std::span<uint8_t> chunk(buffer.data() + offset, kChunk + 1);
     QVERIFY2(Run(Request(kCmdMemory, 'r', base + offset, kChunk), 0, chunk, 100),
              qPrintable(QStringLiteral("chunk at %1").arg(offset)));
-    QCOMPARE(Link().lastResponse.length, uint32_t(kChunk));
+    QCOMPARE(last.length, uint32_t(kChunk));
   }
   QVERIFY(Bytes(buffer.data(), kTotal) == sim->memory(base, kTotal));
   QCOMPARE(sim->log().size(), kTotal / kChunk);
@@ -421,10 +427,12 @@ void TransactionTest::historyRecords() {
   sim->SetHistory(records);
   sim->SetHistoryGap(30);
   QList<QByteArray> received;
-  link->onHistoryRecord = [&received] { received << CText(Link().rx); };
+  connect(link.get(), &PanelLink::historyRecord, this, [&received](const QByteArray& r) {
+    received << QByteArray(r.constData());  // the record's text ends at its zero
+  });
 
-  link->SetTimeout(5);
-  QVERIFY(link->RunTransaction(Request(kCmdHistory, 'r', 0, 0), 0));
+  std::vector<uint8_t> buffer(PanelLink::kScratchSize + 1);
+  QVERIFY(Run(Request(kCmdHistory, 'r', 0, 0), 0, buffer, 5));
   QVERIFY(!received.isEmpty());
   QTRY_COMPARE(received, records);
 }

@@ -38,7 +38,6 @@ constexpr int kConfirmPassword = 1537;
 constexpr int kSavePassword = 1456;
 constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
-constexpr int kReceivedCode = 1461;  // on the wireless inputs page
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -84,8 +83,6 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // Link: the port search takes part in every tick and in the frame dispatch.
   link_.onSearchTick = [this] { search_.Tick(); };
   link_.onSearchFrame = [this] { return search_.TakeFrame(); };
-  link_.onLearntCode = [this](const QByteArray& code) { OnLearntCode(code); };
-  link_.onHistoryRecord = [this] { OnHistoryRecord(); };
 
   SetStatusString(kStringSearching);
   if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword)))
@@ -246,12 +243,3 @@ void CBrentaDlg::ShowPortNotFound() { Prompts().Notice(this, Str(kStringNotFound
 
 void CBrentaDlg::ShowOpenFailure(const QString& reason) { SetStatusText(reason); }
 
-void CBrentaDlg::OnLearntCode(const QByteArray& code) {
-  // The code reaches the wireless inputs page only while it is shown.
-  if (host_->currentIndex() != kWirelessPage) return;
-  if (auto* edit = qobject_cast<QLineEdit*>(page(kWirelessPage)->Control(kReceivedCode)))
-    edit->setText(DecodeText8(reinterpret_cast<const uint8_t*>(code.constData()),
-                              static_cast<int>(code.size())));
-}
-
-void CBrentaDlg::OnHistoryRecord() { Chistory::AppendHistoryRecord(); }

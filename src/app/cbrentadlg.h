@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QHash>
 #include <QVector>
+#include <span>
+#include <vector>
 
 #include "app/portsearch.h"
 #include "link/panellink.h"
@@ -38,6 +40,10 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
   ~CBrentaDlg() override;
 
   PanelLink& link() { return link_; }
+
+  // The pages' transfer buffer: request payloads are put here and answers
+  // land here (kRxBufferSize bytes and one for the zero after a payload).
+  std::span<uint8_t> buffer() { return buffer_; }
   PortSearch& search() { return search_; }
 
   // Status line (edit 1000).
@@ -83,10 +89,9 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
   void BuildPages();
   void FillPortSelector();
   void SetCommandButtonsEnabled(bool enabled);
-  void OnLearntCode(const QByteArray& code);
-  void OnHistoryRecord();
 
   PanelLink link_;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kRxBufferSize + 1);
   PortSearch search_;
   QString programFolder_;
   QHash<int, QWidget*> controls_;

@@ -36,8 +36,7 @@ void PortSearch::Tick() {
     RequestHeader probe;
     probe.command = kCmdFirmware;
     probe.operation = kOpRead;
-    link_.SetTimeout(kProbeTimeout);
-    link_.SendRequest(probe, 0, link_.scratch());
+    link_.SendProbe(probe);
   } else if (state_ == kAnswered) {
     state_ = kFound;
     view_.SelectPort(portIndex_);

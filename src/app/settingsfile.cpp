@@ -10,7 +10,6 @@
 #include "app/dialogtable.h"
 #include "app/prompts.h"
 #include "link/cfglayout.h"
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 #include "pages/page.h"
 
@@ -119,9 +118,9 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
   BlockImages& images = Images();
   // The basic page shows its block from the start of the receive buffer;
   // a file shorter than the block leaves the rest of the block as it was.
-  std::memcpy(Link().rx, images.basic, sizeof images.basic);
+  std::memcpy(dlg.buffer().data(), images.basic, sizeof images.basic);
   ApplyCfg(bytes, images);
-  std::memcpy(Link().rx, images.basic, sizeof images.basic);
+  std::memcpy(dlg.buffer().data(), images.basic, sizeof images.basic);
 
   for (int i = 0; i < kCfgSliceCount; ++i) {
     dlg.ActivatePage(i);

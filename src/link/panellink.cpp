@@ -3,11 +3,38 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <algorithm>
+#include <cstring>
+
+// Which frame answers which request
+// ---------------------------------
+// The panel need not echo the request's address in its answer, so an answer
+// is known only by its command and by when it comes. The rule rests on two
+// things a serial panel does: it answers each request it heard at most once,
+// and in the order it heard them (a late answer delays the ones after it).
+//
+//  1. Bytes already waiting when a request is to go out are parsed first: a
+//     learnt-code line or a history record among them goes out as its
+//     signal; an answer frame among them pays an owed send (below) or, when
+//     nothing is owed, belongs to no request; either way it is discarded.
+//  2. Every send of a request is owed one answer. A frame of the owed
+//     request's command pays one owed send; the first one that comes while
+//     the request waits is its answer, later ones are discarded.
+//  3. A request different from the last one is not sent while sends of the
+//     last one are still owed (it timed out, or it was sent more than once
+//     and only one answer came): the link waits, discarding the owed
+//     answers as they come. Owed sends are written off once the line has
+//     stayed quiet for the last request's own time-out after it ended, so
+//     an answer up to twice its time-out late is still caught; one later
+//     than that is taken as never coming.
+//  4. A resend of the same request (same header and payload) goes out at
+//     once: all its answers carry the same bytes, so whichever comes first
+//     is taken.
+// While a request waits, every owed send is therefore a copy of it, and the
+// first frame of its command is its answer whatever address the frame
+// carries. Owed sends are forgotten when the port changes.
 
 PanelLink::PanelLink(QObject* parent) : QObject(parent) {
-  codec_.onFrameArrived = [this] {
-    QMetaObject::invokeMethod(this, &PanelLink::Dispatch, Qt::QueuedConnection);
-  };
+  codec_.onFrameArrived = [this] { arrived_ = true; };
   QObject::connect(&uart_.port(), &QSerialPort::readyRead, this, &PanelLink::Drain);
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kTickMs);
@@ -24,6 +51,7 @@ void PanelLink::Tick() {
   LinkState& link = Link();
   ++link.idleTicks;
   ++link.transactionTicks;
+  ++quietTicks_;
 
   if (onSearchTick) onSearchTick();
 
@@ -39,63 +67,123 @@ void PanelLink::Tick() {
 
 void PanelLink::Drain() {
   QSerialPort& port = uart_.port();
-  if (!port.isOpen()) return;
   LinkState& link = Link();
   char c;
-  while (!link.frameComplete && port.bytesAvailable() > 0) {
+  while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
     if (port.read(&c, 1) != 1) break;
+    arrived_ = false;
     codec_.Feed(static_cast<uint8_t>(c));
+    if (arrived_) HandleArrival();
   }
 }
 
-void PanelLink::Dispatch() {
+void PanelLink::HandleArrival() {
+  LinkState& link = Link();
+  const RequestHeader frame = link.published;
+  // The frame is handled here and now: its payload is copied out below, so
+  // reading may go on at once.
+  link.frameComplete = false;
+  link.lastResponse = frame;
+  link.PointAtRx();
+
   if (onSearchFrame && onSearchFrame()) return;
 
-  LinkState& link = Link();
-  link.lastResponse = link.published;
-  link.transactionDone = true;
-  if (link.published.start != kStartByte) return;
-
-  if (link.published.command == kCmdHistory) {
-    if (onHistoryRecord) onHistoryRecord();
-    link.frameComplete = false;
-    link.PointAtRx();
-    // Bytes of the next record may already wait in the port.
-    QMetaObject::invokeMethod(this, &PanelLink::Drain, Qt::QueuedConnection);
-  } else if (link.published.command == kCmdLearntCode) {
-    if (onLearntCode) onLearntCode(QByteArray(reinterpret_cast<const char*>(codec_.textBuffer())));
+  if (frame.command == kCmdLearntCode) {
+    emit learntCode(QByteArray(reinterpret_cast<const char*>(codec_.textBuffer())));
+    return;
   }
+  const uint32_t length = std::min<uint32_t>(frame.length, kRxBufferSize);
+  if (frame.command == kCmdHistory) emit historyRecord(QByteArray(reinterpret_cast<const char*>(link.rx), length));
+
+  if (owed_ == 0 || frame.command != owedHeader_.command) return;  // nobody's answer
+  --owed_;
+  if (!waiting_ || answer_.arrived) return;  // an answer to an earlier send: discarded
+  // The payload and its terminating zero must fit the caller's buffer; a
+  // longer answer is dropped whole, never cut.
+  if (uint64_t(frame.length) + 1 > waitBuffer_.size()) return;
+
+  answer_.arrived = true;
+  answer_.command = frame.command;
+  answer_.status = frame.operation;
+  answer_.length = frame.length;
+  std::memcpy(waitBuffer_.data(), link.rx, frame.length);
+  waitBuffer_[frame.length] = 0;
+  link.transactionDone = true;
 }
 
-void PanelLink::SendRequest(const RequestHeader& header, int payloadLength,
-                            std::span<uint8_t> buffer) {
+bool PanelLink::SameRequest(const RequestHeader& h, std::span<const uint8_t> payload) const {
+  const RequestHeader& o = owedHeader_;
+  return h.command == o.command && h.operation == o.operation && h.address == o.address && h.length == o.length &&
+         std::memcmp(h.password, o.password, sizeof h.password) == 0 &&
+         QByteArray::fromRawData(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size())) ==
+             owedPayload_;
+}
+
+void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const uint8_t> payload) {
+  if (owedPort_ != uart_.openPath()) owed_ = 0;
+  if (owed_ == 0 || SameRequest(next, payload)) return;
   LinkState& link = Link();
-  link.writePos = buffer.data();
-  link.writeEnd = buffer.data() + buffer.size();
-  codec_.Reset();
+  while (owed_ > 0 && uart_.IsOpen()) {
+    if (quietTicks_ >= owedTimeoutTicks_ && link.idleTicks >= owedTimeoutTicks_) break;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  owed_ = 0;
+}
+
+void PanelLink::GiveUp() { giveUp_ = true; }
+
+PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
+                           int timeoutValue) {
+  LinkState& link = Link();
+  Drain();
+  WaitForOwedAnswers(header, payload);
+  if (owed_ == 0 || !SameRequest(header, payload)) {
+    owed_ = 0;
+    owedHeader_ = header;
+    owedPayload_ = QByteArray(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size()));
+  }
+  owedPort_ = uart_.openPath();
+  owedTimeoutTicks_ = timeoutValue * 10;
+
+  link.timeoutValue = timeoutValue;
+  // Back to Idle for the answer, unless a frame is coming in this very tick
+  // (a history record is not cut in two by the request).
+  if (link.idleTicks > 0) codec_.Reset();
+  link.PointAtRx();
   link.transactionTicks = 0;
   link.transactionDone = false;
   // Reading pauses after a frame until the next transaction starts; this is
   // that start, so the answer is read as it arrives.
   link.frameComplete = false;
 
-  const int n = std::clamp<int>(payloadLength, 0, static_cast<int>(buffer.size()));
-  const std::vector<uint8_t> frame = BuildRequestFrame(header, n, buffer.data());
+  answer_ = PanelAnswer();
+  waiting_ = true;
+  waitBuffer_ = answer;
+  giveUp_ = false;
+  const int n = std::min<int>(static_cast<int>(payload.size()), kMaxRequestPayload);
+  const std::vector<uint8_t> frame = BuildRequestFrame(header, n, payload.data());
+  uart_.WriteFrame(frame.data(), static_cast<int>(frame.size()));
+  ++owed_;
+  Drain();
+
+  while (!answer_.arrived && !giveUp_ && link.transactionTicks < timeoutValue * 10 && uart_.IsOpen())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+  waiting_ = false;
+  waitBuffer_ = {};
+  quietTicks_ = 0;
+  return answer_;
+}
+
+void PanelLink::SendProbe(const RequestHeader& header) {
+  LinkState& link = Link();
+  codec_.Reset();
+  link.PointAtRx();
+  link.transactionTicks = 0;
+  link.transactionDone = false;
+  link.frameComplete = false;
+  owed_ = 0;  // a probe's answer is the search's, never a request's
+  const std::vector<uint8_t> frame = BuildRequestFrame(header, 0, nullptr);
   uart_.WriteFrame(frame.data(), static_cast<int>(frame.size()));
   Drain();
-}
-
-bool PanelLink::RunTransaction(const RequestHeader& header, int payloadLength,
-                               std::span<uint8_t> buffer) {
-  LinkState& link = Link();
-  SendRequest(header, payloadLength, buffer);
-
-  while (!link.transactionDone && link.transactionTicks < link.timeoutValue * 10)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return link.transactionDone;
-}
-
-bool PanelLink::RunTransaction(const RequestHeader& header, int payloadLength) {
-  LinkState& link = Link();
-  return RunTransaction(header, payloadLength, {link.rx, sizeof link.rx});
 }

@@ -1,7 +1,12 @@
 // The link to the panel as the rest of the program uses it: the serial port,
 // the frame codec, the 10 ms main timer's link duties and the request
-// transaction with its frame dispatch. Owned by the main window (and by the
+// transaction with its answer. Owned by the main window (and by the
 // command-line client); lives on the GUI thread.
+//
+// A request gets its answer as a value (PanelAnswer). What else the panel
+// sends (a learnt-code line, a history record) goes out as a signal of the
+// link, whatever a request is doing. The link's shared state (LinkState)
+// stays inside src/link/.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +20,18 @@
 #include "link/frame.h"
 #include "link/linkstate.h"
 
+// What a request got back.
+struct PanelAnswer {
+  bool arrived = false;  // a frame of the request's command came before the time-out
+  uint8_t command = 0;
+  uint8_t status = 0;    // the answer's operation byte: 'a' accepted, 'h' wrong password
+  uint32_t length = 0;   // payload length; the payload is at the start of the caller's buffer
+
+  bool wrongPassword() const { return arrived && status == kStatusWrongPassword; }
+  // Arrived, not refused, and carrying exactly `asked` bytes (a memory read).
+  bool whole(uint32_t asked) const { return arrived && !wrongPassword() && length == asked; }
+};
+
 class PanelLink : public QObject {
   Q_OBJECT
  public:
@@ -27,38 +44,26 @@ class PanelLink : public QObject {
   Cfin& codec() { return codec_; }
   Cuart& uart() { return uart_; }
 
-  // Sets the time-out value of the next transaction (the wait ends after
-  // value * 10 ticks without a received byte).
-  void SetTimeout(int value) { Link().timeoutValue = value; }
-
-  // Sends the request (its payload, when payloadLength > 0, is the first
-  // payloadLength bytes of `buffer`) and waits in a nested event loop until
-  // a frame or text line is dispatched (true) or the time-out runs out
-  // (false). The response payload is written into `buffer`; an answer that
-  // does not fit is dropped.
-  bool RunTransaction(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer);
-  // The first half of a transaction: points the parser at `buffer`, resets it
-  // and writes the request, without waiting (the port search's probe).
-  void SendRequest(const RequestHeader& header, int payloadLength, std::span<uint8_t> buffer);
-  // Same, with the whole receive buffer as the buffer.
-  bool RunTransaction(const RequestHeader& header, int payloadLength);
-
-  // A buffer nothing reads, for the probe's answer.
-  std::span<uint8_t> scratch() { return {scratch_, sizeof scratch_}; }
+  // Sends the request (its payload is `payload`) and waits in a nested event
+  // loop for its answer: the first frame of the request's command. The wait
+  // ends after `timeoutValue` * 10 ticks without a received byte. The
+  // answer's payload is copied to the start of `answer` followed by a zero;
+  // an answer that does not fit is dropped whole (the wait goes on).
+  PanelAnswer Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
+                  int timeoutValue);
+  // The port search's probe: the request goes out without a wait; whatever
+  // frame or line comes back is offered to onSearchFrame.
+  void SendProbe(const RequestHeader& header);
 
   // Hooks of the owner.
   // Runs in the middle of every tick (the port search).
   std::function<void()> onSearchTick;
-  // Asked first by the frame dispatch; returning true means the frame was
-  // taken by the port search and marks no transaction.
+  // Asked first for every frame and line; returning true means the port
+  // search took it.
   std::function<bool()> onSearchFrame;
-  // A history frame (command 9): its text is at the start of the receive buffer.
-  std::function<void()> onHistoryRecord;
-  // A learnt-code text line, with the code's bytes.
-  std::function<void(const QByteArray&)> onLearntCode;
 
-  // Reads the waiting bytes into the parser, one at a time, until none is
-  // left or a frame has completed.
+  // Reads the waiting bytes into the parser and handles every frame and line
+  // they complete.
   void Drain();
 
   // One tick of the main timer (public so tests can step it).
@@ -66,11 +71,39 @@ class PanelLink : public QObject {
 
   QTimer& timer() { return timer_; }
 
+  // The request in progress gives up at the next tick (the client's quick
+  // probe of a searched port).
+  void GiveUp();
+
+ signals:
+  // A "WRL: <code>" line: the panel learnt a wireless detector's code.
+  void learntCode(const QByteArray& code);
+  // A history record frame's payload (command 9), answer or not.
+  void historyRecord(const QByteArray& record);
+
  private:
-  void Dispatch();
+  void HandleArrival();
+  void WaitForOwedAnswers(const RequestHeader& next, std::span<const uint8_t> payload);
+  bool SameRequest(const RequestHeader& header, std::span<const uint8_t> payload) const;
 
   Cuart uart_;
   Cfin codec_;
   QTimer timer_;
-  uint8_t scratch_[kScratchSize + 1] = {};
+  bool arrived_ = false;  // the parser completed a frame or line during this drain
+
+  // Answers still owed by the panel: sends of the last request (`owedHeader_`
+  // with `owedPayload_`) that no frame has answered yet. See Ask().
+  int owed_ = 0;
+  RequestHeader owedHeader_;
+  QByteArray owedPayload_;
+  QString owedPort_;
+  int owedTimeoutTicks_ = 0;
+  int quietTicks_ = 0;  // ticks since the last request ended
+
+  // The request a wait is for, and what it got.
+  bool waiting_ = false;
+  bool giveUp_ = false;
+  RequestHeader waitHeader_;
+  std::span<uint8_t> waitBuffer_;
+  PanelAnswer answer_;
 };

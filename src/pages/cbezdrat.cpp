@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "app/dialogtable.h"
-#include "link/linkstate.h"
+#include <QTabWidget>
+
+#include "app/cbrentadlg.h"
+#include "link/panellink.h"
+#include "pages/text8.h"
 #include "pages/blockimages.h"
 #include "pages/wirelessblock.h"
 
@@ -36,7 +40,14 @@ uint8_t* GroupImage(int g) { return Images().wireless + wireless::kGroupSize * g
 
 }  // namespace
 
-CBezdrat::CBezdrat(CBrentaDlg* owner) : CRowPage(140, owner, kGroupSelector) {}
+CBezdrat::CBezdrat(CBrentaDlg* owner) : CRowPage(140, owner, kGroupSelector) {
+  // The panel's learnt code reaches the page only while the page is shown.
+  connect(&Link(), &PanelLink::learntCode, this, [this](const QByteArray& code) {
+    if (Dlg().pageHost()->currentWidget() != this) return;
+    if (QLineEdit* edit = Edit(kReceivedCode))
+      edit->setText(DecodeText8(reinterpret_cast<const uint8_t*>(code.constData()), static_cast<int>(code.size())));
+  });
+}
 
 void CBezdrat::OnCreate() {
   CRowPage::OnCreate();
@@ -104,14 +115,14 @@ void CBezdrat::ShowRows(int group) {
 Transfer::Result CBezdrat::ReadOne(Transfer& transfer, int group) {
   const Transfer::Result r = transfer.Read(wireless::GroupAddress(group), wireless::kGroupSize, kReadTimeout);
   if (r.complete) {
-    std::memcpy(GroupImage(group), ::Link().rx, wireless::kGroupSize);
+    std::memcpy(GroupImage(group), Buffer(), wireless::kGroupSize);
     ShowPart(group, false);
   }
   return r;
 }
 
 Transfer::Result CBezdrat::WriteOne(Transfer& transfer, int group) {
-  std::memcpy(::Link().rx, GroupImage(group), wireless::kGroupSize);
+  std::memcpy(Buffer(), GroupImage(group), wireless::kGroupSize);
   return transfer.Write(wireless::GroupAddress(group), wireless::kGroupSize, kWriteTimeout);
 }
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/cbrentadlg.h"
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 #include "pages/numbersblock.h"
 #include "pages/rowpage.h"
@@ -228,15 +227,15 @@ void CCisla::LoadFromImage() {
 Transfer::Result CCisla::ReadNumbers(Transfer& transfer) {
   const Transfer::Result r = transfer.Read(kBlockAddress, kBlockSize, kNumbersReadTimeout);
   if (r.complete) {
-    SetListTexts(NumberTexts(::Link().rx));
-    TakeSettings(Image(), ::Link().rx);
+    SetListTexts(NumberTexts(Buffer()));
+    TakeSettings(Image(), Buffer());
     ShowEntry(shownNumber_, shownModule_);
   }
   return r;
 }
 
 Transfer::Result CCisla::WriteNumbers(Transfer& transfer) {
-  BuildNumbersBlock(ListTexts(), Image(), ::Link().rx);
+  BuildNumbersBlock(ListTexts(), Image(), Buffer());
   transfer.SetStartString(kStrListTransfer);
   const Transfer::Result r = transfer.Write(kBlockAddress, kBlockSize, kTimeout);
   transfer.SetStartString(kStrTransfer);
@@ -249,8 +248,8 @@ Transfer::Result CCisla::ReadModule(Transfer& transfer, int module) {
   Transfer::Result r = transfer.Read(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
   if (!r.stopped) r.Merge(transfer.Read(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
   if (r.complete) {
-    std::memcpy(Image() + RingMaskPartOffset(module), ::Link().rx, kMaskPartSize);
-    std::memcpy(Image() + SmsMaskPartOffset(module), ::Link().rx + kMaskPartSize, kMaskPartSize);
+    std::memcpy(Image() + RingMaskPartOffset(module), Buffer(), kMaskPartSize);
+    std::memcpy(Image() + SmsMaskPartOffset(module), Buffer() + kMaskPartSize, kMaskPartSize);
     ShowEntry(shownNumber_, module);
   }
   return r;
@@ -259,8 +258,8 @@ Transfer::Result CCisla::ReadModule(Transfer& transfer, int module) {
 // Both parts get the resends; when the first one is given up, the second is
 // not sent.
 Transfer::Result CCisla::WriteModule(Transfer& transfer, int module) {
-  std::memcpy(::Link().rx, Image() + RingMaskPartOffset(module), kMaskPartSize);
-  std::memcpy(::Link().rx + kMaskPartSize, Image() + SmsMaskPartOffset(module), kMaskPartSize);
+  std::memcpy(Buffer(), Image() + RingMaskPartOffset(module), kMaskPartSize);
+  std::memcpy(Buffer() + kMaskPartSize, Image() + SmsMaskPartOffset(module), kMaskPartSize);
   Transfer::Result r = transfer.Write(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
   if (r.complete) r.Merge(transfer.Write(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
   return r;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 #include "pages/counterblock.h"
 #include "pages/transfer.h"
@@ -53,7 +52,7 @@ void CCitace::ReadCounters() {
   const Transfer::Result r =
       transfer.Read(counters::kAddress, counters::kSize, kTimeout, 0, counters::kSize, false);
   if (r.complete) {
-    std::memcpy(Images().counters, ::Link().rx, counters::kSize);
+    std::memcpy(Images().counters, Buffer(), counters::kSize);
     Display();
   }
   transfer.FinishRead(r);
@@ -65,12 +64,12 @@ void CCitace::WriteMaxima() {
     if (QLineEdit* e = Edit(kMaxEdit + i)) maxima[i] = e->text();
   counters::StoreMaxima(Images().counters, maxima);
   Display();
-  std::memcpy(::Link().rx, Images().counters + counters::kMaxima, counters::kMaximaSize);
+  std::memcpy(Buffer(), Images().counters + counters::kMaxima, counters::kMaximaSize);
   WriteThenRead(counters::kAddress + counters::kMaxima, counters::kMaximaSize);
 }
 
 void CCitace::Reset(uint32_t address, int length) {
-  std::memset(::Link().rx, 0, length);
+  std::memset(Buffer(), 0, length);
   WriteThenRead(address, length);
 }
 

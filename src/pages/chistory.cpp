@@ -9,7 +9,6 @@
 #include "app/dialogtable.h"
 #include "app/prompts.h"
 #include "app/settingsfile.h"
-#include "link/linkstate.h"
 #include "link/panellink.h"
 #include "pages/historyfile.h"
 #include "pages/transfer.h"
@@ -37,6 +36,11 @@ const char* const kFilters = "MyType Files (*.hst);;All Files (*)";
 Chistory* shownPage = nullptr;
 }  // namespace
 
+Chistory::Chistory(CBrentaDlg* owner) : CPage(141, owner) {
+  // Records come whenever the panel sends them, also before the page shows.
+  connect(&Link(), &PanelLink::historyRecord, this, &Chistory::AppendHistoryRecord);
+}
+
 Chistory::~Chistory() {
   if (shownPage == this) shownPage = nullptr;
 }
@@ -46,12 +50,11 @@ QString& Chistory::HistoryText() {
   return text;
 }
 
-void Chistory::AppendHistoryRecord() {
-  const LinkState& link = ::Link();
-  // A frame without payload leaves the buffer's old text behind: nothing to add.
-  if (link.published.length == 0) return;
+void Chistory::AppendHistoryRecord(const QByteArray& payload) {
+  // A frame without payload: nothing to add.
+  if (payload.isEmpty()) return;
   const QString record =
-      HistoryRecord(link.rx, std::min<uint32_t>(link.published.length, kRxBufferSize)) + QLatin1Char('\n');
+      HistoryRecord(reinterpret_cast<const uint8_t*>(payload.constData()), int(payload.size())) + QLatin1Char('\n');
   HistoryText() += record;
   if (!shownPage) return;
   if (QPlainTextEdit* view = shownPage->View()) {
@@ -90,19 +93,16 @@ void Chistory::ReadHistory() {
   HistoryText().clear();
   ShowHistory();
   Transfer transfer(Dlg(), 1);
-  const RequestHeader h = Header(kCmdHistory, 0, 0, kOpRead);
-  Link().SetTimeout(kReadTimeout);
   // The records come through AppendHistoryRecord, during the wait and after it;
   // a silent panel and an empty history look the same.
-  const bool answered = Link().RunTransaction(h, 0);
-  if (answered) ::Link().frameComplete = false;
-  Status(answered && ::Link().lastResponse.operation == kStatusWrongPassword ? kStrWrongPassword : kStrRead);
+  const PanelAnswer a = transfer.Ask(Header(kCmdHistory, 0, 0, kOpRead), 0, kReadTimeout);
+  Status(a.wrongPassword() ? kStrWrongPassword : kStrRead);
 }
 
 void Chistory::ClearHistory() {
   HistoryText().clear();
   ShowHistory();
-  uint8_t* rx = ::Link().rx;
+  uint8_t* rx = Buffer();
   rx[0] = rx[1] = 0;
   Transfer transfer(Dlg(), 1);
   const Transfer::Result r = transfer.Write(kClearAddress, kClearLength, kClearTimeout, 0, kClearLength, false);

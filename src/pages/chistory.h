@@ -9,11 +9,11 @@ class QPlainTextEdit;
 class Chistory : public CPage {
   Q_OBJECT
  public:
-  explicit Chistory(CBrentaDlg* owner) : CPage(141, owner) {}
+  explicit Chistory(CBrentaDlg* owner);
   ~Chistory() override;
 
-  // A history frame arrived: its text is at the start of the receive buffer.
-  static void AppendHistoryRecord();
+  // A history record frame's payload arrived.
+  static void AppendHistoryRecord(const QByteArray& payload);
   // The history text, kept for the whole program (before and after the page exists).
   static QString& HistoryText();
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/dialogtable.h"
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 #include "pages/keypadblock.h"
 
@@ -72,7 +71,7 @@ Transfer::Result Cklavis::ReadOne(Transfer& transfer, int group) {
   }
   if (r.complete) {
     for (const keypad::Piece& p : keypad::GroupPieces(group))
-      std::memcpy(Image() + p.offset, ::Link().rx + p.offset, size_t(p.length));
+      std::memcpy(Image() + p.offset, Buffer() + p.offset, size_t(p.length));
     LoadFromImage();
   }
   return r;
@@ -83,7 +82,7 @@ Transfer::Result Cklavis::WriteOne(Transfer& transfer, int group) {
   StoreToImage();
   Transfer::Result r;
   for (const keypad::Piece& p : keypad::GroupPieces(group)) {
-    std::memcpy(::Link().rx + p.offset, Image() + p.offset, size_t(p.length));
+    std::memcpy(Buffer() + p.offset, Image() + p.offset, size_t(p.length));
     r.Merge(transfer.Write(p.address, p.length, kTimeout, p.offset, p.length));
     if (!r.complete || r.stopped) break;
   }

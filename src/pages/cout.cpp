@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 #include "pages/outputsblock.h"
 #include "pages/transfer.h"
@@ -49,7 +48,7 @@ void COut::ReadBlock() {
   const Transfer::Result r =
       transfer.Read(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
   if (r.complete) {
-    std::memcpy(Images().outputs, ::Link().rx, outputs::kSize);
+    std::memcpy(Images().outputs, Buffer(), outputs::kSize);
     LoadFromImage();
   }
   transfer.FinishRead(r);
@@ -57,12 +56,12 @@ void COut::ReadBlock() {
 
 void COut::WriteBlock() {
   StoreToImage();
-  std::memcpy(::Link().rx, Images().outputs, outputs::kSize);
+  std::memcpy(Buffer(), Images().outputs, outputs::kSize);
   Transfer transfer(Dlg(), 1);
   const Transfer::Result r =
       transfer.Write(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
   // An answer that neither accepts nor refuses leaves "přenos" standing.
-  const uint8_t status = ::Link().published.operation;
+  const uint8_t status = transfer.lastStatus();
   if (r.complete && !r.stopped && status != kStatusAccepted && status != kStatusWrongPassword) return;
   transfer.FinishWrite(r);
 }

@@ -1,7 +1,6 @@
 #include "pages/cpodsystemy.h"
 
 #include "app/dialogtable.h"
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 #include "pages/transfer.h"
 
@@ -73,7 +72,7 @@ void CPodsystemy::ReadBlock() {
   Transfer transfer(Dlg(), Chunks(subsystems::kBlockSize));
   const Transfer::Result r = transfer.Read(subsystems::kAddress, subsystems::kBlockSize, kTimeout);
   if (r.complete) {
-    const uint8_t* block = ::Link().rx;
+    const uint8_t* block = Buffer();
     subsystems::TakeRead(Images().subsystems, block);
     std::copy_n(block + subsystems::kReservedOffset, subsystems::kReservedSize, panelReserved_.begin());
     havePanelReserved_ = true;
@@ -87,7 +86,7 @@ void CPodsystemy::WriteBlock() {
   ShowPart(selectedPart(), true);
   const uint8_t* reserved =
       havePanelReserved_ ? panelReserved_.data() : Images().subsystems + subsystems::kReservedOffset;
-  subsystems::BuildWritePayload(Images().subsystems, reserved, ::Link().rx);
+  subsystems::BuildWritePayload(Images().subsystems, reserved, Buffer());
   Transfer transfer(Dlg(), Chunks(subsystems::kWriteSize));
   transfer.FinishWrite(transfer.Write(subsystems::kAddress, subsystems::kWriteSize, kTimeout));
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/dialogtable.h"
-#include "link/linkstate.h"
 #include "pages/blockimages.h"
 
 namespace {
@@ -114,14 +113,14 @@ void CVstupy::SwitchTextMode(wired::TextMode mode) {
 Transfer::Result CVstupy::ReadOne(Transfer& transfer, int module) {
   const Transfer::Result r = transfer.Read(wired::ModuleAddress(module), wired::kModuleSize, kTimeout);
   if (r.complete) {
-    std::memcpy(ModuleImage(module), ::Link().rx, wired::kModuleSize);
+    std::memcpy(ModuleImage(module), Buffer(), wired::kModuleSize);
     ShowPart(module, false);
   }
   return r;
 }
 
 Transfer::Result CVstupy::WriteOne(Transfer& transfer, int module) {
-  std::memcpy(::Link().rx, ModuleImage(module), wired::kModuleSize);
+  std::memcpy(Buffer(), ModuleImage(module), wired::kModuleSize);
   return transfer.Write(wired::ModuleAddress(module), wired::kModuleSize, kTimeout);
 }
 

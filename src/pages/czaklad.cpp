@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/dialogtable.h"
-#include "link/linkstate.h"
 #include "link/panellink.h"
 #include "pages/basicblock.h"
 #include "pages/blockimages.h"
@@ -34,12 +33,11 @@ constexpr int kBlockTimeout = 100;
 constexpr int kClockSize = 6;
 constexpr int kCreditSlot = 16;
 
-// The text a query's answer carries: its payload up to the first zero byte;
-// empty when the answer has none.
-QString AnswerText() {
-  const LinkState& link = Link();
-  const uint32_t n = std::min<uint32_t>(link.published.length, kRxBufferSize);
-  return DecodeText8(link.rx, static_cast<int>(n));
+// The text a query's answer carries (at the start of `buffer`): its payload
+// up to the first zero byte; empty when the answer has none.
+QString AnswerText(const uint8_t* buffer, const PanelAnswer& a) {
+  const uint32_t n = std::min<uint32_t>(a.length, kRxBufferSize);
+  return DecodeText8(buffer, static_cast<int>(n));
 }
 }  // namespace
 
@@ -64,48 +62,45 @@ void CZaklad::OnCreate() {
 
 void CZaklad::Query(uint8_t command, int timeout, int targetEdit) {
   Transfer transfer(Dlg(), 1);
-  const RequestHeader h = Header(command, 0, 0, kOpRead);
-  Link().SetTimeout(timeout);
   Status(kStrTransfer);
-  if (!Link().RunTransaction(h, 0)) {
+  const PanelAnswer a = transfer.Ask(Header(command, 0, 0, kOpRead), 0, timeout);
+  if (!a.arrived) {
     Status(kStrReadError);
     return;
   }
-  if (::Link().published.operation == kStatusWrongPassword) {
+  if (a.wrongPassword()) {
     Status(kStrWrongPassword);
     return;
   }
   Status(kStrRead);
-  if (QLineEdit* e = Edit(targetEdit)) e->setText(AnswerText());
+  if (QLineEdit* e = Edit(targetEdit)) e->setText(AnswerText(Buffer(), a));
 }
 
 void CZaklad::ReadClock() {
   Transfer transfer(Dlg(), 1);
-  const RequestHeader h = Header(kCmdClock, 0, 0, kOpRead);
-  Link().SetTimeout(kQueryTimeout);
   Status(kStrTransfer);
-  if (!Link().RunTransaction(h, 0)) {
+  const PanelAnswer a = transfer.Ask(Header(kCmdClock, 0, 0, kOpRead), 0, kQueryTimeout);
+  if (!a.arrived) {
     Status(kStrReadError);
     return;
   }
-  const LinkState& link = ::Link();
-  if (link.published.operation == kStatusWrongPassword) {
+  if (a.wrongPassword()) {
     Status(kStrWrongPassword);
     return;
   }
   // Only an accepted answer carries the panel's time; it must be whole.
-  if (link.published.operation == kStatusAccepted && link.published.length != kClockSize) {
+  if (a.status == kStatusAccepted && a.length != kClockSize) {
     Status(kStrReadError);
     return;
   }
   Status(kStrRead);
-  if (link.published.operation != kStatusAccepted) return;
-  if (QLineEdit* e = Edit(kClockEdit)) e->setText(ClockText(link.rx));
+  if (a.status != kStatusAccepted) return;
+  if (QLineEdit* e = Edit(kClockEdit)) e->setText(ClockText(Buffer()));
 }
 
 void CZaklad::SetClock() {
   const std::array<uint8_t, kClockSize> payload = ClockPayload(QDateTime::currentDateTime());
-  std::memcpy(::Link().rx, payload.data(), payload.size());
+  std::memcpy(Buffer(), payload.data(), payload.size());
   Transfer transfer(Dlg(), 1);
   Status(kStrTransfer);
   Transfer::Result r;
@@ -116,28 +111,28 @@ void CZaklad::SetClock() {
 void CZaklad::QueryCredit() {
   const QString typed = Edit(kCreditCode) ? Edit(kCreditCode)->text() : QString();
   const QByteArray payload = basic::CreditPayload(typed);
-  uint8_t* rx = ::Link().rx;
+  uint8_t* rx = Buffer();
   std::memcpy(rx, payload.constData(), payload.size());
   const QString code = DecodeText8(rx, kCreditSlot);
 
   Transfer transfer(Dlg(), 1);
-  const RequestHeader h = Header(kCmdCredit, 0, uint32_t(payload.size()), kOpWrite);
-  Link().SetTimeout(kCreditTimeout);
   StatusText(code);
-  if (!Link().RunTransaction(h, int(payload.size()))) {
+  const PanelAnswer a =
+      transfer.Ask(Header(kCmdCredit, 0, uint32_t(payload.size()), kOpWrite), int(payload.size()), kCreditTimeout);
+  if (!a.arrived) {
     Status(kStrReadError);
     return;
   }
-  if (::Link().published.operation == kStatusWrongPassword) {
+  if (a.wrongPassword()) {
     Status(kStrWrongPassword);
     return;
   }
   // The operator's message, or the code again when the answer carries none.
-  StatusText(::Link().published.length > 0 ? AnswerText() : code);
+  StatusText(a.length > 0 ? AnswerText(Buffer(), a) : code);
 }
 
 void CZaklad::LoadFromImage() {
-  std::memcpy(Images().basic, ::Link().rx, basic::kSize);
+  std::memcpy(Images().basic, Buffer(), basic::kSize);
   if (!isCreated()) return;
   const basic::Values v = basic::Load(Images().basic);
   for (int f = 0; f < basic::kFlagCount; ++f)
@@ -179,7 +174,7 @@ void CZaklad::ReadBlock() {
 
 void CZaklad::WriteBlock() {
   StoreToImage();
-  std::memcpy(::Link().rx, Images().basic, basic::kSize);
+  std::memcpy(Buffer(), Images().basic, basic::kSize);
   Transfer transfer(Dlg(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
   const Transfer::Result r = transfer.Write(basic::kAddress, basic::kSize, kBlockTimeout);
   transfer.FinishWrite(r);

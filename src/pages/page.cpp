@@ -29,6 +29,7 @@ void CPage::OnClick(int id, std::function<void()> handler) {
 }
 
 PanelLink& CPage::Link() const { return owner_->link(); }
+uint8_t* CPage::Buffer() const { return owner_->buffer().data(); }
 
 void CPage::Status(int stringId) { owner_->SetStatusString(stringId); }
 void CPage::StatusNumber(int n) { owner_->SetStatusText(QString::number(n)); }

@@ -63,6 +63,8 @@ class CPage : public QWidget {
 
   CBrentaDlg& Dlg() const { return *owner_; }
   PanelLink& Link() const;
+  // The window's transfer buffer (payloads out, answers in).
+  uint8_t* Buffer() const;
 
   // Status line.
   void Status(int stringId);

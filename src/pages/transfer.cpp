@@ -1,10 +1,11 @@
 #include "pages/transfer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "app/cbrentadlg.h"
 #include "link/chunks.h"
-#include "link/linkstate.h"
 
 std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
   std::vector<Chunk> plan;
@@ -14,41 +15,39 @@ std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
   return plan;
 }
 
-void Transfer::Result::Merge(const Result& other) {
-  complete = complete && other.complete;
-  wrongPassword = wrongPassword || other.wrongPassword;
-  stopped = stopped || other.stopped;
-}
-
 Transfer::Transfer(CBrentaDlg& dlg, int totalChunks) : dlg_(dlg) { dlg_.BeginTransfer(totalChunks); }
 
 Transfer::~Transfer() { dlg_.EndTransfer(); }
 
 bool Transfer::stopRequested() const { return dlg_.stopRequested(); }
 
-bool Transfer::ReadChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result) {
-  RequestHeader h;
-  h.command = kCmdMemory;
-  h.address = chunk.address;
-  h.length = static_cast<uint32_t>(chunk.length);
-  h.operation = kOpRead;
-  dlg_.FillPassword(h);
-  LinkState& link = Link();
-  const int at = rxOffset + chunk.offset;
-  dlg_.link().SetTimeout(timeout);
-  const bool answered = dlg_.link().RunTransaction(h, 0, {link.rx + at, sizeof link.rx - at});
-  const bool wrongPassword = answered && link.published.operation == kStatusWrongPassword;
-  const bool whole = answered && !wrongPassword && link.published.length == h.length;
-  if (wrongPassword) result.wrongPassword = true;
-  if (!whole) result.complete = false;
-  dlg_.SetStatusString(whole ? kStrRead : wrongPassword ? kStrWrongPassword : kStrReadError);
-  return whole;
+TransferPolicy Transfer::Requests() {
+  // The pages read each chunk once (a failed chunk fails its unit); writes
+  // are sent again. Every send without an answer shows the read error text.
+  TransferPolicy requests(dlg_.link(), [this](RequestHeader& h) { dlg_.FillPassword(h); }, 0);
+  requests.onAttemptFailed = [this] { dlg_.SetStatusString(kStrReadError); };
+  requests.stopRequested = [this] { return stopRequested(); };
+  return requests;
 }
 
-Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int rxOffset, int chunkSize,
+void Transfer::ShowWord(TransferWord word) {
+  switch (word) {
+    case TransferWord::kRead: dlg_.SetStatusString(kStrRead); break;
+    case TransferWord::kReadError: dlg_.SetStatusString(kStrReadError); break;
+    case TransferWord::kSaved: dlg_.SetStatusString(kStrSaved); break;
+    case TransferWord::kSaveError: dlg_.SetStatusString(kStrSaveError); break;
+    case TransferWord::kWrongPassword: dlg_.SetStatusString(kStrWrongPassword); break;
+    case TransferWord::kInterrupted: dlg_.SetStatusString(kStrInterrupted); break;
+  }
+}
+
+Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int bufferOffset, int chunkSize,
                                 bool showCounter) {
   Result result;
   dlg_.SetStatusString(startString_);
+  const std::span<uint8_t> buffer = dlg_.buffer();
+  TransferPolicy requests = Requests();
+  requests.onAttemptFailed = nullptr;  // the chunk's own text follows
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
     if (stopRequested()) {
@@ -56,7 +55,13 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int r
       result.complete = false;
       break;
     }
-    ReadChunk(chunk, timeout, rxOffset, result);
+    const size_t at = std::min<size_t>(size_t(bufferOffset + chunk.offset), buffer.size());
+    const ChunkResult r = requests.ReadChunk(chunk.address, uint32_t(chunk.length), buffer.subspan(at), timeout);
+    if (r == ChunkResult::kWrongPassword) result.wrongPassword = true;
+    if (r != ChunkResult::kDone) result.complete = false;
+    dlg_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
+                         : r == ChunkResult::kWrongPassword ? kStrWrongPassword
+                                                            : kStrReadError);
     ++done;
     if (showCounter) dlg_.SetStatusText(QString::number(done));
     dlg_.StepTransfer();
@@ -64,37 +69,36 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int r
   return result;
 }
 
-bool Transfer::WriteChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result) {
-  RequestHeader h;
-  h.command = kCmdMemory;
-  h.address = chunk.address;
-  h.length = static_cast<uint32_t>(chunk.length);
-  h.operation = kOpWrite;
-  return WriteFrame(h, chunk.length, timeout, rxOffset + chunk.offset, result);
-}
-
-bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int at, Result& result) {
-  LinkState& link = Link();
-  for (int attempt = 0; attempt <= kWriteResends; ++attempt) {
-    dlg_.FillPassword(h);
-    dlg_.link().SetTimeout(timeout);
-    if (dlg_.link().RunTransaction(h, payloadLength, {link.rx + at, sizeof link.rx - at})) {
-      const uint8_t status = link.published.operation;
-      if (status == kStatusAccepted) dlg_.SetStatusString(kStrSaved);
-      if (status == kStatusWrongPassword) {
-        dlg_.SetStatusString(kStrWrongPassword);
-        result.wrongPassword = true;
-      }
-      return true;
-    }
-    dlg_.SetStatusString(kStrReadError);
-    if (stopRequested()) break;
+bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int bufferOffset, Result& result) {
+  const std::span<uint8_t> buffer = dlg_.buffer();
+  const size_t at = std::min<size_t>(size_t(bufferOffset), buffer.size());
+  const size_t n = std::min<size_t>(size_t(std::max(payloadLength, 0)), buffer.size() - at);
+  // The answer goes to a buffer of its own: the payload stays for a resend.
+  std::vector<uint8_t> answer(PanelLink::kScratchSize + 1);
+  PanelAnswer got;
+  const ChunkResult r = Requests().SendWithResends(h, buffer.subspan(at, n), answer, timeout, &got);
+  if (r == ChunkResult::kNoAnswer) {
+    result.complete = false;
+    return false;
   }
-  result.complete = false;
-  return false;
+  lastStatus_ = got.status;
+  if (got.status == kStatusAccepted) dlg_.SetStatusString(kStrSaved);
+  if (got.wrongPassword()) {
+    dlg_.SetStatusString(kStrWrongPassword);
+    result.wrongPassword = true;
+  }
+  return true;
 }
 
-Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int rxOffset, int chunkSize,
+PanelAnswer Transfer::Ask(RequestHeader h, int payloadLength, int timeout) {
+  const std::span<uint8_t> buffer = dlg_.buffer();
+  const size_t n = std::min<size_t>(size_t(std::max(payloadLength, 0)), buffer.size());
+  const std::vector<uint8_t> payload(buffer.begin(), buffer.begin() + n);
+  dlg_.FillPassword(h);
+  return dlg_.link().Ask(h, payload, buffer, timeout);
+}
+
+Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int bufferOffset, int chunkSize,
                                  bool showCounter) {
   Result result;
   dlg_.SetStatusString(startString_);
@@ -105,7 +109,12 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
       result.complete = false;
       break;
     }
-    if (!WriteChunk(chunk, timeout, rxOffset, result)) {
+    RequestHeader h;
+    h.command = kCmdMemory;
+    h.address = chunk.address;
+    h.length = static_cast<uint32_t>(chunk.length);
+    h.operation = kOpWrite;
+    if (!WriteFrame(h, chunk.length, timeout, bufferOffset + chunk.offset, result)) {
       if (stopRequested()) result.stopped = true;
       break;
     }
@@ -116,20 +125,6 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
   return result;
 }
 
-void Transfer::FinishRead(const Result& r) {
-  if (r.stopped)
-    dlg_.SetStatusString(kStrInterrupted);
-  else if (r.wrongPassword)
-    dlg_.SetStatusString(kStrWrongPassword);
-  else
-    dlg_.SetStatusString(r.complete ? kStrRead : kStrReadError);
-}
+void Transfer::FinishRead(const Result& r) { ShowWord(FinalReadWord(r)); }
 
-void Transfer::FinishWrite(const Result& r) {
-  if (r.stopped)
-    dlg_.SetStatusString(kStrInterrupted);
-  else if (!r.complete)
-    dlg_.SetStatusString(kStrSaveError);
-  else
-    dlg_.SetStatusString(r.wrongPassword ? kStrWrongPassword : kStrSaved);
-}
+void Transfer::FinishWrite(const Result& r) { ShowWord(FinalWriteWord(r)); }

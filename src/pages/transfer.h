@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "link/transferpolicy.h"
 #include "link/frame.h"
 
 class CBrentaDlg;
@@ -36,43 +37,42 @@ enum TransferString {
 
 class Transfer {
  public:
-  // Outcome of one or more pieces; Merge() combines them.
-  struct Result {
-    bool complete = true;        // every piece answered whole
-    bool wrongPassword = false;  // some answer had status 'h'
-    bool stopped = false;        // the user pressed stop
-    void Merge(const Result& other);
-  };
+  using Result = TransferResult;
 
-  static constexpr int kWriteResends = 3;
+  static constexpr int kWriteResends = TransferPolicy::kResends;
 
   Transfer(CBrentaDlg& dlg, int totalChunks);
   ~Transfer();
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
-  // Reads `length` bytes at `address` into the receive buffer at `rxOffset`
-  // in chunks of `chunkSize`. Per chunk: the chunk's result text, then the
-  // chunk counter. A chunk counts only if its answer carries exactly the
-  // asked length and no 'h'; the read goes on after a failed chunk.
-  Result Read(uint32_t address, int length, int timeout, int rxOffset = 0, int chunkSize = 512,
+  // Reads `length` bytes at `address` into the window's transfer buffer at
+  // `bufferOffset` in chunks of `chunkSize`. Per chunk: the chunk's result
+  // text, then the chunk counter. A chunk counts only if its answer carries
+  // exactly the asked length and no 'h'; the read goes on after a failed
+  // chunk.
+  Result Read(uint32_t address, int length, int timeout, int bufferOffset = 0, int chunkSize = 512,
               bool showCounter = true);
 
-  // Writes `length` bytes from the receive buffer at `rxOffset` to `address`
-  // in chunks. A chunk that times out is sent again up to kWriteResends
-  // times; then the write stops with the remaining chunks unsent. A wrong
-  // password does not stop it.
-  Result Write(uint32_t address, int length, int timeout, int rxOffset = 0, int chunkSize = 512,
+  // Writes `length` bytes from the transfer buffer at `bufferOffset` to
+  // `address` in chunks. A chunk that times out is sent again up to
+  // kWriteResends times; then the write stops with the remaining chunks
+  // unsent. A wrong password does not stop it.
+  Result Write(uint32_t address, int length, int timeout, int bufferOffset = 0, int chunkSize = 512,
                bool showCounter = true);
 
   // Single frames (showCounter false) show no chunk counter.
 
   // One write request of any command: `header` with the first
-  // `payloadLength` bytes of the receive buffer at `rxOffset` as payload,
-  // sent again up to kWriteResends times when it times out. Shows the
-  // answer's text ("data uložena" for 'a', "nesprávné heslo" for 'h') or
+  // `payloadLength` bytes of the transfer buffer at `bufferOffset` as
+  // payload, sent again up to kWriteResends times when it times out. Shows
+  // the answer's text ("data uložena" for 'a', "nesprávné heslo" for 'h') or
   // the time-out's; false when no answer came.
-  bool WriteFrame(RequestHeader header, int payloadLength, int timeout, int rxOffset, Result& result);
+  bool WriteFrame(RequestHeader header, int payloadLength, int timeout, int bufferOffset, Result& result);
+
+  // One request, not sent again: the first `payloadLength` bytes of the
+  // transfer buffer are its payload; the answer's payload replaces them.
+  PanelAnswer Ask(RequestHeader header, int payloadLength, int timeout);
 
   // Final status text of a read or a write.
   void FinishRead(const Result& result);
@@ -80,14 +80,18 @@ class Transfer {
 
   bool stopRequested() const;
 
+  // The status byte of the last answer a write got (0 before one).
+  uint8_t lastStatus() const { return lastStatus_; }
+
   // The text Read() and Write() show before their first chunk ("přenos"
   // unless a command sets its own).
   void SetStartString(int stringId) { startString_ = stringId; }
 
  private:
-  bool ReadChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result);
-  bool WriteChunk(const Chunk& chunk, int timeout, int rxOffset, Result& result);
+  TransferPolicy Requests();
+  void ShowWord(TransferWord word);
 
   CBrentaDlg& dlg_;
   int startString_ = kStrTransfer;
+  uint8_t lastStatus_ = 0;
 };

@@ -1,0 +1,70 @@
+#include "link/transferpolicy.h"
+
+#include <vector>
+
+TransferWord FinalReadWord(const TransferResult& r) {
+  if (r.stopped) return TransferWord::kInterrupted;
+  if (r.wrongPassword) return TransferWord::kWrongPassword;
+  return r.complete ? TransferWord::kRead : TransferWord::kReadError;
+}
+
+TransferWord FinalWriteWord(const TransferResult& r) {
+  if (r.stopped) return TransferWord::kInterrupted;
+  if (!r.complete) return TransferWord::kSaveError;
+  return r.wrongPassword ? TransferWord::kWrongPassword : TransferWord::kSaved;
+}
+
+ChunkResult TransferPolicy::ReadChunk(uint32_t address, uint32_t length, std::span<uint8_t> dest, int timeout,
+                                     uint32_t* answered) {
+  RequestHeader h;
+  h.command = kCmdMemory;
+  h.operation = kOpRead;
+  h.address = address;
+  h.length = length;
+  uint32_t last = 0;
+  ChunkResult result = ChunkResult::kNoAnswer;
+  for (int attempt = 0; attempt <= readResends_; ++attempt) {
+    if (attempt > 0 && stopRequested && stopRequested()) break;
+    if (fillPassword_) fillPassword_(h);
+    const PanelAnswer a = link_.Ask(h, {}, dest, timeout);
+    if (a.wrongPassword()) {
+      result = ChunkResult::kWrongPassword;
+      break;
+    }
+    if (a.whole(length)) {
+      result = ChunkResult::kDone;
+      last = a.length;
+      break;
+    }
+    if (a.arrived) {
+      last = a.length;
+      result = ChunkResult::kWrongLength;
+    }
+    if (onAttemptFailed) onAttemptFailed();
+  }
+  if (answered) *answered = last;
+  return result;
+}
+
+ChunkResult TransferPolicy::WriteChunk(uint32_t address, std::span<const uint8_t> bytes, int timeout) {
+  RequestHeader h;
+  h.command = kCmdMemory;
+  h.operation = kOpWrite;
+  h.address = address;
+  h.length = static_cast<uint32_t>(bytes.size());
+  std::vector<uint8_t> answer(PanelLink::kScratchSize + 1);
+  return SendWithResends(h, bytes, answer, timeout);
+}
+
+ChunkResult TransferPolicy::SendWithResends(RequestHeader h, std::span<const uint8_t> payload,
+                                           std::span<uint8_t> answer, int timeout, PanelAnswer* got) {
+  for (int attempt = 0; attempt <= kResends; ++attempt) {
+    if (attempt > 0 && stopRequested && stopRequested()) break;
+    if (fillPassword_) fillPassword_(h);
+    const PanelAnswer a = link_.Ask(h, payload, answer, timeout);
+    if (got) *got = a;
+    if (a.arrived) return a.wrongPassword() ? ChunkResult::kWrongPassword : ChunkResult::kDone;
+    if (onAttemptFailed) onAttemptFailed();
+  }
+  return ChunkResult::kNoAnswer;
+}

@@ -1,0 +1,73 @@
+// The transfer policy shared by the pages and brenta-cli: one request of a
+// block transfer with its resends, and the final word on a whole transfer.
+// Which answer belongs to which request is PanelLink's rule (Ask()).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "link/frame.h"
+#include "link/panellink.h"
+
+// How one chunk (or one single request) ended, after its resends.
+enum class ChunkResult {
+  kDone,           // answered: a read with exactly the asked bytes, a write accepted
+  kNoAnswer,       // no answer to any send
+  kWrongLength,    // a read answered with another length than asked (last answer)
+  kWrongPassword,  // the panel refused the password ('h'); never resent
+};
+
+// Outcome of one or more chunks; Merge() combines them.
+struct TransferResult {
+  bool complete = true;        // every chunk done
+  bool wrongPassword = false;  // some answer had status 'h'
+  bool stopped = false;        // the user stopped the transfer
+  void Merge(const TransferResult& other) {
+    complete = complete && other.complete;
+    wrongPassword = wrongPassword || other.wrongPassword;
+    stopped = stopped || other.stopped;
+  }
+};
+
+// The final word of a read or a write.
+enum class TransferWord { kRead, kReadError, kSaved, kSaveError, kWrongPassword, kInterrupted };
+TransferWord FinalReadWord(const TransferResult& r);
+TransferWord FinalWriteWord(const TransferResult& r);
+
+class TransferPolicy {
+ public:
+  // A write (and, where set, a read) that is not answered is sent this many
+  // more times.
+  static constexpr int kResends = 3;
+
+  // `readResends`: 0 for the pages (a failed read chunk fails its unit and
+  // the user reads again), kResends for brenta-cli.
+  TransferPolicy(PanelLink& link, std::function<void(RequestHeader&)> fillPassword, int readResends)
+      : link_(link), fillPassword_(std::move(fillPassword)), readResends_(readResends) {}
+
+  // Called after every send that got no usable answer (the pages show it).
+  std::function<void()> onAttemptFailed;
+  // Asked before a resend: true stops the resends.
+  std::function<bool()> stopRequested;
+
+  // Reads `length` bytes at `address` into `dest` (room for one byte more).
+  // Only an answer of exactly `length` bytes counts. *answered: the length of
+  // the last answer (0 without one).
+  ChunkResult ReadChunk(uint32_t address, uint32_t length, std::span<uint8_t> dest, int timeout,
+                        uint32_t* answered = nullptr);
+  // Writes `bytes` at `address`.
+  ChunkResult WriteChunk(uint32_t address, std::span<const uint8_t> bytes, int timeout);
+  // A request of any command that is sent again when it is not answered
+  // (writes, the clock setting). `answer` receives the answer's payload and
+  // *got the answer itself.
+  ChunkResult SendWithResends(RequestHeader header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
+                              int timeout, PanelAnswer* got = nullptr);
+
+  PanelLink& link() { return link_; }
+
+ private:
+  PanelLink& link_;
+  std::function<void(RequestHeader&)> fillPassword_;
+  int readResends_;
+};
