@@ -21,6 +21,8 @@ QString SimCommandHelp() {
       "  late MS           send the next answer MS milliseconds late (later answers wait behind it)\n"
       "  wrlbefore CODE    send the learnt-code line \"WRL: CODE\" right before the next answer\n"
       "  historybefore TEXT  send a history record frame with TEXT right before the next answer\n"
+      "  unplug N          pull the line out after N bytes of the next answer (0: before it);\n"
+      "                    it is off the line from then on, still taking commands\n"
       "  baud N            pace answers at N baud (0: as fast as possible)\n"
       "  history add TEXT  append a history record\n"
       "  history clear     forget all history records\n"
@@ -102,7 +104,8 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
   int n = 0;
   const bool hasCount = args.size() == 1 && ParseCount(args[0], &n);
   if (word == "silence" || word == "short" || word == "long" || word == "noise" ||
-      word == "pause" || word == "trickle" || word == "late" || word == "baud") {
+      word == "pause" || word == "trickle" || word == "late" || word == "unplug" ||
+      word == "baud") {
     if (!hasCount) return QStringLiteral("error: %1 takes one whole number").arg(word);
     if (word == "silence") f.silence = n;
     if (word == "short") f.shortBy = n;
@@ -111,6 +114,7 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
     if (word == "pause") f.pauseMs = n;
     if (word == "trickle") f.trickleGapMs = n;
     if (word == "late") f.lateMs = n;
+    if (word == "unplug") f.unplugAfter = n;
     if (word == "baud") panel.SetBaud(n);
     return ok;
   }

@@ -7,7 +7,7 @@
 // the line (SimPanel::Send). The content faults (silence to longBy) are taken
 // by the answer's content, so one set from onRequest spoils the answer to the
 // request after the one being handled. The line faults (noise to
-// historyBeforeAnswer) are taken when the answer goes out, so one set from
+// unplugAfter) are taken when the answer goes out, so one set from
 // onRequest already spoils the answer to the request being handled.
 #pragma once
 
@@ -33,4 +33,11 @@ struct SimFaults {
   // right before the next answer, as when an event happens during a read
   // (empty: none).
   QByteArray historyBeforeAnswer;
+  // The line is pulled out in the middle of the next answer, as a USB serial
+  // adapter pulled from its socket: N bytes of what goes out for it (the
+  // bytes the faults above put ahead of it included; 0: nothing) reach the
+  // tool, then the panel closes its side of the pseudo-terminal and the
+  // tool's port hangs up. The panel stays unplugged until
+  // SimPanel::Replug() (-1: no unplug).
+  int unplugAfter = -1;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -15,11 +16,21 @@
 #include "simframes.h"
 #include "simsender.h"
 
-SimPanel::SimPanel(QObject* parent) : QObject(parent) {}
+SimPanel::SimPanel(QObject* parent) : QObject(parent), unplugLook_(new QTimer(this)) {
+  unplugLook_->setSingleShot(true);
+  connect(unplugLook_, &QTimer::timeout, this, &SimPanel::HangUpWhenTaken);
+}
 
 SimPanel::~SimPanel() { Close(); }
 
+// Closing the master hangs the line up: the kernel turns every open file of
+// the serial side into a hung-up one (poll() reports POLLHUP, read() returns
+// 0, write() fails with EIO) and removes its path.
 void SimPanel::Close() {
+  unplugLook_->stop();
+  lineDead_ = false;
+  parser_.Reset();
+  lastByteNs_ = rxLineFreeNs_ = 0;  // on the clock of the sender, which goes with the line
   delete readable_;
   readable_ = nullptr;
   delete sender_;
@@ -64,9 +75,37 @@ bool SimPanel::Open() {
   slavePath_ = QString::fromLocal8Bit(name);
   sender_ = new SimSender(master_, this);
   sender_->SetBaud(baud_);
+  connect(sender_, &SimSender::hangUpDue, this, [this] {
+    lineDead_ = true;  // a dead line carries no more requests
+    readable_->setEnabled(false);
+    unplugGiveUp_ = QDeadlineTimer(kUnplugTakeMs);
+    unplugLook_->start(0);  // not from inside the sender, which goes with the line
+  });
   readable_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
   connect(readable_, &QSocketNotifier::activated, this, &SimPanel::ReadMaster);
   return true;
+}
+
+bool SimPanel::Replug() {
+  Close();
+  return Open();
+}
+
+// The hang-up throws away what the tool has not read yet, so the panel holds
+// it back until the bytes that went out are taken, for the tool to get just
+// the part of the answer the fault lets through. The kernel tells nobody when
+// a terminal's input is read, so the panel looks again every kUnplugLookMs;
+// poll() on its own hold of the serial side also hands over the bytes still
+// on their way through the terminal. A tool that reads nothing loses them
+// after kUnplugTakeMs.
+void SimPanel::HangUpWhenTaken() {
+  pollfd unread{slave_, POLLIN, 0};
+  const int ready = ::poll(&unread, 1, 0);
+  if ((ready < 0 || (unread.revents & POLLIN)) && !unplugGiveUp_.hasExpired()) {
+    unplugLook_->start(kUnplugLookMs);
+    return;
+  }
+  Close();
 }
 
 void SimPanel::SetBaud(int baud) {
@@ -80,7 +119,7 @@ void SimPanel::SendLearntCode(const QByteArray& code) {
 
 void SimPanel::ReadMaster() {
   uint8_t buf[4096];
-  for (;;) {
+  while (!lineDead_) {
     const ssize_t n = ::read(master_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -102,6 +141,7 @@ void SimPanel::ReadMaster() {
       switch (parser_.Feed(buf[i])) {
         case SimRequestParser::Result::kRequest:
           Handle(parser_.request(), rxLineFreeNs_);
+          if (lineDead_) return;  // the rest never reached the panel
           break;
         case SimRequestParser::Result::kDropped:
           ++dropped_;
@@ -127,9 +167,9 @@ void SimPanel::Handle(const SimRequest& request, qint64 arrivedNs) {
 // Puts an answer on the line with the line faults that are pending: held
 // back when late; a learnt-code line, a history record frame and noise ahead
 // of it, in the same run so they come in one burst; a pause inside its first
-// header; a trickle of single bytes. History records go out one frame at a
-// time, the set gap apart. Answers leave in the order of their requests, so
-// a late one holds back the ones after it.
+// header; a trickle of single bytes; cut short by an unplug. History records
+// go out one frame at a time, the set gap apart. Answers leave in the order
+// of their requests, so a late one holds back the ones after it.
 void SimPanel::Send(const RequestHeader& request, const QList<QByteArray>& frames, qint64 notBeforeNs) {
   if (frames.isEmpty() || !sender_) return;
   SimSender::Shape shape;
@@ -143,7 +183,13 @@ void SimPanel::Send(const RequestHeader& request, const QList<QByteArray>& frame
     lead += HistoryRecordFrame(request, record);
   lead += NoiseBytes(std::exchange(faults_.noise, 0));
   const int pauseMs = std::exchange(faults_.pauseMs, 0);
+  const int unplugAfter = std::exchange(faults_.unplugAfter, -1);
 
+  struct Run {
+    QByteArray bytes;
+    SimSender::Shape shape;
+  };
+  QList<Run> runs;
   for (qsizetype i = 0; i < frames.size(); ++i) {
     QByteArray run = frames[i];
     if (i == 0) {
@@ -153,12 +199,31 @@ void SimPanel::Send(const RequestHeader& request, const QList<QByteArray>& frame
     }
     if (i == 0 && pauseMs > 0) {
       const qsizetype split = lead.size() + kPauseSplitOffset;
-      sender_->Enqueue(run.left(split), shape);
+      runs.append({run.left(split), shape});
       SimSender::Shape rest = shape;
       rest.delayMs = pauseMs;
-      sender_->Enqueue(run.mid(split), rest);
+      runs.append({run.mid(split), rest});
     } else {
-      sender_->Enqueue(run, shape);
+      runs.append({run, shape});
     }
   }
+
+  if (unplugAfter < 0) {
+    for (const Run& run : runs) sender_->Enqueue(run.bytes, run.shape);
+    return;
+  }
+  // The line goes dead right after the last byte let through; with none let
+  // through, when the answer's first byte would have gone out.
+  if (unplugAfter == 0) {
+    sender_->EnqueueHangUp(runs.constFirst().shape);
+    return;
+  }
+  qsizetype left = unplugAfter;
+  for (const Run& run : runs) {
+    if (left == 0) break;
+    const qsizetype take = std::min(left, run.bytes.size());
+    sender_->Enqueue(run.bytes.left(take), run.shape);
+    left -= take;
+  }
+  sender_->EnqueueHangUp({});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "simrequest.h"
 
 class QSocketNotifier;
+class QTimer;
 class SimSender;
 
 class SimPanel : public QObject {
@@ -27,13 +29,25 @@ class SimPanel : public QObject {
   static constexpr int kPauseSplitOffset = 8;
   // The log keeps the latest requests only.
   static constexpr int kMaxLogEntries = 100000;
+  // An unplug waits at most this long for the tool to take the bytes that
+  // went out before it (see HangUpWhenTaken), looking every kUnplugLookMs.
+  static constexpr int kUnplugTakeMs = 1000;
+  static constexpr int kUnplugLookMs = 2;
 
   explicit SimPanel(QObject* parent = nullptr);
   ~SimPanel() override;
 
   // Opens the pseudo-terminal pair; false (see errorString()) when it fails.
   bool Open();
+  // False also after an unplug (SimFaults::unplugAfter).
   bool isOpen() const { return master_ >= 0; }
+  // Plugs the panel in again after an unplug (or pulls it out between two
+  // answers and plugs it in again): a new pseudo-terminal, whose serial side
+  // is usually at a new path (slavePath()), since the kernel gives the old
+  // number out again only after every holder of the old line has closed it,
+  // and then perhaps to another program. The memory, history, baud rate and
+  // pending faults stay; a request broken off by the unplug is forgotten.
+  bool Replug();
   QString errorString() const { return error_; }
   // The serial side, e.g. "/dev/pts/7".
   QString slavePath() const { return slavePath_; }
@@ -63,6 +77,7 @@ class SimPanel : public QObject {
   void ReadMaster();
   void Handle(const SimRequest& request, qint64 arrivedNs);
   void Send(const RequestHeader& request, const QList<QByteArray>& frames, qint64 notBeforeNs);
+  void HangUpWhenTaken();
   void Close();
 
   int master_ = -1;
@@ -71,6 +86,9 @@ class SimPanel : public QObject {
   QString error_;
   QSocketNotifier* readable_ = nullptr;
   SimSender* sender_ = nullptr;
+  QTimer* unplugLook_;            // next look whether the tool has taken its bytes
+  QDeadlineTimer unplugGiveUp_;   // when the unplug goes ahead regardless
+  bool lineDead_ = false;         // unplugged: nothing more is heard or said
 
   SimModel model_;
   SimFaults faults_;

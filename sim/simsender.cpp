@@ -26,8 +26,14 @@ void SimSender::SetBaud(int baud) {
 }
 
 void SimSender::Enqueue(const QByteArray& bytes, const Shape& shape) {
-  if (bytes.isEmpty()) return;
+  if (bytes.isEmpty() || hungUp_) return;
   queue_.push_back({bytes, shape});
+  if (queue_.size() == 1) Pump();
+}
+
+void SimSender::EnqueueHangUp(const Shape& shape) {
+  if (hungUp_) return;
+  queue_.push_back({{}, shape, true});
   if (queue_.size() == 1) Pump();
 }
 
@@ -48,6 +54,20 @@ void SimSender::Pump() {
       readyNs_ = std::max(now, run.shape.notBeforeNs) + qint64(run.shape.delayMs) * 1'000'000;
       started_ = true;
       pos_ = 0;
+    }
+
+    if (run.hangUp) {
+      // Due once the last byte ahead of it has crossed the line.
+      const qint64 due = std::max(readyNs_, lineFreeNs_);
+      if (due > now) {
+        WakeAt(due, now);
+        return;
+      }
+      queue_.clear();
+      started_ = false;
+      hungUp_ = true;
+      emit hangUpDue();
+      return;
     }
 
     // Collect the bytes that are due now.

@@ -25,6 +25,11 @@ class SimSender : public QObject {
   SimSender(int fd, QObject* parent = nullptr);
 
   void Enqueue(const QByteArray& bytes, const Shape& shape);
+  // Marks the point in the queue where the line goes dead: when every run
+  // ahead of it has left the line and the shape's wait is over, hangUpDue()
+  // is emitted and the queue is thrown away; nothing is written after it,
+  // runs enqueued later included.
+  void EnqueueHangUp(const Shape& shape);
   // 0 sends as fast as the terminal takes bytes; otherwise each byte takes
   // 10 bit times (start, 8 data bits, stop).
   void SetBaud(int baud);
@@ -33,10 +38,14 @@ class SimSender : public QObject {
   qint64 nowNs() const { return clock_.nsecsElapsed(); }
   bool idle() const { return queue_.empty(); }
 
+ signals:
+  void hangUpDue();
+
  private:
   struct Run {
     QByteArray bytes;
     Shape shape;
+    bool hangUp = false;  // the line goes dead here
   };
 
   void Pump();
@@ -49,6 +58,7 @@ class SimSender : public QObject {
   std::deque<Run> queue_;
   qsizetype pos_ = 0;          // next byte of the front run
   bool started_ = false;       // the front run's start time is fixed
+  bool hungUp_ = false;        // a hang-up was due: the line is dead
   qint64 readyNs_ = 0;         // earliest time of the next byte
   qint64 lineFreeNs_ = 0;      // when the last byte written has left the line
   int baud_ = 0;

@@ -22,6 +22,9 @@ QString SimPanelThread::errorString() {
 QString SimPanelThread::slavePath() {
   return Call([](SimPanel& p) { return p.slavePath(); });
 }
+bool SimPanelThread::Replug() {
+  return Call([](SimPanel& p) { return p.Replug(); });
+}
 
 void SimPanelThread::SetPassword(const QString& password) {
   Call([&](SimPanel& p) { p.model().SetPassword(password); });
@@ -93,6 +96,9 @@ void SimPanelThread::Pause(int ms) {
 }
 void SimPanelThread::Trickle(int gapMs) {
   Call([&](SimPanel& p) { p.faults().trickleGapMs = gapMs; });
+}
+void SimPanelThread::Unplug(int afterBytes) {
+  Call([&](SimPanel& p) { p.faults().unplugAfter = afterBytes; });
 }
 
 QList<SimLogEntry> SimPanelThread::log() {

@@ -26,6 +26,8 @@ class SimPanelThread {
   bool isOpen();
   QString errorString();
   QString slavePath();
+  // See SimPanel::Replug(): a new pseudo-terminal, usually at a new path.
+  bool Replug();
 
   void SetPassword(const QString& password);
   void SetBaud(int baud);
@@ -55,6 +57,7 @@ class SimPanelThread {
   void Noise(int bytes);
   void Pause(int ms);
   void Trickle(int gapMs);
+  void Unplug(int afterBytes);
 
   QList<SimLogEntry> log();
   void ClearLog();

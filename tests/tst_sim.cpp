@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <unistd.h>
 
 #include "link/frame.h"
@@ -15,6 +16,7 @@
 #include "simmodel.h"
 #include "simpanel.h"
 #include "simrequest.h"
+#include "simthread.h"
 
 Q_DECLARE_METATYPE(SimFaults)
 
@@ -120,6 +122,44 @@ class ToolEnd {
   QElapsedTimer clock_;
 };
 
+// What a tool reads from the serial side at path after writing request,
+// until the line hangs up or kWaitMs pass with nothing new.
+struct Hearing {
+  QByteArray received;
+  bool hungUp = false;         // poll() reported POLLHUP
+  bool readEnded = false;      // read() then returned 0 or failed with EIO
+  int writeErrno = 0;          // errno of a write() after the hang-up
+};
+
+Hearing HearUntilHangUp(const QString& path, const QByteArray& request) {
+  Hearing h;
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return h;
+  if (::write(fd, request.constData(), size_t(request.size())) != request.size()) {
+    ::close(fd);
+    return h;
+  }
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, kWaitMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      h.received.append(buf, n);
+      continue;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    h.hungUp = p.revents & POLLHUP;
+    h.readEnded = n == 0 || errno == EIO;
+    if (::write(fd, "x", 1) < 0) h.writeErrno = errno;
+    break;
+  }
+  ::close(fd);
+  return h;
+}
+
 }  // namespace
 
 class SimTest : public QObject {
@@ -148,6 +188,8 @@ class SimTest : public QObject {
   void lineFaults();
   void historyAndLineCommands_data();
   void historyAndLineCommands();
+  void unplug_data();
+  void unplug();
 };
 
 void SimTest::requestParser_data() {
@@ -573,6 +615,12 @@ void SimTest::commands_data() {
   QTest::newRow("history record before the answer") << "historybefore 12.3. 10:00  zapnuto " << "ok"
                                                     << f << false;
   f = {};
+  f.unplugAfter = 0;
+  QTest::newRow("unplug before the answer") << "unplug 0" << "ok" << f << false;
+  f.unplugAfter = 20;
+  QTest::newRow("unplug inside the answer") << "unplug 20" << "ok" << f << false;
+  f = {};
+  QTest::newRow("unplug where") << "unplug" << "error: unplug takes one whole number" << f << false;
   QTest::newRow("learnt code missing") << "wrlbefore" << "error: wrlbefore takes a code" << f << false;
 }
 
@@ -599,6 +647,7 @@ void SimTest::commands() {
   QCOMPARE(got.lateMs, faults.lateMs);
   QCOMPARE(got.learntCodeBeforeAnswer, faults.learntCodeBeforeAnswer);
   QCOMPARE(got.historyBeforeAnswer, faults.historyBeforeAnswer);
+  QCOMPARE(got.unplugAfter, faults.unplugAfter);
 }
 
 void SimTest::historyAndLineCommands_data() {
@@ -631,6 +680,70 @@ void SimTest::historyAndLineCommands() {
   QCOMPARE(panel.model().history(), records);
   QCOMPARE(panel.historyGap(), gap);
   QCOMPARE(panel.baud(), baud);
+}
+
+void SimTest::unplug_data() {
+  QTest::addColumn<int>("after");
+  QTest::addColumn<int>("atRequest");  // -1: set before; k: set while request k is handled
+  QTest::addColumn<int>("baud");
+  QTest::addColumn<QByteArray>("heard");
+
+  // The requests go out in one write: a memory read, then the firmware.
+  const QByteArray memoryAnswer = WithPayload(Header(1, 'a', 0x100, 4), "\x01\x02\x03\x04");
+  const QByteArray firmwareAnswer = WithPayload(Header(4, 'a', 0, 16), QByteArray("BRENTA-SIM 1.00", 16));
+  QTest::newRow("nothing of the answer") << 0 << -1 << 0 << QByteArray();
+  QTest::newRow("inside the header") << 5 << -1 << 0 << memoryAnswer.left(5);
+  QTest::newRow("inside the header, paced") << 5 << -1 << 19200 << memoryAnswer.left(5);
+  QTest::newRow("inside the payload") << kHeaderSize + 2 << -1 << 0 << memoryAnswer.left(kHeaderSize + 2);
+  QTest::newRow("right after the whole answer") << int(memoryAnswer.size()) << -1 << 0 << memoryAnswer;
+  QTest::newRow("nothing of the second answer, set while it is handled")
+      << 0 << 1 << 0 << memoryAnswer;
+  QTest::newRow("inside the second answer's payload, set while it is handled")
+      << kHeaderSize + 3 << 1 << 0 << memoryAnswer + firmwareAnswer.left(kHeaderSize + 3);
+  QTest::newRow("inside the second answer's payload, set while it is handled, paced")
+      << kHeaderSize + 3 << 1 << 19200 << memoryAnswer + firmwareAnswer.left(kHeaderSize + 3);
+}
+
+// The tool gets just the bytes let through, then its port hangs up; the
+// panel is off the line until it is plugged in again, on a new line that
+// answers in full.
+void SimTest::unplug() {
+  QFETCH(int, after);
+  QFETCH(int, atRequest);
+  QFETCH(int, baud);
+  QFETCH(QByteArray, heard);
+
+  SimPanelThread panel;
+  QVERIFY2(panel.isOpen(), qPrintable(panel.errorString()));
+  panel.SetBaud(baud);
+  panel.SetMemory(0x100, "\x01\x02\x03\x04");
+  if (atRequest < 0) {
+    panel.Unplug(after);
+  } else {
+    panel.Call([after, atRequest](SimPanel& p) {
+      p.onRequest = [&p, after, atRequest, seen = 0](const SimLogEntry&) mutable {
+        if (seen++ == atRequest) p.faults().unplugAfter = after;
+      };
+    });
+  }
+
+  const Hearing h = HearUntilHangUp(panel.slavePath(), Header(1, 'r', 0x100, 4) + Header(4, 'r', 0, 0));
+  QCOMPARE(h.received, heard);
+  QVERIFY(h.hungUp);
+  QVERIFY(h.readEnded);
+  QCOMPARE(h.writeErrno, EIO);
+  QVERIFY(!panel.isOpen());
+  QCOMPARE(panel.faults().unplugAfter, -1);
+
+  QVERIFY2(panel.Replug(), qPrintable(panel.errorString()));
+  QVERIFY(panel.isOpen());
+  panel.Call([](SimPanel& p) { p.onRequest = nullptr; });
+  ToolEnd tool(panel.slavePath());
+  QVERIFY(tool.isOpen());
+  const QByteArray memoryAnswer = WithPayload(Header(1, 'a', 0x100, 4), "\x01\x02\x03\x04");
+  QVERIFY(tool.Write(Header(1, 'r', 0x100, 4)));
+  QVERIFY(tool.WaitFor(memoryAnswer.size()));
+  QCOMPARE(tool.received, memoryAnswer);
 }
 
 QTEST_GUILESS_MAIN(SimTest)
