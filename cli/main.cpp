@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "clitext.h"
 #include "link/cfglayout.h"
 #include "link/panellink.h"
+#include "link/safefile.h"
 #include "link/settings.h"
 #include "panelbackup.h"
 #include "panelclient.h"
@@ -103,9 +104,9 @@ int ReadConfigFile(const QString& path, QByteArray* image) {
 }
 
 int WriteOutputFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    Say(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+  QString reason;
+  if (!WriteFileSafely(path, bytes, &reason)) {
+    Say(QStringLiteral("cannot write %1: %2").arg(path, reason));
     return kExitUsage;
   }
   return kExitDone;
@@ -124,9 +125,10 @@ int Run(const CliArgs& args) {
   // The backup's file is opened before the panel is read, so a path that
   // cannot be written costs no transfer. Until the commit the bytes go to a
   // temporary file; an existing file is replaced only by a whole backup.
-  QSaveFile backupFile(args.file);
-  if (args.command == CliCommand::kBackup && !backupFile.open(QIODevice::WriteOnly)) {
-    Say(QStringLiteral("cannot write %1: %2").arg(args.file, backupFile.errorString()));
+  SafeFile backupFile(args.file);
+  QString reason;
+  if (args.command == CliCommand::kBackup && !backupFile.Open(&reason)) {
+    Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
     return kExitUsage;
   }
 
@@ -170,13 +172,15 @@ int Run(const CliArgs& args) {
       QByteArray image;
       rc = backup.Backup(&image);
       if (rc != kExitDone) {
-        backupFile.cancelWriting();
+        // The temporary file goes with backupFile; the file stays.
         Say(QFile::exists(args.file) ? QStringLiteral("%1 was left as it was").arg(args.file)
                                      : QStringLiteral("no file was written"));
         return rc;
       }
-      if (backupFile.write(image) != image.size() || !backupFile.commit()) {
-        Say(QStringLiteral("cannot write %1: %2").arg(args.file, backupFile.errorString()));
+      if (!backupFile.Commit(image, &reason)) {
+        Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
+        Say(QFile::exists(args.file) ? QStringLiteral("%1 was left as it was").arg(args.file)
+                                     : QStringLiteral("no file was written"));
         return kExitUsage;
       }
       return kExitDone;
@@ -197,6 +201,10 @@ int Run(const CliArgs& args) {
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  // A file size limit (ulimit -f) fails the write with "File too large"
+  // instead of ending the program: the half-written temporary file is
+  // removed and the message says why.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
   g_showProgress = ::isatty(STDERR_FILENO) == 1;
 

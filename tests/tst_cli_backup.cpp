@@ -1,5 +1,6 @@
 // brenta-cli backup and restore as a program, against simulated panels that
-// run in this process (so the test can seed, inspect and spoil them).
+// run in this process (so the test can seed, inspect and spoil them); and
+// the files brenta-cli writes (backups, memory reads) on a full disk.
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 #include "clitest.h"
 #include "link/cfglayout.h"
@@ -165,9 +168,12 @@ class CliBackupTest : public QObject {
   void files();
   void progress_data();
   void progress();
+  void fullDisk_data();
+  void fullDisk();
 
  private:
   CliRun Run(const QStringList& args);
+  CliRun RunWithFileSizeLimit(const QStringList& args, rlim_t bytes);
   CliRun RunOnTerminal(const QStringList& args);
   QStringList Args(SimPanelThread& sim, const QString& password = kPassword) const;
   QString WriteFile(const QString& name, const QByteArray& bytes);
@@ -183,6 +189,22 @@ void CliBackupTest::initTestCase() {
 
 CliRun CliBackupTest::Run(const QStringList& args) {
   QProcess p;
+  if (!StartCli(p, home_, args)) return {};
+  return FinishCli(p);
+}
+
+// Same, with the files brenta-cli writes limited to `bytes`, as on a full
+// disk. SIGXFSZ keeps its default action (ending the program), as under a
+// user's "ulimit -f": brenta-cli must turn it into a failed write itself.
+CliRun CliBackupTest::RunWithFileSizeLimit(const QStringList& args, rlim_t bytes) {
+  QProcess p;
+  p.setChildProcessModifier([bytes] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+  });
   if (!StartCli(p, home_, args)) return {};
   return FinishCli(p);
 }
@@ -556,6 +578,60 @@ void CliBackupTest::progress() {
     expected += '\n';
   }
   QCOMPARE(run.err, expected);
+}
+
+// ---------------------------------------------------------------------------
+
+void CliBackupTest::fullDisk_data() {
+  QTest::addColumn<QStringList>("command");  // "{file}" is the output file
+  QTest::addColumn<bool>("hadFile");         // the file exists before the run
+  QTest::addColumn<int>("limit");            // bytes the disk takes
+
+  const QStringList backup = {"backup", "{file}"};
+  const QStringList read = {"read", "0x1000", "2410", "-o", "{file}"};
+  // The port's lock file needs room for a few bytes too.
+  QTest::newRow("backup: room for 200 bytes") << backup << true << 200;
+  QTest::newRow("backup: room for 4096 bytes") << backup << true << 4096;
+  QTest::newRow("backup: one byte short, no file before") << backup << false << kCfgFileSize - 1;
+  QTest::newRow("read -o: room for 200 bytes") << read << true << 200;
+  QTest::newRow("read -o: room for 1000 bytes") << read << true << 1000;
+  QTest::newRow("read -o: one byte short, no file before") << read << false << 2409;
+}
+
+// A file that does not fit: brenta-cli names the system's reason, the file
+// on disk stays byte for byte, no temporary file is left.
+void CliBackupTest::fullDisk() {
+  QFETCH(QStringList, command);
+  QFETCH(bool, hadFile);
+  QFETCH(int, limit);
+
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(51);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("panel.cfg"));
+  const QByteArray old = SeededImage(52);
+  if (hadFile) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+  }
+
+  const CliRun run =
+      RunWithFileSizeLimit(Args(sim) + command.replaceInStrings(QStringLiteral("{file}"), path),
+                           rlim_t(limit));
+  VERIFY_RUN(run, 1);
+  QCOMPARE(run.out, QByteArray());
+  QStringList said = {QStringLiteral("brenta-cli: cannot write %1: File too large").arg(path)};
+  if (command[0] == "backup") {
+    QCOMPARE(sim.log().size(), kAllRequests);
+    said << (hadFile ? QStringLiteral("brenta-cli: %1 was left as it was").arg(path)
+                     : QStringLiteral("brenta-cli: no file was written"));
+  }
+  QCOMPARE(QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts), said);
+  if (hadFile) QCOMPARE(ReadFile(path), old);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+           hadFile ? QStringList{"panel.cfg"} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(CliBackupTest)

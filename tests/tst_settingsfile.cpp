@@ -81,23 +81,6 @@ class TestSettingsFile : public QObject {
     QCOMPARE(after.mid(reached), before.mid(reached));
   }
 
-  void safeWriteKeepsOldFileWhenDiskIsFull() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("panel.cfg");
-    const QByteArray old = Pattern(500, 9);
-    QVERIFY(WriteFileSafely(path, old, nullptr));
-    QString reason;
-    {
-      FileSizeLimit limit(4096);
-      QVERIFY(!WriteFileSafely(path, Pattern(kCfgFileSize, 1), &reason));
-    }
-    QVERIFY(!reason.isEmpty());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), old);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"panel.cfg"});
-  }
-
   void safeWriteToImpossiblePathFails() {
     QTemporaryDir dir;
     QFile blocker(dir.filePath("notafolder"));
@@ -153,7 +136,16 @@ class TestSettingsFile : public QObject {
     QCOMPARE(f.Status(), QStringLiteral("chyba načtení nastavení"));
   }
 
+  // A full disk (here the file size limit): the message names the system's
+  // reason, the file on disk and the status line stay as they were.
+  void failedSaveKeepsFileAndStatus_data() {
+    QTest::addColumn<int>("limit");  // bytes the disk takes
+    QTest::newRow("no room for a byte") << 0;
+    QTest::newRow("room for 4096 bytes") << 4096;
+    QTest::newRow("one byte short") << kCfgFileSize - 1;
+  }
   void failedSaveKeepsFileAndStatus() {
+    QFETCH(int, limit);
     QTemporaryDir dir;
     PageFixture f({}, /*withPanel=*/false);
     const QString path = dir.filePath("keep.cfg");
@@ -162,14 +154,16 @@ class TestSettingsFile : public QObject {
     f.dlg->SetStatusText(QStringLiteral("beze změny"));
     f.prompts.nextFileNames << path;
     {
-      FileSizeLimit limit(4096);
+      FileSizeLimit fileSize{rlim_t(limit)};
       SaveSettings(*f.dlg);
     }
-    QCOMPARE(f.prompts.errors.size(), 1);
+    QCOMPARE(f.prompts.errors,
+             QStringList{QStringLiteral("Soubor %1 nelze uložit: File too large").arg(path)});
     QCOMPARE(f.Status(), QStringLiteral("beze změny"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.cfg"});
   }
 };
 

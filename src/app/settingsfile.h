@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+// WriteFileSafely: the settings and history files of the window are
+// written the way brenta-cli writes its files.
+#include "link/safefile.h"
+
 class CBrentaDlg;
 struct BlockImages;
 
@@ -15,11 +19,6 @@ QByteArray ComposeCfg(const BlockImages& images);
 // reaches; bytes beyond the file's end keep their values, bytes beyond the
 // last slice are ignored. Returns how many slices got at least one byte.
 int ApplyCfg(const QByteArray& file, BlockImages& images);
-
-// Writes `bytes` to `path` through a temporary file, so a failed save leaves
-// an existing file as it was. On failure returns false with the system's
-// reason in `error`.
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error);
 
 // Button "ulož nastavení": store every page, write the file.
 void SaveSettings(CBrentaDlg& dlg);
