@@ -57,6 +57,8 @@ int PanelBackup::Backup(QByteArray* image) {
         case PanelClient::ChunkResult::kWrongPassword:
           say_(QStringLiteral("the panel refused the password"));
           return kExitWrongPassword;
+        case PanelClient::ChunkResult::kPortLost:
+          return client_.PortLost();
         case PanelClient::ChunkResult::kWrongLength:
           say_(QStringLiteral("%1 block: the read of %2 bytes at %3 was answered with %4 bytes")
                    .arg(Name(block))
@@ -115,6 +117,10 @@ int PanelBackup::Restore(const QByteArray& image) {
           ++refused;
           whole = false;
           break;
+        case PanelClient::ChunkResult::kPortLost:
+          client_.PortLost();
+          SayWritten();
+          return kExitNoPort;
         case PanelClient::ChunkResult::kWrongLength:
         case PanelClient::ChunkResult::kNoAnswer:
           say_(QStringLiteral("%1 block: no answer to the write of %2 bytes at %3, sent %4 times")

@@ -36,6 +36,11 @@ TransferPolicy PanelClient::Requests() {
   return TransferPolicy(link_, [this](RequestHeader& h) { PasswordBytes(h, password_); }, kResends);
 }
 
+int PanelClient::PortLost() {
+  say_(QStringLiteral("port lost"));
+  return kExitNoPort;
+}
+
 int PanelClient::Refused() {
   say_(QStringLiteral("the panel refused the password"));
   return kExitWrongPassword;
@@ -52,6 +57,7 @@ bool PanelClient::Probe(bool quick) {
   // A searched port must answer within kSearchTicks ticks.
   if (quick) link_.onSearchTick = [this, &ticks] {
     if (++ticks >= kSearchTicks) link_.GiveUp();
+    return true;
   };
   const PanelAnswer a = link_.Ask(h, {}, buffer, quick ? kProbeTimeout : TimeoutOr(kProbeTimeout));
   link_.onSearchTick = nullptr;
@@ -98,6 +104,7 @@ int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path
 int PanelClient::AskOnce(const RequestHeader& header, std::span<const uint8_t> payload,
                          std::span<uint8_t> buffer, int timeoutValue, const QString& what, PanelAnswer* answer) {
   *answer = link_.Ask(header, payload, buffer, TimeoutOr(timeoutValue));
+  if (link_.hasLostPort()) return PortLost();
   if (!answer->arrived) {
     say_(QStringLiteral("no answer to the %1").arg(what));
     return kExitNoAnswer;
@@ -174,6 +181,8 @@ int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
         continue;
       case ChunkResult::kWrongPassword:
         return Refused();
+      case ChunkResult::kPortLost:
+        return PortLost();
       case ChunkResult::kWrongLength:
         say_(QStringLiteral("the read at %1 was answered with %2 bytes instead of %3")
                  .arg(Hex(chunk.address))
@@ -200,6 +209,8 @@ int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
         continue;
       case ChunkResult::kWrongPassword:
         return Refused();
+      case ChunkResult::kPortLost:
+        return PortLost();
       case ChunkResult::kWrongLength:
       case ChunkResult::kNoAnswer:
         say_(QStringLiteral("no answer to the write of %1 bytes at %2, sent %3 times")

@@ -79,6 +79,11 @@ class PanelClient {
               int timeoutValue, const QString& what, PanelAnswer* answer);
   int Query(uint8_t command, int timeoutValue, const char* what, QString* text);
   int Refused();
+ public:
+  // "port lost": the adapter went away; exit code kExitNoPort.
+  int PortLost();
+
+ private:
 
   PanelLink& link_;
   std::u16string password_;

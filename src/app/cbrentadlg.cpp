@@ -41,6 +41,7 @@ constexpr int kSaveSettings = 1254;
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
+constexpr int kStringPortLost = 247;  // "port %1 byl odpojen"
 }  // namespace
 
 QString ProgramFolder(const QString& executableName, const QString& workingDirectory) {
@@ -81,8 +82,18 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   connect(stop_, &QPushButton::clicked, this, [this] { RequestStop(); });
 
   // Link: the port search takes part in every tick and in the frame dispatch.
-  link_.onSearchTick = [this] { search_.Tick(); };
+  link_.onSearchTick = [this] {
+    search_.Tick();
+    return search_.state() == PortSearch::kSearching || search_.state() == PortSearch::kAnswered;
+  };
   link_.onSearchFrame = [this] { return search_.TakeFrame(); };
+  // An adapter pulled out: the port is closed already; say so, clear the
+  // port box as after a failed open, and stop a transfer that runs.
+  connect(&link_, &PanelLink::portLost, this, [this](const QString& path) {
+    lostPort_ = path;
+    SetPortChecked(false);
+    ShowPortLost();
+  });
 
   SetStatusString(kStringSearching);
   if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword)))
@@ -169,6 +180,8 @@ void CBrentaDlg::SetStatusString(int stringId) { SetStatusText(Str(stringId)); }
 void CBrentaDlg::SetStatusText(const QString& text) {
   if (auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine))) line->setText(text);
 }
+
+void CBrentaDlg::ShowPortLost() { SetStatusText(Str(kStringPortLost).arg(lostPort_)); }
 
 QString CBrentaDlg::statusText() const {
   auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine));

@@ -50,6 +50,8 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
   void SetStatusString(int stringId);
   void SetStatusText(const QString& text);
   QString statusText() const;
+  // "port … byl odpojen" for the port the link lost.
+  void ShowPortLost();
 
   // Password bytes of a request from the password field (edit 1004).
   void FillPassword(RequestHeader& header) const;
@@ -94,6 +96,7 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kRxBufferSize + 1);
   PortSearch search_;
   QString programFolder_;
+  QString lostPort_;
   QHash<int, QWidget*> controls_;
   QTabWidget* host_ = nullptr;
   QVector<CPage*> pages_;

@@ -1,6 +1,11 @@
+#include <csignal>
+
 #include "app/cbrentaapp.h"
 
 int main(int argc, char** argv) {
+  // A file size limit makes a save fail with its reason instead of killing
+  // the program half-way through the file.
+  std::signal(SIGXFSZ, SIG_IGN);
   CBrentaApp app(argc, argv);
   return app.InitInstance();
 }

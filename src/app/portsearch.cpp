@@ -9,6 +9,7 @@ void PortSearch::Restart() {
   state_ = kSearching;
   pace_ = 5000;
   portIndex_ = -1;
+  link_.WakeTicks();
 }
 
 void PortSearch::Tick() {
@@ -59,6 +60,7 @@ void PortSearch::ChoosePort(int index) {
   if (result == Cuart::kOpened) {
     portIndex_ = index;
     state_ = kAnswered;
+    link_.WakeTicks();
     view_.SetPortChecked(true);
   } else if (result != Cuart::kNoSuchIndex) {
     view_.ShowOpenFailure(OpenFailureText(uart.portTable().value(index), uart.lastError(),

@@ -36,9 +36,53 @@
 PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   codec_.onFrameArrived = [this] { arrived_ = true; };
   QObject::connect(&uart_.port(), &QSerialPort::readyRead, this, &PanelLink::Drain);
+  // A pulled-out adapter or a hung-up line shows as a resource error, or as
+  // reads and writes that fail over and over: the port is given up at once.
+  QObject::connect(
+      &uart_.port(), &QSerialPort::errorOccurred, this,
+      [this](QSerialPort::SerialPortError e) {
+        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
+          LosePort();
+      },
+      Qt::QueuedConnection);
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kTickMs);
   QObject::connect(&timer_, &QTimer::timeout, this, &PanelLink::Tick);
+  sinceTick_.start();
+  WakeTicks();
+}
+
+void PanelLink::LosePort() {
+  if (!uart_.IsOpen()) return;
+  const QString path = uart_.openPath();
+  QSerialPort& port = uart_.port();
+  port.clear();  // request bytes still queued are dropped
+  port.close();
+  portLost_ = true;
+  owed_ = 0;
+  emit portLost(path);
+}
+
+void PanelLink::CatchUpTicks() {
+  // Whole ticks that passed without the timer running.
+  const qint64 ticks = sinceTick_.elapsed() / kTickMs;
+  if (ticks <= 0) return;
+  sinceTick_.restart();
+  const int n = static_cast<int>(std::min<qint64>(ticks, 1000000));
+  LinkState& link = Link();
+  link.idleTicks = std::min(link.idleTicks, 1 << 29) + n;
+  link.transactionTicks = std::min(link.transactionTicks, 1 << 29) + n;
+  quietTicks_ = std::min(quietTicks_, 1 << 29) + n;
+}
+
+bool PanelLink::NeedsTicks() const {
+  return waiting_ || owedWait_ || searchTicking_ || Link().frameComplete;
+}
+
+void PanelLink::WakeTicks() {
+  if (timer_.isActive()) return;
+  CatchUpTicks();
+  searchTicking_ = true;  // the search says at its next tick whether it goes on
   timer_.start();
 }
 
@@ -49,11 +93,14 @@ PanelLink::~PanelLink() {
 
 void PanelLink::Tick() {
   LinkState& link = Link();
+  // A late timer delivers one tick, not the ones it missed: they are caught
+  // up below only when the timer stood still.
+  sinceTick_.restart();
   ++link.idleTicks;
   ++link.transactionTicks;
   ++quietTicks_;
 
-  if (onSearchTick) onSearchTick();
+  searchTicking_ = onSearchTick && onSearchTick();
 
   // A completed frame holds back reading; release it on the 101st tick.
   if (link.frameComplete) {
@@ -63,11 +110,13 @@ void PanelLink::Tick() {
   }
 
   Drain();
+  if (!NeedsTicks()) timer_.stop();
 }
 
 void PanelLink::Drain() {
   QSerialPort& port = uart_.port();
   LinkState& link = Link();
+  if (!timer_.isActive()) CatchUpTicks();
   char c;
   while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
     if (port.read(&c, 1) != 1) break;
@@ -123,10 +172,13 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
   if (owedPort_ != uart_.openPath()) owed_ = 0;
   if (owed_ == 0 || SameRequest(next, payload)) return;
   LinkState& link = Link();
+  owedWait_ = true;
+  WakeTicks();
   while (owed_ > 0 && uart_.IsOpen()) {
     if (quietTicks_ >= owedTimeoutTicks_ && link.idleTicks >= owedTimeoutTicks_) break;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
+  owedWait_ = false;
   owed_ = 0;
 }
 
@@ -135,8 +187,11 @@ void PanelLink::GiveUp() { giveUp_ = true; }
 PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
                            int timeoutValue) {
   LinkState& link = Link();
+  if (!uart_.IsOpen()) return PanelAnswer();  // nothing to send on (lost or never opened)
+  portLost_ = false;
   Drain();
   WaitForOwedAnswers(header, payload);
+  if (!uart_.IsOpen()) return PanelAnswer();
   if (owed_ == 0 || !SameRequest(header, payload)) {
     owed_ = 0;
     owedHeader_ = header;
@@ -158,6 +213,7 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
 
   answer_ = PanelAnswer();
   waiting_ = true;
+  WakeTicks();
   waitBuffer_ = answer;
   giveUp_ = false;
   const int n = std::min<int>(static_cast<int>(payload.size()), kMaxRequestPayload);
@@ -183,6 +239,7 @@ void PanelLink::SendProbe(const RequestHeader& header) {
   link.transactionDone = false;
   link.frameComplete = false;
   owed_ = 0;  // a probe's answer is the search's, never a request's
+  WakeTicks();
   const std::vector<uint8_t> frame = BuildRequestFrame(header, 0, nullptr);
   uart_.WriteFrame(frame.data(), static_cast<int>(frame.size()));
   Drain();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -56,8 +57,9 @@ class PanelLink : public QObject {
   void SendProbe(const RequestHeader& header);
 
   // Hooks of the owner.
-  // Runs in the middle of every tick (the port search).
-  std::function<void()> onSearchTick;
+  // Runs in the middle of every tick (the port search); returns whether it
+  // needs further ticks.
+  std::function<bool()> onSearchTick;
   // Asked first for every frame and line; returning true means the port
   // search took it.
   std::function<bool()> onSearchFrame;
@@ -66,8 +68,18 @@ class PanelLink : public QObject {
   // they complete.
   void Drain();
 
-  // One tick of the main timer (public so tests can step it).
+  // One tick of the main timer (public so tests can step it). The timer
+  // runs only while something needs it: a request's wait, the port search,
+  // a held frame. In between the program sleeps; the tick counters catch up
+  // by the time that passed when the timer starts again or bytes arrive.
   void Tick();
+  // Starts the ticks (the port search starting).
+  void WakeTicks();
+
+  // The port was lost (adapter pulled out, line hung up) since it was last
+  // opened: it is closed, and every request fails at once until it is
+  // opened again.
+  bool hasLostPort() const { return portLost_ && !uart_.IsOpen(); }
 
   QTimer& timer() { return timer_; }
 
@@ -80,9 +92,15 @@ class PanelLink : public QObject {
   void learntCode(const QByteArray& code);
   // A history record frame's payload (command 9), answer or not.
   void historyRecord(const QByteArray& record);
+  // The open port reported a hang-up or a failed read or write; `path` was
+  // its device path. The port is closed already.
+  void portLost(const QString& path);
 
  private:
   void HandleArrival();
+  void LosePort();
+  void CatchUpTicks();
+  bool NeedsTicks() const;
   void WaitForOwedAnswers(const RequestHeader& next, std::span<const uint8_t> payload);
   bool SameRequest(const RequestHeader& header, std::span<const uint8_t> payload) const;
 
@@ -90,6 +108,10 @@ class PanelLink : public QObject {
   Cfin codec_;
   QTimer timer_;
   bool arrived_ = false;  // the parser completed a frame or line during this drain
+  bool portLost_ = false;
+  bool searchTicking_ = false;
+  bool owedWait_ = false;
+  QElapsedTimer sinceTick_;  // time since the last tick or catch-up
 
   // Answers still owed by the panel: sends of the last request (`owedHeader_`
   // with `owedPayload_`) that no frame has answered yet. See Ask().

@@ -3,12 +3,14 @@
 #include <vector>
 
 TransferWord FinalReadWord(const TransferResult& r) {
+  if (r.portLost) return TransferWord::kPortLost;
   if (r.stopped) return TransferWord::kInterrupted;
   if (r.wrongPassword) return TransferWord::kWrongPassword;
   return r.complete ? TransferWord::kRead : TransferWord::kReadError;
 }
 
 TransferWord FinalWriteWord(const TransferResult& r) {
+  if (r.portLost) return TransferWord::kPortLost;
   if (r.stopped) return TransferWord::kInterrupted;
   if (!r.complete) return TransferWord::kSaveError;
   return r.wrongPassword ? TransferWord::kWrongPassword : TransferWord::kSaved;
@@ -34,6 +36,10 @@ ChunkResult TransferPolicy::ReadChunk(uint32_t address, uint32_t length, std::sp
     if (a.whole(length)) {
       result = ChunkResult::kDone;
       last = a.length;
+      break;
+    }
+    if (link_.hasLostPort()) {
+      result = ChunkResult::kPortLost;
       break;
     }
     if (a.arrived) {
@@ -64,6 +70,7 @@ ChunkResult TransferPolicy::SendWithResends(RequestHeader h, std::span<const uin
     const PanelAnswer a = link_.Ask(h, payload, answer, timeout);
     if (got) *got = a;
     if (a.arrived) return a.wrongPassword() ? ChunkResult::kWrongPassword : ChunkResult::kDone;
+    if (link_.hasLostPort()) return ChunkResult::kPortLost;
     if (onAttemptFailed) onAttemptFailed();
   }
   return ChunkResult::kNoAnswer;

@@ -16,6 +16,7 @@ enum class ChunkResult {
   kNoAnswer,       // no answer to any send
   kWrongLength,    // a read answered with another length than asked (last answer)
   kWrongPassword,  // the panel refused the password ('h'); never resent
+  kPortLost,       // the port went away (adapter pulled out); nothing more is sent
 };
 
 // Outcome of one or more chunks; Merge() combines them.
@@ -23,15 +24,17 @@ struct TransferResult {
   bool complete = true;        // every chunk done
   bool wrongPassword = false;  // some answer had status 'h'
   bool stopped = false;        // the user stopped the transfer
+  bool portLost = false;       // the port went away during the transfer
   void Merge(const TransferResult& other) {
     complete = complete && other.complete;
     wrongPassword = wrongPassword || other.wrongPassword;
     stopped = stopped || other.stopped;
+    portLost = portLost || other.portLost;
   }
 };
 
 // The final word of a read or a write.
-enum class TransferWord { kRead, kReadError, kSaved, kSaveError, kWrongPassword, kInterrupted };
+enum class TransferWord { kRead, kReadError, kSaved, kSaveError, kWrongPassword, kInterrupted, kPortLost };
 TransferWord FinalReadWord(const TransferResult& r);
 TransferWord FinalWriteWord(const TransferResult& r);
 

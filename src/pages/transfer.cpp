@@ -38,6 +38,7 @@ void Transfer::ShowWord(TransferWord word) {
     case TransferWord::kSaveError: dlg_.SetStatusString(kStrSaveError); break;
     case TransferWord::kWrongPassword: dlg_.SetStatusString(kStrWrongPassword); break;
     case TransferWord::kInterrupted: dlg_.SetStatusString(kStrInterrupted); break;
+    case TransferWord::kPortLost: dlg_.ShowPortLost(); break;
   }
 }
 
@@ -50,6 +51,11 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
   requests.onAttemptFailed = nullptr;  // the chunk's own text follows
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
+    if (dlg_.link().hasLostPort()) {
+      result.portLost = true;
+      result.complete = false;
+      break;
+    }
     if (stopRequested()) {
       result.stopped = true;
       result.complete = false;
@@ -57,6 +63,11 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
     }
     const size_t at = std::min<size_t>(size_t(bufferOffset + chunk.offset), buffer.size());
     const ChunkResult r = requests.ReadChunk(chunk.address, uint32_t(chunk.length), buffer.subspan(at), timeout);
+    if (r == ChunkResult::kPortLost) {
+      result.portLost = true;
+      result.complete = false;
+      break;
+    }
     if (r == ChunkResult::kWrongPassword) result.wrongPassword = true;
     if (r != ChunkResult::kDone) result.complete = false;
     dlg_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
@@ -77,8 +88,9 @@ bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int b
   std::vector<uint8_t> answer(PanelLink::kScratchSize + 1);
   PanelAnswer got;
   const ChunkResult r = Requests().SendWithResends(h, buffer.subspan(at, n), answer, timeout, &got);
-  if (r == ChunkResult::kNoAnswer) {
+  if (r == ChunkResult::kNoAnswer || r == ChunkResult::kPortLost) {
     result.complete = false;
+    result.portLost = r == ChunkResult::kPortLost;
     return false;
   }
   lastStatus_ = got.status;
@@ -104,6 +116,11 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
   dlg_.SetStatusString(startString_);
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
+    if (dlg_.link().hasLostPort()) {
+      result.portLost = true;
+      result.complete = false;
+      break;
+    }
     if (stopRequested()) {
       result.stopped = true;
       result.complete = false;
