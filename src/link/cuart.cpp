@@ -30,6 +30,7 @@ int Cuart::Open(int index) {
   if (index < 0 || index >= table_.size()) return kNoSuchIndex;
 
   port_.setPortName(table_[index]);
+  openPath_ = table_[index];
   if (!port_.open(QIODevice::ReadWrite)) {
     lastErrorCode_ = port_.error();
     lastError_ = port_.errorString();

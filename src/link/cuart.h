@@ -41,13 +41,15 @@ class Cuart {
   // Plain-words reason of the last failed Open (system's reason).
   QString lastError() const { return lastError_; }
   QSerialPort::SerialPortError lastErrorCode() const { return lastErrorCode_; }
-  QString openPath() const { return port_.portName(); }
+  // The table entry last opened (a whole device path).
+  QString openPath() const { return openPath_; }
 
   QSerialPort& port() { return port_; }
 
  private:
   QSerialPort port_;
   QStringList table_;
+  QString openPath_;
   QString lastError_;
   QSerialPort::SerialPortError lastErrorCode_ = QSerialPort::NoError;
 };
