@@ -1,6 +1,6 @@
 #include "clitext.h"
 
-#include "pages/text8.h"
+#include "panel/text8.h"
 
 std::optional<uint32_t> ParseNumber(const QString& text) {
   int base = 10;

@@ -2,7 +2,7 @@
 // hex dump of memory, the panel clock and the panel's 8-bit texts.
 #pragma once
 
-#include "pages/clocktext.h"
+#include "panel/clocktext.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -22,7 +22,7 @@ std::optional<uint32_t> ParseNumber(const QString& text);
 QString HexDump(const QByteArray& bytes, uint32_t address);
 
 // The clock's text and set payload are the pages' ClockText/ClockPayload
-// (pages/clocktext.h).
+// (panel/clocktext.h).
 
 // The same moment in the order of the clock answer, for ClockText.
 std::array<uint8_t, 6> ClockAnswerBytes(const QDateTime& time);

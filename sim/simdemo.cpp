@@ -4,16 +4,16 @@
 #include <QStringList>
 #include <iterator>
 
-#include "pages/basicblock.h"
-#include "pages/counterblock.h"
-#include "pages/historyfile.h"
-#include "pages/keypadblock.h"
-#include "pages/numbers.h"
-#include "pages/numbersblock.h"
-#include "pages/outputsblock.h"
-#include "pages/subsystemblock.h"
-#include "pages/wiredblock.h"
-#include "pages/wirelessblock.h"
+#include "panel/basicblock.h"
+#include "panel/counterblock.h"
+#include "panel/historyfile.h"
+#include "panel/keypadblock.h"
+#include "panel/numbers.h"
+#include "panel/numbersblock.h"
+#include "panel/outputsblock.h"
+#include "panel/subsystemblock.h"
+#include "panel/wiredblock.h"
+#include "panel/wirelessblock.h"
 #include "simmodel.h"
 
 namespace {

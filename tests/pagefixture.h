@@ -16,7 +16,7 @@
 #include "person.h"
 #include "app/prompts.h"
 #include "link/linkstate.h"
-#include "pages/blockimages.h"
+#include "panel/blockimages.h"
 #include "pages/chistory.h"
 #include "pages/page.h"
 #include "simthread.h"

@@ -2,8 +2,8 @@
 #include <QTest>
 #include <array>
 
-#include "pages/basicblock.h"
-#include "pages/clocktext.h"
+#include "panel/basicblock.h"
+#include "panel/clocktext.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include "app/settingsfile.h"
 #include "link/cfglayout.h"
 #include "pagefixture.h"
-#include "pages/keypadblock.h"
-#include "pages/numbers.h"
-#include "pages/numbersblock.h"
-#include "pages/outputsblock.h"
+#include "panel/keypadblock.h"
+#include "panel/numbers.h"
+#include "panel/numbersblock.h"
+#include "panel/outputsblock.h"
 #include "pages/rowpage.h"
-#include "pages/subsystemblock.h"
-#include "pages/text8.h"
-#include "pages/wiredblock.h"
-#include "pages/wirelessblock.h"
+#include "panel/subsystemblock.h"
+#include "panel/text8.h"
+#include "panel/wiredblock.h"
+#include "panel/wirelessblock.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <array>
 
-#include "pages/counterblock.h"
+#include "panel/counterblock.h"
 
 class CounterBlockTest : public QObject {
   Q_OBJECT

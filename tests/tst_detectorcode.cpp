@@ -1,7 +1,7 @@
 // The text form of wireless detector codes and the reader of typed codes.
 #include <QTest>
 
-#include "pages/detectorcode.h"
+#include "panel/detectorcode.h"
 
 class DetectorCodeTest : public QObject {
   Q_OBJECT

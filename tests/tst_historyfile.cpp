@@ -1,7 +1,7 @@
 // History records and *.hst file bytes.
 #include <QTest>
 
-#include "pages/historyfile.h"
+#include "panel/historyfile.h"
 
 class HistoryFileTest : public QObject {
   Q_OBJECT

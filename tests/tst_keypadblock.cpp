@@ -3,7 +3,7 @@
 #include <QTest>
 #include <vector>
 
-#include "pages/keypadblock.h"
+#include "panel/keypadblock.h"
 
 using namespace keypad;
 

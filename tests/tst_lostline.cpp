@@ -4,11 +4,13 @@
 // again once it is back.
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtTest>
 #include <ctime>
 
 #include "pagefaults.h"
-#include "pages/wiredblock.h"
+#include "panel/wiredblock.h"
 
 using namespace pagetest;
 
@@ -83,7 +85,10 @@ class TestLostLine : public QObject {
 
     // Waiting now costs nothing.
     const double before = CpuSeconds();
-    QTest::qWait(5000);
+    // Sleep in the event loop (QTest::qWait polls every 10 ms on its own).
+    QEventLoop wait;
+    QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+    wait.exec();
     const double spent = CpuSeconds() - before;
     QVERIFY2(spent < 0.1, qPrintable(QStringLiteral("%1 s of processor time in 5 s").arg(spent)));
     QCOMPARE(f.Status(), lost);

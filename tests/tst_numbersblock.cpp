@@ -3,7 +3,7 @@
 #include <QTest>
 #include <vector>
 
-#include "pages/numbersblock.h"
+#include "panel/numbersblock.h"
 
 using namespace phonenumbers;
 

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <array>
 
-#include "pages/outputsblock.h"
+#include "panel/outputsblock.h"
 
 namespace {
 

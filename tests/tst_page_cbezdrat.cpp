@@ -7,7 +7,7 @@
 
 #include "pagefaults.h"
 #include "pages/cbezdrat.h"
-#include "pages/wirelessblock.h"
+#include "panel/wirelessblock.h"
 
 using namespace pagetest;
 

@@ -7,7 +7,7 @@
 
 #include "pagefaults.h"
 #include "pages/ccisla.h"
-#include "pages/numbersblock.h"
+#include "panel/numbersblock.h"
 
 using namespace pagetest;
 using namespace phonenumbers;

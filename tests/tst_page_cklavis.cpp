@@ -7,7 +7,7 @@
 
 #include "pagefaults.h"
 #include "pages/cklavis.h"
-#include "pages/keypadblock.h"
+#include "panel/keypadblock.h"
 
 using namespace keypad;
 using pagetest::FaultAt;

@@ -7,7 +7,7 @@
 
 #include "pagefaults.h"
 #include "pages/cpodsystemy.h"
-#include "pages/subsystemblock.h"
+#include "panel/subsystemblock.h"
 
 using namespace pagetest;
 

@@ -7,7 +7,7 @@
 
 #include "pagefaults.h"
 #include "pages/cvstupy.h"
-#include "pages/wiredblock.h"
+#include "panel/wiredblock.h"
 
 using namespace pagetest;
 

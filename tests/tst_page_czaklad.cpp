@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "pagefaults.h"
-#include "pages/clocktext.h"
+#include "panel/clocktext.h"
 #include "pages/czaklad.h"
 
 using namespace pagetest;

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "pagefaults.h"
-#include "pages/wiredblock.h"
-#include "pages/wirelessblock.h"
+#include "panel/wiredblock.h"
+#include "panel/wirelessblock.h"
 
 using namespace pagetest;
 

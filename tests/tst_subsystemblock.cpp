@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "blockbytes.h"
-#include "pages/subsystemblock.h"
-#include "pages/subsystemtime.h"
+#include "panel/subsystemblock.h"
+#include "panel/subsystemtime.h"
 
 using namespace blocktest;
 using subsystems::Row;

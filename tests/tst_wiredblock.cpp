@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "blockbytes.h"
-#include "pages/wiredblock.h"
+#include "panel/wiredblock.h"
 
 using namespace blocktest;
 using wired::Row;

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "blockbytes.h"
-#include "pages/wirelessblock.h"
+#include "panel/wirelessblock.h"
 
 using namespace blocktest;
 using wireless::Row;

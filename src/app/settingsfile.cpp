@@ -9,7 +9,7 @@
 #include "app/dialogtable.h"
 #include "app/prompts.h"
 #include "link/cfglayout.h"
-#include "pages/blockimages.h"
+#include "panel/blockimages.h"
 #include "pages/page.h"
 
 namespace {

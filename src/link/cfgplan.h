@@ -8,6 +8,7 @@
 // base.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,76 +30,39 @@ struct CfgChunk {
   uint32_t length;       // bytes
 };
 
-namespace cfgplan {
-
-inline constexpr uint32_t kWiredModules = 17;
-inline constexpr uint32_t kWiredModuleSize = 2410;
-inline constexpr uint32_t kWirelessGroups = 4;
-inline constexpr uint32_t kWirelessGroupSize = 1488;
-// The number list, then per module address the two halves of its zone masks.
-inline constexpr uint32_t kNumberListSize = 7424;
-inline constexpr uint32_t kMaskModules = 21;
-inline constexpr uint32_t kMaskPartSize = 512;
-inline constexpr uint32_t kMaskFirstPart = 0x12D00;
-inline constexpr uint32_t kMaskSecondPart = 0x15700;
-// Per user group: the users, their flags and their names.
-inline constexpr uint32_t kKeypadGroups = 16;
-inline constexpr uint32_t kKeypadUsersSize = 512;
-inline constexpr uint32_t kKeypadFlagsAddress = 0x24000;
-inline constexpr uint32_t kKeypadFlagsSize = 16;
-inline constexpr uint32_t kKeypadNamesAddress = 0x24100;
-inline constexpr uint32_t kKeypadNamesSize = 128;
-
-}  // namespace cfgplan
-
-// The pieces of `block` in the order the page sends them.
+// The pieces of `block` in the order the page sends them: the block's units
+// one after the other, and for a block in several runs unit i of every run
+// before unit i + 1, after the runs of a single unit (the number list).
 inline std::vector<CfgPiece> CfgPieces(CfgSliceIndex block, CfgDirection direction) {
-  using namespace cfgplan;
-  const CfgSlice& slice = kCfgSlices[block];
-  const uint32_t base = slice.panelAddress;
+  const MemBlock& b = memmap::kBlocks[block];
   std::vector<CfgPiece> pieces;
-  switch (block) {
-    case kCfgBasic:
-      pieces.push_back({base, uint32_t(slice.size), kBlockChunkSize});
-      break;
-    case kCfgWired:
-      for (uint32_t m = 0; m < kWiredModules; ++m)
-        pieces.push_back({base + kWiredModuleSize * m, kWiredModuleSize, kBlockChunkSize});
-      break;
-    case kCfgWireless:
-      for (uint32_t g = 0; g < kWirelessGroups; ++g)
-        pieces.push_back({base + kWirelessGroupSize * g, kWirelessGroupSize, kBlockChunkSize});
-      break;
-    case kCfgOutputs:
-      // The one block that goes as a single frame longer than a chunk.
-      pieces.push_back({base, uint32_t(slice.size), uint32_t(slice.size)});
-      break;
-    case kCfgNumbers:
-      pieces.push_back({base, kNumberListSize, kBlockChunkSize});
-      for (uint32_t a = 0; a < kMaskModules; ++a) {
-        pieces.push_back({kMaskFirstPart + kMaskPartSize * a, kMaskPartSize, kMaskPartSize});
-        pieces.push_back({kMaskSecondPart + kMaskPartSize * a, kMaskPartSize, kMaskPartSize});
-      }
-      break;
-    case kCfgSubsystems: {
-      // The panel takes back only the first part of what it reads out.
-      const uint32_t size = direction == CfgDirection::kWrite ? uint32_t(kSubsystemsWriteSize)
-                                                              : uint32_t(slice.size);
-      pieces.push_back({base, size, kBlockChunkSize});
-      break;
-    }
-    case kCfgKeypad:
-      for (uint32_t g = 0; g < kKeypadGroups; ++g) {
-        pieces.push_back({base + kKeypadUsersSize * g, kKeypadUsersSize, kKeypadUsersSize});
-        pieces.push_back(
-            {kKeypadFlagsAddress + kKeypadFlagsSize * g, kKeypadFlagsSize, kKeypadFlagsSize});
-        pieces.push_back(
-            {kKeypadNamesAddress + kKeypadNamesSize * g, kKeypadNamesSize, kKeypadNamesSize});
-      }
-      break;
-    case kCfgSliceCount:
-      break;
+  if (b.singleFrame) {
+    pieces.push_back({b.address, uint32_t(b.size), uint32_t(b.size)});
+    return pieces;
   }
+  // The panel takes back only the first part of what it reads out.
+  const int size = direction == CfgDirection::kWrite ? b.writeSize : b.size;
+  if (b.runCount == 1 && b.units().count == 1) {
+    pieces.push_back({b.address, uint32_t(size), b.chunkSize});
+    return pieces;
+  }
+  // A unit no longer than a chunk goes as one frame of its own length.
+  const auto piece = [&b](uint32_t address, int length) {
+    return CfgPiece{address, uint32_t(length), std::min(uint32_t(length), b.chunkSize)};
+  };
+  int units = 0;
+  for (int r = 0; r < b.runCount; ++r) {
+    const MemRun& run = b.runs[r];
+    if (run.count == 1)
+      pieces.push_back(piece(run.address, run.unitSize));
+    else
+      units = run.count;
+  }
+  for (int i = 0; i < units; ++i)
+    for (int r = 0; r < b.runCount; ++r) {
+      const MemRun& run = b.runs[r];
+      if (run.count > 1) pieces.push_back(piece(run.UnitAddress(i), run.unitSize));
+    }
   return pieces;
 }
 

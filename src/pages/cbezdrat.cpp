@@ -8,9 +8,9 @@
 
 #include "app/cbrentadlg.h"
 #include "link/panellink.h"
-#include "pages/text8.h"
-#include "pages/blockimages.h"
-#include "pages/wirelessblock.h"
+#include "panel/text8.h"
+#include "panel/blockimages.h"
+#include "panel/wirelessblock.h"
 
 namespace {
 

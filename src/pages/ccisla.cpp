@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "app/cbrentadlg.h"
-#include "pages/blockimages.h"
-#include "pages/numbersblock.h"
+#include "panel/blockimages.h"
+#include "panel/numbersblock.h"
 #include "pages/rowpage.h"
 
 using namespace phonenumbers;

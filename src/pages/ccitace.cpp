@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "pages/blockimages.h"
-#include "pages/counterblock.h"
+#include "panel/blockimages.h"
+#include "panel/counterblock.h"
 #include "pages/transfer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/prompts.h"
 #include "app/settingsfile.h"
 #include "link/panellink.h"
-#include "pages/historyfile.h"
+#include "panel/historyfile.h"
 #include "pages/transfer.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/dialogtable.h"
-#include "pages/blockimages.h"
-#include "pages/keypadblock.h"
+#include "panel/blockimages.h"
+#include "panel/keypadblock.h"
 
 namespace {
 

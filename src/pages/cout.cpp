@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "pages/blockimages.h"
-#include "pages/outputsblock.h"
+#include "panel/blockimages.h"
+#include "panel/outputsblock.h"
 #include "pages/transfer.h"
 
 namespace {

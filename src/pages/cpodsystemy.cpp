@@ -1,7 +1,7 @@
 #include "pages/cpodsystemy.h"
 
 #include "app/dialogtable.h"
-#include "pages/blockimages.h"
+#include "panel/blockimages.h"
 #include "pages/transfer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "pages/rowpage.h"
-#include "pages/subsystemblock.h"
+#include "panel/subsystemblock.h"
 
 class CPodsystemy : public CRowPage {
   Q_OBJECT

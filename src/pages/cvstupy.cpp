@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/dialogtable.h"
-#include "pages/blockimages.h"
+#include "panel/blockimages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "pages/rowpage.h"
 #include "pages/transfer.h"
-#include "pages/wiredblock.h"
+#include "panel/wiredblock.h"
 
 class CVstupy : public CRowPage {
   Q_OBJECT

@@ -5,10 +5,10 @@
 
 #include "app/dialogtable.h"
 #include "link/panellink.h"
-#include "pages/basicblock.h"
-#include "pages/blockimages.h"
-#include "pages/clocktext.h"
-#include "pages/text8.h"
+#include "panel/basicblock.h"
+#include "panel/blockimages.h"
+#include "panel/clocktext.h"
+#include "panel/text8.h"
 #include "pages/transfer.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "pages/basicblock.h"
+#include "panel/basicblock.h"
 
 #include <QByteArray>
 
-#include "pages/numbers.h"
-#include "pages/text8.h"
+#include "panel/numbers.h"
+#include "panel/text8.h"
 
 namespace basic {
 

@@ -6,10 +6,12 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace basic {
 
-constexpr uint32_t kAddress = 0;
-constexpr int kSize = 26;
+constexpr uint32_t kAddress = memmap::kBasic.address;
+constexpr int kSize = memmap::kBasic.size;
 
 // Offsets of the fields.
 constexpr int kSystemSms = 0;

@@ -1,4 +1,4 @@
-#include "pages/blockimages.h"
+#include "panel/blockimages.h"
 
 static BlockImages g_images;
 

@@ -5,17 +5,19 @@
 
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 struct BlockImages {
-  static constexpr int kBasicSize = 26;
-  static constexpr int kWiredModuleSize = 2410;
-  static constexpr int kWiredSize = 17 * kWiredModuleSize;  // 40970
-  static constexpr int kWirelessGroupSize = 1488;
-  static constexpr int kWirelessSize = 4 * kWirelessGroupSize;  // 5952
-  static constexpr int kOutputsSize = 564;
-  static constexpr int kNumbersSize = 28928;
-  static constexpr int kSubsystemsSize = 4936;
-  static constexpr int kKeypadSize = 10496;
-  static constexpr int kCountersSize = 132;
+  static constexpr int kBasicSize = memmap::kBasic.size;
+  static constexpr int kWiredModuleSize = memmap::kWired.units().unitSize;
+  static constexpr int kWiredSize = memmap::kWired.size;
+  static constexpr int kWirelessGroupSize = memmap::kWireless.units().unitSize;
+  static constexpr int kWirelessSize = memmap::kWireless.size;
+  static constexpr int kOutputsSize = memmap::kOutputs.size;
+  static constexpr int kNumbersSize = memmap::kNumbers.size;
+  static constexpr int kSubsystemsSize = memmap::kSubsystems.size;
+  static constexpr int kKeypadSize = memmap::kKeypad.size;
+  static constexpr int kCountersSize = memmap::kCounters.size;
 
   uint8_t basic[kBasicSize] = {};
   uint8_t wired[kWiredSize] = {};

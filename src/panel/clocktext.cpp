@@ -1,4 +1,4 @@
-#include "pages/clocktext.h"
+#include "panel/clocktext.h"
 
 QString ClockText(const uint8_t bytes[6]) {
   auto two = [](uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };

@@ -1,6 +1,6 @@
-#include "pages/counterblock.h"
+#include "panel/counterblock.h"
 
-#include "pages/numbers.h"
+#include "panel/numbers.h"
 
 namespace counters {
 

@@ -6,10 +6,12 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace counters {
 
-constexpr uint32_t kAddress = 0x1D000;
-constexpr int kSize = 132;
+constexpr uint32_t kAddress = memmap::kCounters.address;
+constexpr int kSize = memmap::kCounters.size;
 constexpr int kCount = 16;
 constexpr int kValues = 0x00;   // counter value i at 4 * i
 constexpr int kMaxima = 0x40;   // counter maximum i at 0x40 + 4 * i

@@ -1,4 +1,4 @@
-#include "pages/detectorcode.h"
+#include "panel/detectorcode.h"
 
 QString DetectorCodeText(uint64_t code) {
   const auto high = static_cast<uint32_t>(code >> 32);

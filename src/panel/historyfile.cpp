@@ -1,8 +1,8 @@
-#include "pages/historyfile.h"
+#include "panel/historyfile.h"
 
 #include <limits>
 
-#include "pages/text8.h"
+#include "panel/text8.h"
 
 QString HistoryRecord(const uint8_t* payload, uint32_t length) {
   const uint32_t n = std::min<uint32_t>(length, std::numeric_limits<int>::max());

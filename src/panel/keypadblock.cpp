@@ -1,7 +1,7 @@
-#include "pages/keypadblock.h"
+#include "panel/keypadblock.h"
 
-#include "pages/rowfields.h"
-#include "pages/text8.h"
+#include "panel/rowfields.h"
+#include "panel/text8.h"
 
 namespace keypad {
 

@@ -8,19 +8,23 @@
 #include <array>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace keypad {
 
 constexpr int kUsers = 256;
-constexpr int kGroups = 16;
+constexpr int kGroups = memmap::kKeypadNames.count;
 constexpr int kRows = 16;  // users per group
 
-constexpr uint32_t kBaseAddress = 0x22000;
-constexpr int kImageSize = 10496;
+constexpr uint32_t kBaseAddress = memmap::kKeypad.address;
+constexpr int kImageSize = memmap::kKeypad.size;
 
 constexpr int kNameOffset = 0x0000;  // 256 x 32: name, at most 31 characters
 constexpr int kNameSize = 32;
-constexpr int kSubsystemOffset = 0x2000;  // 256 x u8: 0-63, 64 the blank item
-constexpr int kCodeOffset = 0x2100;       // 256 x 8: code, at most 7 characters
+// 256 x u8: 0-63, 64 the blank item
+constexpr int kSubsystemOffset = memmap::kKeypadSubsystems.OffsetIn(kBaseAddress);
+// 256 x 8: code, at most 7 characters
+constexpr int kCodeOffset = memmap::kKeypadCodes.OffsetIn(kBaseAddress);
 constexpr int kCodeSize = 8;
 
 constexpr int kSubsystemItems = 65;  // "0" ... "63", " "

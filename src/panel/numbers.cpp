@@ -1,4 +1,4 @@
-#include "pages/numbers.h"
+#include "panel/numbers.h"
 
 int32_t ReadDialogNumber(const QString& text) {
   int i = 0;

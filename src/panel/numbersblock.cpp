@@ -1,11 +1,11 @@
-#include "pages/numbersblock.h"
+#include "panel/numbersblock.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pages/numbers.h"
-#include "pages/rowfields.h"
-#include "pages/text8.h"
+#include "panel/numbers.h"
+#include "panel/rowfields.h"
+#include "panel/text8.h"
 
 namespace phonenumbers {
 

@@ -10,14 +10,16 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace phonenumbers {
 
 constexpr int kNumbers = 256;
-constexpr int kModules = 21;
+constexpr int kModules = memmap::kRingMasks.count;
 constexpr int kZones = 16;
 
-constexpr uint32_t kBlockAddress = 0x11000;
-constexpr int kBlockSize = 7424;
+constexpr uint32_t kBlockAddress = memmap::kNumberList.address;
+constexpr int kBlockSize = memmap::kNumberList.unitSize;
 constexpr int kSlotSize = 24;  // number text, at most 23 characters and a zero
 constexpr int kMaxNumberLength = kSlotSize - 1;
 
@@ -26,12 +28,13 @@ constexpr int kActivationOffset = 0x1A00;  // 256 x u8: 0-63 subsystem, 64 all, 
 constexpr int kRingCountOffset = 0x1B00;   // 256 x u8: 1-5
 constexpr int kSystemSmsOffset = 0x1C00;   // 256 x u8: 0 or 1
 
-constexpr int kMaskPartSize = 512;  // one module's masks: 256 x u16
-constexpr int kRingMaskOffset = 0x1D00;
-constexpr int kSmsMaskOffset = 0x4700;
-constexpr uint32_t kRingMaskAddress = 0x12D00;
-constexpr uint32_t kSmsMaskAddress = 0x15700;
-constexpr int kImageSize = kSmsMaskOffset + kModules * kMaskPartSize;  // 28928
+// One module's masks: 256 x u16.
+constexpr int kMaskPartSize = memmap::kRingMasks.unitSize;
+constexpr int kRingMaskOffset = memmap::kRingMasks.OffsetIn(memmap::kNumbers.address);
+constexpr int kSmsMaskOffset = memmap::kSmsMasks.OffsetIn(memmap::kNumbers.address);
+constexpr uint32_t kRingMaskAddress = memmap::kRingMasks.address;
+constexpr uint32_t kSmsMaskAddress = memmap::kSmsMasks.address;
+constexpr int kImageSize = memmap::kNumbers.size;
 
 constexpr int kRingCountItems = 5;     // "1" ... "5"
 constexpr int kActivationItems = 66;   // podsystém0 ... podsystém63, všechny, neaktivní

@@ -1,7 +1,7 @@
-#include "pages/outputsblock.h"
+#include "panel/outputsblock.h"
 
-#include "pages/numbers.h"
-#include "pages/text8.h"
+#include "panel/numbers.h"
+#include "panel/text8.h"
 
 namespace outputs {
 

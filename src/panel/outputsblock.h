@@ -5,10 +5,12 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace outputs {
 
-constexpr uint32_t kAddress = 0xB000;
-constexpr int kSize = 564;
+constexpr uint32_t kAddress = memmap::kOutputs.address;
+constexpr int kSize = memmap::kOutputs.size;
 constexpr int kCount = 2;
 
 constexpr int kNameSlot = 32;       // name slot of output i at kNameSlot * i

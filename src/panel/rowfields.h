@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pages/numbers.h"
+#include "panel/numbers.h"
 
 // Index of the selected item as the byte the panel keeps; no selection
 // (index -1) is stored as 255.

@@ -1,11 +1,11 @@
-#include "pages/subsystemblock.h"
+#include "panel/subsystemblock.h"
 
 #include <algorithm>
 
-#include "pages/numbers.h"
-#include "pages/rowfields.h"
-#include "pages/subsystemtime.h"
-#include "pages/text8.h"
+#include "panel/numbers.h"
+#include "panel/rowfields.h"
+#include "panel/subsystemtime.h"
+#include "panel/text8.h"
 
 namespace subsystems {
 

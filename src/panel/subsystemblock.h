@@ -7,14 +7,17 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace subsystems {
 
 constexpr int kCount = 64;
 constexpr int kGroups = 4;
 constexpr int kRows = 16;
-constexpr int kBlockSize = 4936;
-constexpr int kWriteSize = 4872;  // a write never carries the activation states
-constexpr uint32_t kAddress = 0x19000;
+constexpr int kBlockSize = memmap::kSubsystems.size;
+// A write never carries the activation states.
+constexpr int kWriteSize = memmap::kSubsystems.writeSize;
+constexpr uint32_t kAddress = memmap::kSubsystems.address;
 
 constexpr int kNameOffset = 0x0000;  // 64 x 64
 constexpr int kNameSize = 64;

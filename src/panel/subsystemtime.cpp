@@ -1,4 +1,4 @@
-#include "pages/subsystemtime.h"
+#include "panel/subsystemtime.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pages/text8.h"
+#include "panel/text8.h"
 
 #include <QHash>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
-#include "pages/wiredblock.h"
+#include "panel/wiredblock.h"
 
-#include "pages/numbers.h"
-#include "pages/rowfields.h"
-#include "pages/text8.h"
+#include "panel/numbers.h"
+#include "panel/rowfields.h"
+#include "panel/text8.h"
 
 namespace wired {
 

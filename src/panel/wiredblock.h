@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace wired {
 
-constexpr int kModules = 17;
+constexpr int kModules = memmap::kWired.units().count;
 constexpr int kRows = 16;
-constexpr int kModuleSize = 2410;
-constexpr uint32_t kBaseAddress = 0x1000;
+constexpr int kModuleSize = memmap::kWired.units().unitSize;
+constexpr uint32_t kBaseAddress = memmap::kWired.address;
 
 constexpr int kNameOffset = 0;     // 16 x 64: input names (alarm texts)
 constexpr int kRestOffset = 1024;  // 16 x 64: return-to-rest texts

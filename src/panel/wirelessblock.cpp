@@ -1,9 +1,9 @@
-#include "pages/wirelessblock.h"
+#include "panel/wirelessblock.h"
 
-#include "pages/detectorcode.h"
-#include "pages/numbers.h"
-#include "pages/rowfields.h"
-#include "pages/text8.h"
+#include "panel/detectorcode.h"
+#include "panel/numbers.h"
+#include "panel/rowfields.h"
+#include "panel/text8.h"
 
 namespace wireless {
 

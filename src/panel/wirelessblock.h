@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "panel/memorymap.h"
+
 namespace wireless {
 
-constexpr int kGroups = 4;
+constexpr int kGroups = memmap::kWireless.units().count;
 constexpr int kRows = 16;
-constexpr int kGroupSize = 1488;
-constexpr uint32_t kBaseAddress = 0x1B000;
+constexpr int kGroupSize = memmap::kWireless.units().unitSize;
+constexpr uint32_t kBaseAddress = memmap::kWireless.address;
 
 constexpr int kNameOffset = 0;  // 16 x 64
 constexpr int kNameSize = 64;
