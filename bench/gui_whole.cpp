@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 #include <cstdio>
 #include <ctime>
@@ -97,7 +99,11 @@ int main(int argc, char** argv) {
   const double cpu0 = ThreadCpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  QTest::qWait(idleSeconds * 1000);
+  // Sleep in the event loop itself: QTest::qWait would wake every 10 ms on
+  // its own and measure its own polling.
+  QEventLoop idle;
+  QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
+  idle.exec();
   const double seconds = wall.nsecsElapsed() / 1e9;
   std::printf("idle   %.1f s with the port open: cpu %.2f%%\n", seconds,
               100.0 * (ThreadCpuSeconds() - cpu0) / seconds);

@@ -42,7 +42,7 @@ void SimPanel::Close() {
 
 bool SimPanel::Open() {
   if (isOpen()) return true;
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0) {
     error_ = QStringLiteral("posix_openpt: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     return false;
@@ -54,7 +54,7 @@ bool SimPanel::Open() {
     ::close(master);
     return false;
   }
-  const int slave = ::open(name, O_RDWR | O_NOCTTY);
+  const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave < 0) {
     error_ = QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(name),
                                           QString::fromLocal8Bit(std::strerror(errno)));

@@ -49,6 +49,17 @@ class TestMainWindow : public QObject {
     QVERIFY(read->isVisible());
   }
 
+  // With the panel found and nothing to do, the main timer stands still
+  // (the program sleeps); a read wakes it and it stops again after.
+  void idleWithoutTicks() {
+    PageFixture f;
+    QVERIFY(f.WaitFound());
+    QTRY_VERIFY(!f.dlg->link().timer().isActive());
+    QVERIFY(f.Click(CBrentaDlg::kOutputsPage, 1155));
+    QCOMPARE(f.Status(), QStringLiteral("data načtena "));
+    QTRY_VERIFY(!f.dlg->link().timer().isActive());
+  }
+
   void searchFindsPanelAfterMissingPorts() {
     PageFixture f({QStringLiteral("/nonexistent/brenta-a"), QStringLiteral("/nonexistent/brenta-b")});
     QStringList shown;
