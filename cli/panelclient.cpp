@@ -19,7 +19,11 @@ QString Hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 0, 16); }
 
 PanelClient::PanelClient(PanelLink& link, const QString& password, std::optional<int> timeout,
                          std::function<void(const QString&)> say)
-    : link_(link), password_(password.toStdU16String()), timeout_(timeout), say_(std::move(say)) {}
+    : link_(link),
+      password_(password.toStdU16String()),
+      timeout_(timeout),
+      say_(std::move(say)),
+      policy_(link, [this](RequestHeader& h) { PasswordBytes(h, password_); }, kResends) {}
 
 RequestHeader PanelClient::Request(uint8_t command, uint8_t operation, uint32_t address,
                                    uint32_t length) const {
@@ -30,10 +34,6 @@ RequestHeader PanelClient::Request(uint8_t command, uint8_t operation, uint32_t 
   h.length = length;
   PasswordBytes(h, password_);
   return h;
-}
-
-TransferPolicy PanelClient::Requests() {
-  return TransferPolicy(link_, [this](RequestHeader& h) { PasswordBytes(h, password_); }, kResends);
 }
 
 int PanelClient::PortLost() {
@@ -162,12 +162,12 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
 PanelClient::ChunkResult PanelClient::ReadChunk(uint32_t address, uint32_t length,
                                                 std::span<uint8_t> dest,
                                                 uint32_t* answeredLength) {
-  return Requests().ReadChunk(address, length, dest, TimeoutOr(kMemoryTimeout), answeredLength);
+  return policy_.ReadChunk(address, length, dest, TimeoutOr(kMemoryTimeout), answeredLength);
 }
 
 PanelClient::ChunkResult PanelClient::WriteChunk(uint32_t address,
                                                  std::span<const uint8_t> bytes) {
-  return Requests().WriteChunk(address, bytes, TimeoutOr(kMemoryTimeout));
+  return policy_.WriteChunk(address, bytes, TimeoutOr(kMemoryTimeout));
 }
 
 int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {

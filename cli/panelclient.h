@@ -67,9 +67,6 @@ class PanelClient {
  private:
   RequestHeader Request(uint8_t command, uint8_t operation, uint32_t address,
                         uint32_t length) const;
-  // The transfer policy: resends of reads and writes, with this client's
-  // password and time-out.
-  TransferPolicy Requests();
   int TimeoutOr(int value) const { return timeout_.value_or(value); }
   bool Probe(bool quick);
   // One transaction that is not sent again: kExitDone when the panel took
@@ -89,4 +86,6 @@ class PanelClient {
   std::u16string password_;
   std::optional<int> timeout_;
   std::function<void(const QString&)> say_;
+  // The transfer policy: reads and writes are sent again when unanswered.
+  TransferPolicy policy_;
 };

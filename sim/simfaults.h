@@ -41,3 +41,25 @@ struct SimFaults {
   // SimPanel::Replug() (-1: no unplug).
   int unplugAfter = -1;
 };
+
+// A set with one line fault, for tables of cases.
+inline SimFaults FaultLate(int ms) {
+  SimFaults f;
+  f.lateMs = ms;
+  return f;
+}
+inline SimFaults FaultLearntCode(const QByteArray& code) {
+  SimFaults f;
+  f.learntCodeBeforeAnswer = code;
+  return f;
+}
+inline SimFaults FaultHistoryRecord(const QByteArray& record) {
+  SimFaults f;
+  f.historyBeforeAnswer = record;
+  return f;
+}
+inline SimFaults FaultUnplug(int afterBytes) {
+  SimFaults f;
+  f.unplugAfter = afterBytes;
+  return f;
+}

@@ -101,6 +101,17 @@ void SimPanelThread::Unplug(int afterBytes) {
   Call([&](SimPanel& p) { p.faults().unplugAfter = afterBytes; });
 }
 
+void SimPanelThread::FaultsAtRequest(int k, const SimFaults& faults, std::function<void()> onFired) {
+  Call([k, faults, onFired](SimPanel& p) {
+    auto seen = std::make_shared<int>(0);
+    p.onRequest = [&p, k, faults, onFired, seen](const SimLogEntry&) {
+      if (++*seen != k) return;
+      p.faults() = faults;
+      if (onFired) onFired();
+    };
+  });
+}
+
 QList<SimLogEntry> SimPanelThread::log() {
   return Call([](SimPanel& p) { return p.log(); });
 }

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <type_traits>
 
 #include "simfaults.h"
@@ -58,6 +59,11 @@ class SimPanelThread {
   void Pause(int ms);
   void Trickle(int gapMs);
   void Unplug(int afterBytes);
+  // From now on, request number `k` (1 = the next one, resends counted)
+  // sets `faults` as it arrives: line faults shape that request's answer,
+  // content faults the next answer (see simfaults.h). `onFired`, when set,
+  // runs then, on the panel's thread.
+  void FaultsAtRequest(int k, const SimFaults& faults, std::function<void()> onFired = {});
 
   QList<SimLogEntry> log();
   void ClearLog();

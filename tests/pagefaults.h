@@ -43,16 +43,13 @@ inline SimFaults WrongPassword() {
 
 // Spoils request number `k` from now on (0 = the next one) with `fault`.
 inline void FaultAt(PageFixture& f, int k, const SimFaults& fault) {
-  f.sim->Call([k, fault](SimPanel& p) {
-    if (k == 0) {
-      p.faults() = fault;
-      p.onRequest = nullptr;
-      return;
-    }
-    auto seen = std::make_shared<int>(0);
-    p.onRequest = [&p, k, fault, seen](const SimLogEntry&) {
-      if (++*seen == k) p.faults() = fault;
-    };
+  if (k > 0) {
+    f.sim->FaultsAtRequest(k, fault);
+    return;
+  }
+  f.sim->Call([fault](SimPanel& p) {
+    p.faults() = fault;
+    p.onRequest = nullptr;
   });
 }
 

@@ -32,33 +32,6 @@ constexpr uint32_t kNextAddress = 0x20000;
 // of the phone numbers block.
 constexpr int kMiddleRequest = 100;
 
-SimFaults Late(int ms) {
-  SimFaults f;
-  f.lateMs = ms;
-  return f;
-}
-SimFaults LearntCode(const QByteArray& code) {
-  SimFaults f;
-  f.learntCodeBeforeAnswer = code;
-  return f;
-}
-SimFaults HistoryRecord(const QByteArray& record) {
-  SimFaults f;
-  f.historyBeforeAnswer = record;
-  return f;
-}
-
-// Spoils the answer to request number `k` (1 = the first one the panel
-// receives, resends counted) with the line fault `fault`.
-void FaultAt(SimPanelThread& sim, int k, const SimFaults& fault) {
-  sim.Call([k, fault](SimPanel& p) {
-    auto seen = std::make_shared<int>(0);
-    p.onRequest = [&p, k, fault, seen](const SimLogEntry&) {
-      if (++*seen == k) p.faults() = fault;
-    };
-  });
-}
-
 QByteArray Seeded(quint32 seed, int size) {
   QRandomGenerator gen(seed);
   QByteArray b(size, '\0');
@@ -134,21 +107,21 @@ void CliStrayTest::spoiled_data() {
 
   // With --timeout 10 a wait ends after 1 s of silence; an answer 1.5 s late
   // comes while the resent request waits.
-  QTest::newRow("read: chunk 2 answered late") << "read" << 2 << Late(1500) << 0;
+  QTest::newRow("read: chunk 2 answered late") << "read" << 2 << FaultLate(1500) << 0;
   // The answer to the resend is still on its way when the read has all its
   // bytes; the next command must not take it.
-  QTest::newRow("read: last chunk answered late") << "read" << 5 << Late(1500) << 0;
-  QTest::newRow("write: chunk 2 answered late") << "write" << 2 << Late(1500) << 0;
+  QTest::newRow("read: last chunk answered late") << "read" << 5 << FaultLate(1500) << 0;
+  QTest::newRow("write: chunk 2 answered late") << "write" << 2 << FaultLate(1500) << 0;
   QTest::newRow("backup: a late answer in the middle")
-      << "backup" << kMiddleRequest << Late(1500) << 0;
+      << "backup" << kMiddleRequest << FaultLate(1500) << 0;
   QTest::newRow("restore: a late answer in the middle")
-      << "restore" << kMiddleRequest << Late(1500) << 0;
+      << "restore" << kMiddleRequest << FaultLate(1500) << 0;
   QTest::newRow("read: learnt code before chunk 2's answer")
-      << "read" << 2 << LearntCode("0x00ABCDEF") << 0;
+      << "read" << 2 << FaultLearntCode("0x00ABCDEF") << 0;
   QTest::newRow("read: learnt code before chunk 2's answer, 19200 Bd")
-      << "read" << 2 << LearntCode("0x00ABCDEF") << 19200;
+      << "read" << 2 << FaultLearntCode("0x00ABCDEF") << 19200;
   QTest::newRow("read: history record before chunk 2's answer")
-      << "read" << 2 << HistoryRecord("12.3. 10:00  zapnuto") << 0;
+      << "read" << 2 << FaultHistoryRecord("12.3. 10:00  zapnuto") << 0;
 }
 
 // The spoiled command ends as if nothing had happened: a read gives the
@@ -190,7 +163,7 @@ void CliStrayTest::spoiled() {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(image) == image.size());
   }
-  FaultAt(sim, faultAt, fault);
+  sim.FaultsAtRequest(faultAt, fault);  // request faultAt, resends counted
 
   QStringList args = options;
   if (command == "read")

@@ -159,14 +159,9 @@ SpawnedRun Spawn(const QTemporaryDir& home, const QTemporaryDir& outputs, const 
 // request and the unplug was set.
 void UnplugAt(SimPanelThread& sim, int k, int afterBytes, const QElapsedTimer& clock,
               std::shared_ptr<std::atomic<qint64>> firedNs) {
-  sim.Call([k, afterBytes, &clock, firedNs](SimPanel& p) {
-    auto seen = std::make_shared<int>(0);
-    p.onRequest = [&p, k, afterBytes, &clock, firedNs, seen](const SimLogEntry&) {
-      if (++*seen != k) return;
-      p.faults().unplugAfter = afterBytes;
-      firedNs->store(clock.nsecsElapsed());
-      g_cpuAtUnplug = ProcessCpuSeconds(g_spawned);
-    };
+  sim.FaultsAtRequest(k, FaultUnplug(afterBytes), [&clock, firedNs] {
+    firedNs->store(clock.nsecsElapsed());
+    g_cpuAtUnplug = ProcessCpuSeconds(g_spawned);
   });
 }
 

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "app/dialogtable.h"
+#include "person.h"
 
 namespace {
 
@@ -589,13 +590,17 @@ class TestDialogTable : public QObject {
     for (QAbstractButton* b : led) QVERIFY(b && !b->isChecked());
     QVERIFY(led[0]->group() && led[0]->group() == led[3]->group());
     QVERIFY(led[0]->group()->exclusive());
-    led[1]->setChecked(true);
-    led[3]->setChecked(true);
+    // Clicked as a person would, in a window that holds the whole dialog.
+    const DialogTemplate& table = DialogTable(132);
+    parent.resize(DialogRect(parent.font(), 0, 0, table.width, table.height).size());
+    parent.show();
+    QVERIFY(PersonTick(led[1], true));
+    QVERIFY(PersonTick(led[3], true));
     QVERIFY(!led[1]->isChecked());
     ClearRadioGroup(led[2]);
     for (QAbstractButton* b : led) QVERIFY(!b->isChecked());
-    led[0]->setChecked(true);  // still exclusive after clearing
-    led[2]->setChecked(true);
+    QVERIFY(PersonTick(led[0], true));  // still exclusive after clearing
+    QVERIFY(PersonTick(led[2], true));
     QVERIFY(!led[0]->isChecked());
   }
 

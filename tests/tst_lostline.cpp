@@ -59,16 +59,7 @@ class TestLostLine : public QObject {
 
     // The third request of the transfer loses the line part way.
     QElapsedTimer sinceUnplug;
-    f.sim->Call([unplugAfter, &sinceUnplug](SimPanel& p) {
-      auto seen = std::make_shared<int>(0);
-      p.onRequest = [&p, unplugAfter, seen, &sinceUnplug](const SimLogEntry&) {
-        if ((*seen)++ != 2) return;
-        SimFaults fault;
-        fault.unplugAfter = unplugAfter;
-        p.faults() = fault;
-        sinceUnplug.start();
-      };
-    });
+    f.sim->FaultsAtRequest(3, FaultUnplug(unplugAfter), [&sinceUnplug] { sinceUnplug.start(); });
     QVERIFY(f.Click(kPage, button));
     QVERIFY(sinceUnplug.isValid());
     QVERIFY2(sinceUnplug.elapsed() < 2000, qPrintable(QString::number(sinceUnplug.elapsed())));

@@ -18,33 +18,6 @@ constexpr int kWirelessRead = 1458;
 constexpr int kReceived = 1461;
 constexpr int kWiredName = 1017;
 
-// A fault on the line that shapes the answer to request `k` (0 = the next
-// request) and only that one.
-void LineFaultAt(PageFixture& f, int k, const SimFaults& fault) {
-  f.sim->Call([k, fault](SimPanel& p) {
-    auto seen = std::make_shared<int>(0);
-    p.onRequest = [&p, k, fault, seen](const SimLogEntry&) {
-      if ((*seen)++ == k) p.faults() = fault;
-    };
-  });
-}
-
-SimFaults LearntCodeBefore(const QByteArray& code) {
-  SimFaults s;
-  s.learntCodeBeforeAnswer = code;
-  return s;
-}
-SimFaults HistoryBefore(const QByteArray& record) {
-  SimFaults s;
-  s.historyBeforeAnswer = record;
-  return s;
-}
-SimFaults Late(int ms) {
-  SimFaults s;
-  s.lateMs = ms;
-  return s;
-}
-
 QByteArray Bytes(const uint8_t* at, int n) { return QByteArray(reinterpret_cast<const char*>(at), n); }
 
 struct Unit {
@@ -90,8 +63,8 @@ class TestPageStray : public QObject {
     QTest::addColumn<SimFaults>("fault");
     QTest::addColumn<QString>("received");  // edit 1461 afterwards
     QTest::addColumn<QString>("history");   // the history text afterwards
-    const SimFaults code = LearntCodeBefore("0x00ABCDEF");
-    const SimFaults record = HistoryBefore("15.12.2026 10:00:00 poplach");
+    const SimFaults code = FaultLearntCode("0x00ABCDEF");
+    const SimFaults record = FaultHistoryRecord("15.12.2026 10:00:00 poplach");
     QTest::newRow("learnt code, wired, 19200 baud") << false << 19200 << code << "" << "";
     QTest::newRow("learnt code, wired, full speed") << false << 0 << code << "" << "";
     QTest::newRow("learnt code, wireless page shown, 19200 baud") << true << 19200 << code << "0x00ABCDEF" << "";
@@ -111,7 +84,7 @@ class TestPageStray : public QObject {
     f->sim->SetBaud(baud);
     f->Page(u.page);
     if (wireless) QVERIFY(f->SetText(u.page, kReceived, QString()));
-    LineFaultAt(*f, 1, fault);
+    f->sim->FaultsAtRequest(2, fault);  // the answer to chunk 2
     QVERIFY(f->Click(u.page, u.readButton));
     QCOMPARE(f->Status(), kRead);
     QCOMPARE(Image(u).toHex(), Panel(u).toHex());
@@ -134,7 +107,7 @@ class TestPageStray : public QObject {
     const Unit u = WiredModule0();
     f->FastTicks();  // a time-out of about a second
     const QByteArray before = Image(u);
-    LineFaultAt(*f, chunk, Late(1500));
+    f->sim->FaultsAtRequest(chunk + 1, FaultLate(1500));
     QVERIFY(f->Click(u.page, u.readButton));
     if (f->Status() == kRead) {
       QCOMPARE(Image(u).toHex(), Panel(u).toHex());
@@ -159,7 +132,7 @@ class TestPageStray : public QObject {
     QVERIFY(f->Click(u.page, u.readButton));
     QVERIFY(f->SetText(u.page, kWiredName + 3, QStringLiteral("Garáž – vrata")));
     f->ClearRequests();
-    LineFaultAt(*f, 1, Late(1500));
+    f->sim->FaultsAtRequest(2, FaultLate(1500));
     QVERIFY(f->Click(u.page, kWiredWrite));
     QCOMPARE(f->Status(), kSaved);
     QCOMPARE(Panel(u).toHex(), Image(u).toHex());

@@ -1,7 +1,5 @@
 #include "link/transferpolicy.h"
 
-#include <vector>
-
 TransferWord FinalReadWord(const TransferResult& r) {
   if (r.portLost) return TransferWord::kPortLost;
   if (r.stopped) return TransferWord::kInterrupted;
@@ -46,7 +44,6 @@ ChunkResult TransferPolicy::ReadChunk(uint32_t address, uint32_t length, std::sp
       last = a.length;
       result = ChunkResult::kWrongLength;
     }
-    if (onAttemptFailed) onAttemptFailed();
   }
   if (answered) *answered = last;
   return result;
@@ -58,16 +55,15 @@ ChunkResult TransferPolicy::WriteChunk(uint32_t address, std::span<const uint8_t
   h.operation = kOpWrite;
   h.address = address;
   h.length = static_cast<uint32_t>(bytes.size());
-  std::vector<uint8_t> answer(PanelLink::kScratchSize + 1);
-  return SendWithResends(h, bytes, answer, timeout);
+  return SendWithResends(h, bytes, timeout);
 }
 
-ChunkResult TransferPolicy::SendWithResends(RequestHeader h, std::span<const uint8_t> payload,
-                                           std::span<uint8_t> answer, int timeout, PanelAnswer* got) {
+ChunkResult TransferPolicy::SendWithResends(RequestHeader h, std::span<const uint8_t> payload, int timeout,
+                                           PanelAnswer* got) {
   for (int attempt = 0; attempt <= kResends; ++attempt) {
     if (attempt > 0 && stopRequested && stopRequested()) break;
     if (fillPassword_) fillPassword_(h);
-    const PanelAnswer a = link_.Ask(h, payload, answer, timeout);
+    const PanelAnswer a = link_.Ask(h, payload, answer_, timeout);
     if (got) *got = a;
     if (a.arrived) return a.wrongPassword() ? ChunkResult::kWrongPassword : ChunkResult::kDone;
     if (link_.hasLostPort()) return ChunkResult::kPortLost;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "link/frame.h"
 #include "link/panellink.h"
@@ -49,7 +50,8 @@ class TransferPolicy {
   TransferPolicy(PanelLink& link, std::function<void(RequestHeader&)> fillPassword, int readResends)
       : link_(link), fillPassword_(std::move(fillPassword)), readResends_(readResends) {}
 
-  // Called after every send that got no usable answer (the pages show it).
+  // Called after every send of SendWithResends that got no answer (the
+  // pages show it).
   std::function<void()> onAttemptFailed;
   // Asked before a resend: true stops the resends.
   std::function<bool()> stopRequested;
@@ -61,11 +63,10 @@ class TransferPolicy {
                         uint32_t* answered = nullptr);
   // Writes `bytes` at `address`.
   ChunkResult WriteChunk(uint32_t address, std::span<const uint8_t> bytes, int timeout);
-  // A request of any command that is sent again when it is not answered
-  // (writes, the clock setting). `answer` receives the answer's payload and
-  // *got the answer itself.
-  ChunkResult SendWithResends(RequestHeader header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
-                              int timeout, PanelAnswer* got = nullptr);
+  // A write request of any command that is sent again when it is not
+  // answered; *got receives the answer (its payload is not kept).
+  ChunkResult SendWithResends(RequestHeader header, std::span<const uint8_t> payload, int timeout,
+                              PanelAnswer* got = nullptr);
 
   PanelLink& link() { return link_; }
 
@@ -73,4 +74,6 @@ class TransferPolicy {
   PanelLink& link_;
   std::function<void(RequestHeader&)> fillPassword_;
   int readResends_;
+  // Room for a write's answer, whatever it carries.
+  std::vector<uint8_t> answer_ = std::vector<uint8_t>(PanelLink::kScratchSize + 1);
 };

@@ -15,20 +15,19 @@ std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
   return plan;
 }
 
-Transfer::Transfer(CBrentaDlg& dlg, int totalChunks) : dlg_(dlg) { dlg_.BeginTransfer(totalChunks); }
+// The pages read each chunk once (a failed chunk fails its unit); writes are
+// sent again, and every send of a write without an answer shows the read
+// error text.
+Transfer::Transfer(CBrentaDlg& dlg, int totalChunks)
+    : dlg_(dlg), policy_(dlg.link(), [&dlg](RequestHeader& h) { dlg.FillPassword(h); }, 0) {
+  policy_.stopRequested = [this] { return stopRequested(); };
+  policy_.onAttemptFailed = [this] { dlg_.SetStatusString(kStrReadError); };
+  dlg_.BeginTransfer(totalChunks);
+}
 
 Transfer::~Transfer() { dlg_.EndTransfer(); }
 
 bool Transfer::stopRequested() const { return dlg_.stopRequested(); }
-
-TransferPolicy Transfer::Requests() {
-  // The pages read each chunk once (a failed chunk fails its unit); writes
-  // are sent again. Every send without an answer shows the read error text.
-  TransferPolicy requests(dlg_.link(), [this](RequestHeader& h) { dlg_.FillPassword(h); }, 0);
-  requests.onAttemptFailed = [this] { dlg_.SetStatusString(kStrReadError); };
-  requests.stopRequested = [this] { return stopRequested(); };
-  return requests;
-}
 
 void Transfer::ShowWord(TransferWord word) {
   switch (word) {
@@ -47,8 +46,6 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
   Result result;
   dlg_.SetStatusString(startString_);
   const std::span<uint8_t> buffer = dlg_.buffer();
-  TransferPolicy requests = Requests();
-  requests.onAttemptFailed = nullptr;  // the chunk's own text follows
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
     if (dlg_.link().hasLostPort()) {
@@ -62,7 +59,7 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
       break;
     }
     const size_t at = std::min<size_t>(size_t(bufferOffset + chunk.offset), buffer.size());
-    const ChunkResult r = requests.ReadChunk(chunk.address, uint32_t(chunk.length), buffer.subspan(at), timeout);
+    const ChunkResult r = policy_.ReadChunk(chunk.address, uint32_t(chunk.length), buffer.subspan(at), timeout);
     if (r == ChunkResult::kPortLost) {
       result.portLost = true;
       result.complete = false;
@@ -84,10 +81,8 @@ bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int b
   const std::span<uint8_t> buffer = dlg_.buffer();
   const size_t at = std::min<size_t>(size_t(bufferOffset), buffer.size());
   const size_t n = std::min<size_t>(size_t(std::max(payloadLength, 0)), buffer.size() - at);
-  // The answer goes to a buffer of its own: the payload stays for a resend.
-  std::vector<uint8_t> answer(PanelLink::kScratchSize + 1);
   PanelAnswer got;
-  const ChunkResult r = Requests().SendWithResends(h, buffer.subspan(at, n), answer, timeout, &got);
+  const ChunkResult r = policy_.SendWithResends(h, buffer.subspan(at, n), timeout, &got);
   if (r == ChunkResult::kNoAnswer || r == ChunkResult::kPortLost) {
     result.complete = false;
     result.portLost = r == ChunkResult::kPortLost;

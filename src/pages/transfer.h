@@ -88,10 +88,10 @@ class Transfer {
   void SetStartString(int stringId) { startString_ = stringId; }
 
  private:
-  TransferPolicy Requests();
   void ShowWord(TransferWord word);
 
   CBrentaDlg& dlg_;
+  TransferPolicy policy_;
   int startString_ = kStrTransfer;
   uint8_t lastStatus_ = 0;
 };
