@@ -12,7 +12,6 @@ class PortSearch {
  public:
   enum State { kSearching = 0, kNotFound = 1, kAnswered = 10, kFound = 100 };
   static constexpr int kTicksPerPort = 7;
-  static constexpr int kProbeTimeout = 20;
 
   // What the search shows; implemented by the main window.
   class View {

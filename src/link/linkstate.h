@@ -1,5 +1,5 @@
-// The link state shared by the parser, the transaction, the main timer and
-// the pages. One instance lives for the whole program (Link()); everything
+// The link state shared by the parser, the request wait and the main timer,
+// inside src/link/ only. One instance lives for the whole program (Link()); everything
 // in it is touched on the GUI thread only.
 #pragma once
 
@@ -11,14 +11,14 @@
 constexpr int kRxBufferSize = 131072;
 
 struct LinkState {
-  // Default destination of response payloads and source of request payloads.
-  // One spare byte so a payload filling the whole buffer still gets its
+  // Where the parser puts every frame's payload; an answer is copied from
+  // here into its request's buffer. One spare byte so a payload filling the whole buffer still gets its
   // terminating zero.
   uint8_t rx[kRxBufferSize + 1] = {};
 
   // Where the parser writes the next payload byte, and the end of the
-  // destination the current transaction named. A response whose payload
-  // (plus its terminating zero) does not fit before `writeEnd` is dropped.
+  // receive buffer. A frame whose payload (plus its terminating zero) does
+  // not fit before `writeEnd` is dropped.
   uint8_t* writePos = rx;
   uint8_t* writeEnd = rx + kRxBufferSize + 1;
 
@@ -27,11 +27,7 @@ struct LinkState {
   bool frameComplete = false;
   unsigned frameFlagAge = 0;  // consecutive ticks with frameComplete set
 
-  RequestHeader published;     // header of the last complete frame or text line
-  RequestHeader lastResponse;  // copy taken by the frame dispatch
-
-  bool transactionDone = false;
-  int timeoutValue = 100;  // the wait ends after timeoutValue * 10 silent ticks
+  RequestHeader published;  // header of the last complete frame or text line
 
   // Puts the payload write position back to the start of the receive buffer.
   void PointAtRx() {

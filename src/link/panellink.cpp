@@ -132,7 +132,6 @@ void PanelLink::HandleArrival() {
   // The frame is handled here and now: its payload is copied out below, so
   // reading may go on at once.
   link.frameComplete = false;
-  link.lastResponse = frame;
   link.PointAtRx();
 
   if (onSearchFrame && onSearchFrame()) return;
@@ -157,7 +156,6 @@ void PanelLink::HandleArrival() {
   answer_.length = frame.length;
   std::memcpy(waitBuffer_.data(), link.rx, frame.length);
   waitBuffer_[frame.length] = 0;
-  link.transactionDone = true;
 }
 
 bool PanelLink::SameRequest(const RequestHeader& h, std::span<const uint8_t> payload) const {
@@ -200,13 +198,11 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
   owedPort_ = uart_.openPath();
   owedTimeoutTicks_ = timeoutValue * 10;
 
-  link.timeoutValue = timeoutValue;
   // Back to Idle for the answer, unless a frame is coming in this very tick
   // (a history record is not cut in two by the request).
   if (link.idleTicks > 0) codec_.Reset();
   link.PointAtRx();
   link.transactionTicks = 0;
-  link.transactionDone = false;
   // Reading pauses after a frame until the next transaction starts; this is
   // that start, so the answer is read as it arrives.
   link.frameComplete = false;
@@ -236,7 +232,6 @@ void PanelLink::SendProbe(const RequestHeader& header) {
   codec_.Reset();
   link.PointAtRx();
   link.transactionTicks = 0;
-  link.transactionDone = false;
   link.frameComplete = false;
   owed_ = 0;  // a probe's answer is the search's, never a request's
   WakeTicks();
