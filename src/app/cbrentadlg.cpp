@@ -24,7 +24,6 @@
 #include "pages/cpodsystemy.h"
 #include "pages/cvstupy.h"
 #include "pages/czaklad.h"
-#include "panel/text8.h"
 
 namespace {
 constexpr int kDialogId = 102;
