@@ -115,7 +115,7 @@ class PageFixture {
 
   // Ticks of 1 ms instead of 10 ms, so a silenced request times out ten
   // times sooner (time-outs are counted in ticks). Call after WaitFound().
-  void FastTicks() { dlg->link().timer().setInterval(1); }
+  void FastTicks() { dlg->link().SetTickInterval(1); }
 
   FakePrompts prompts;
   std::unique_ptr<SimPanelThread> sim;

@@ -21,6 +21,23 @@ void Cfin::Arrived() {
   if (onFrameArrived) onFrameArrived();
 }
 
+int64_t Cfin::BytesToFrameEnd() const {
+  switch (state_) {
+    case kHeaderBytes:
+    case kCommandByte:
+    case kFieldBytes:
+      return headerLimit_ - headerIndex_ + 2;  // fields, checksum, line end
+    case kHeaderChecksum:
+      return 2;
+    case kPayloadBytes:
+      return payloadRemaining_ + 2;
+    case kPayloadChecksum:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
 void Cfin::Feed(uint8_t c) {
   // A pause of 500 ticks drops whatever was in progress; c may start anew.
   if (link_.idleTicks >= 500) state_ = kIdle;

@@ -37,6 +37,11 @@ class Cfin {
   void Reset() { state_ = kIdle; }
 
   int state() const { return state_; }
+
+  // The fewest further bytes that can complete the frame in progress: the
+  // rest of its header, or of its payload with checksum and line end. 1 when
+  // no frame is in progress (the next byte may be anything).
+  int64_t BytesToFrameEnd() const;
   int headerIndex() const { return headerIndex_; }
 
   // The learnt code of the last text line, zero-terminated (at most 32 bytes).

@@ -4,6 +4,11 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
 Cuart::Cuart() { table_ = ScanPortTable(); }
 
 Cuart::~Cuart() {
@@ -29,6 +34,7 @@ int Cuart::Open(int index) {
   lastErrorCode_ = QSerialPort::NoError;
   if (index < 0 || index >= table_.size()) return kNoSuchIndex;
 
+  readThreshold_ = 1;
   port_.setPortName(table_[index]);
   openPath_ = table_[index];
   if (!port_.open(QIODevice::ReadWrite)) {
@@ -67,4 +73,30 @@ void Cuart::WriteFrame(const uint8_t* bytes, int count) {
   while (port_.bytesToWrite() > 0) {
     if (!port_.waitForBytesWritten(budgetMs)) break;
   }
+}
+
+void Cuart::SetReadThreshold(int bytes) {
+  bytes = std::clamp(bytes, 1, 255);
+  if (bytes == readThreshold_ || !port_.isOpen()) return;
+#ifdef Q_OS_UNIX
+  // With VTIME 0, a terminal in raw mode reports itself readable to poll()
+  // only when VMIN bytes are waiting; reads stay non-blocking. Changing the
+  // settings wakes a waiting poll(), so lowering the threshold delivers what
+  // is already there.
+  termios tio{};
+  const int fd = static_cast<int>(port_.handle());
+  if (::tcgetattr(fd, &tio) != 0) return;
+  tio.c_cc[VMIN] = static_cast<cc_t>(bytes);
+  tio.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return;
+#endif
+  readThreshold_ = bytes;
+}
+
+int Cuart::BytesWaiting() const {
+  int bytes = 0;
+#ifdef Q_OS_UNIX
+  if (port_.isOpen() && ::ioctl(static_cast<int>(port_.handle()), TIOCINQ, &bytes) != 0) bytes = 0;
+#endif
+  return bytes;
 }

@@ -38,6 +38,15 @@ class Cuart {
   // bounded wait. Errors are not reported (the transaction times out).
   void WriteFrame(const uint8_t* bytes, int count);
 
+  // Asks the system to report the port readable only once `bytes` bytes
+  // (1 to 255) are waiting, instead of at every byte: a long answer then
+  // wakes the program a few times rather than once per byte or two. A read
+  // still returns whatever is there. 1 is the usual byte-by-byte wake-up.
+  void SetReadThreshold(int bytes);
+  int readThreshold() const { return readThreshold_; }
+  // Bytes the system has received that the program has not read yet.
+  int BytesWaiting() const;
+
   // Plain-words reason of the last failed Open (system's reason).
   QString lastError() const { return lastError_; }
   QSerialPort::SerialPortError lastErrorCode() const { return lastErrorCode_; }
@@ -52,4 +61,5 @@ class Cuart {
   QString openPath_;
   QString lastError_;
   QSerialPort::SerialPortError lastErrorCode_ = QSerialPort::NoError;
+  int readThreshold_ = 1;  // as the port is opened (byte by byte)
 };

@@ -64,10 +64,11 @@ void PanelLink::LosePort() {
 }
 
 void PanelLink::CatchUpTicks() {
-  // Whole ticks that passed without the timer running.
-  const qint64 ticks = sinceTick_.elapsed() / kTickMs;
+  // Whole ticks that passed by the clock, the rest of a tick kept for later.
+  const qint64 ms = sinceTick_.restart() + carryMs_;
+  const qint64 ticks = ms / tickMs_;
+  carryMs_ = ms % tickMs_;
   if (ticks <= 0) return;
-  sinceTick_.restart();
   const int n = static_cast<int>(std::min<qint64>(ticks, 1000000));
   LinkState& link = Link();
   link.idleTicks = std::min(link.idleTicks, 1 << 29) + n;
@@ -79,11 +80,43 @@ bool PanelLink::NeedsTicks() const {
   return waiting_ || owedWait_ || searchTicking_ || Link().frameComplete;
 }
 
+// The awaited answer's time-out is due while the system holds bytes that did
+// not make up the read threshold: they came slower than the line's pace (a
+// trickle, a pause inside the frame), and came since the last read. They count
+// as bytes that arrived now, and the rest of the answer is read byte by byte,
+// so a time-out still means that much silence on the line.
+void PanelLink::NoticeSlowLine() {
+  LinkState& link = Link();
+  if (!waiting_ || link.transactionTicks < waitLimit_ || uart_.readThreshold() <= 1) return;
+  if (uart_.BytesWaiting() <= 0) return;
+  slowLine_ = true;
+  uart_.SetReadThreshold(1);  // wakes the port's notifier for what is there
+  link.transactionTicks = 0;
+  link.idleTicks = 0;
+}
+
+int PanelLink::TicksUntilDue() const {
+  const LinkState& link = Link();
+  // The search paces itself by single ticks, and a held frame is released on
+  // its tick.
+  if (searchTicking_ || link.frameComplete) return 1;
+  int due = kMaxTickSpan;
+  if (waiting_) due = std::min(due, waitLimit_ - link.transactionTicks);
+  if (owedWait_) due = std::min(due, owedTimeoutTicks_ - std::min(quietTicks_, link.idleTicks));
+  return std::clamp(due, 1, kMaxTickSpan);
+}
+
 void PanelLink::WakeTicks() {
   if (timer_.isActive()) return;
   CatchUpTicks();
   searchTicking_ = true;  // the search says at its next tick whether it goes on
-  timer_.start();
+  tickSpan_ = 1;
+  timer_.start(tickMs_);
+}
+
+void PanelLink::SetTickInterval(int ms) {
+  tickMs_ = std::max(1, ms);
+  if (timer_.isActive()) timer_.setInterval(tickMs_ * tickSpan_);
 }
 
 PanelLink::~PanelLink() {
@@ -95,10 +128,16 @@ void PanelLink::Tick() {
   LinkState& link = Link();
   // A late timer delivers one tick, not the ones it missed: they are caught
   // up below only when the timer stood still.
-  sinceTick_.restart();
-  ++link.idleTicks;
-  ++link.transactionTicks;
-  ++quietTicks_;
+  if (tickSpan_ > 1) {
+    CatchUpTicks();
+  } else {
+    sinceTick_.restart();
+    carryMs_ = 0;
+    ++link.idleTicks;
+    ++link.transactionTicks;
+    ++quietTicks_;
+  }
+  NoticeSlowLine();
 
   searchTicking_ = onSearchTick && onSearchTick();
 
@@ -110,13 +149,25 @@ void PanelLink::Tick() {
   }
 
   Drain();
-  if (!NeedsTicks()) timer_.stop();
+  if (!NeedsTicks()) {
+    timer_.stop();
+    return;
+  }
+  const int span = TicksUntilDue();
+  if (span != tickSpan_ || span > 1) {
+    tickSpan_ = span;
+    timer_.start(tickMs_ * span);
+  }
 }
 
 void PanelLink::Drain() {
   QSerialPort& port = uart_.port();
   LinkState& link = Link();
-  if (!timer_.isActive()) CatchUpTicks();
+  // Ticks not counted one by one are counted now, before the bytes reset them.
+  if (!timer_.isActive() || tickSpan_ > 1) {
+    CatchUpTicks();
+    NoticeSlowLine();
+  }
   char c;
   while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
     if (port.read(&c, 1) != 1) break;
@@ -124,6 +175,13 @@ void PanelLink::Drain() {
     codec_.Feed(static_cast<uint8_t>(c));
     if (arrived_) HandleArrival();
   }
+  // While an answer is awaited, wake only when the rest of the frame in
+  // progress (or a good part of it) can be there. The cap keeps the gap
+  // between wake-ups short at 19200 baud (64 bytes take 33 ms), well inside
+  // the shortest time-out and the parser's pause rule.
+  if (port.isOpen())
+    uart_.SetReadThreshold(waiting_ && !slowLine_ ? int(std::min<int64_t>(codec_.BytesToFrameEnd(), kMaxReadThreshold))
+                                                  : 1);
 }
 
 void PanelLink::HandleArrival() {
@@ -208,6 +266,8 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
   link.frameComplete = false;
 
   answer_ = PanelAnswer();
+  waitLimit_ = timeoutValue * 10;
+  slowLine_ = false;
   waiting_ = true;
   WakeTicks();
   waitBuffer_ = answer;
@@ -222,6 +282,7 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   waiting_ = false;
+  uart_.SetReadThreshold(1);  // lines and late answers are read as they come
   waitBuffer_ = {};
   quietTicks_ = 0;
   return answer_;

@@ -37,7 +37,14 @@ class PanelLink : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTickMs = 10;
+  // While nothing but time-outs are counted, the timer fires when the nearest
+  // one is due (at most this many ticks apart) and counts the ticks that
+  // passed by the clock, so a wait wakes the program about once a time-out
+  // instead of a hundred times a second.
+  static constexpr int kMaxTickSpan = 100;
   static constexpr int kScratchSize = 16384;
+  // Most bytes of an answer the link lets the system gather before it wakes.
+  static constexpr int kMaxReadThreshold = 64;
 
   explicit PanelLink(QObject* parent = nullptr);
   ~PanelLink() override;
@@ -82,6 +89,8 @@ class PanelLink : public QObject {
   bool hasLostPort() const { return portLost_ && !uart_.IsOpen(); }
 
   QTimer& timer() { return timer_; }
+  // Length of one tick (tests shorten it to run time-outs quickly).
+  void SetTickInterval(int ms);
 
   // The request in progress gives up at the next tick (the client's quick
   // probe of a searched port).
@@ -101,6 +110,8 @@ class PanelLink : public QObject {
   void LosePort();
   void CatchUpTicks();
   bool NeedsTicks() const;
+  int TicksUntilDue() const;
+  void NoticeSlowLine();
   void WaitForOwedAnswers(const RequestHeader& next, std::span<const uint8_t> payload);
   bool SameRequest(const RequestHeader& header, std::span<const uint8_t> payload) const;
 
@@ -111,6 +122,11 @@ class PanelLink : public QObject {
   bool portLost_ = false;
   bool searchTicking_ = false;
   bool owedWait_ = false;
+  int tickMs_ = kTickMs;
+  int tickSpan_ = 1;     // ticks per timer fire; above 1 they are counted by the clock
+  qint64 carryMs_ = 0;   // part of a tick counted at the next catch-up
+  int waitLimit_ = 0;    // ticks without a byte after which the awaited answer is given up
+  bool slowLine_ = false;  // the awaited answer came slower than the line's pace
   QElapsedTimer sinceTick_;  // time since the last tick or catch-up
 
   // Answers still owed by the panel: sends of the last request (`owedHeader_`
