@@ -59,7 +59,8 @@ constexpr Field kWireless[] = {
     {"pcoText", 111, 0, 0x4CA, K::kText, 16, 16, 16},
 };
 
-// The two relay outputs. Bytes 64-511 and 554-563 are not used by the page.
+// The two relay outputs. Bytes 64-511, 516-543 and 554-563 are not used by
+// the page.
 constexpr Field kOutputs[] = {
     {"name", 282, 0, 0, K::kText, 32, 2, 32},
     {"onTime", 141, 0, 512, K::kU16, 2, 2, 2},
