@@ -31,6 +31,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
       a.setClock = true;
       continue;
     }
+    if (arg == QLatin1String("--show-codes")) {
+      a.showCodes = true;
+      continue;
+    }
     if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
       positional << arg;
       continue;
@@ -44,7 +48,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
       value = arg.mid(eq + 1);
     }
     if (name != QLatin1String("--port") && name != QLatin1String("--password") &&
-        name != QLatin1String("--timeout") && name != QLatin1String("-o"))
+        name != QLatin1String("--timeout") && name != QLatin1String("-o") &&
+        name != QLatin1String("--changed-from"))
       return Fail(QStringLiteral("unknown option %1").arg(name));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(QStringLiteral("%1 needs a value").arg(name));
@@ -60,6 +65,9 @@ CliArgs ParseCliArgs(const QStringList& args) {
       if (!t || *t < 1 || *t > uint32_t(kMaxTimeout))
         return Fail(QStringLiteral("--timeout takes a number from 1 to %1").arg(kMaxTimeout));
       a.timeout = static_cast<int>(*t);
+    } else if (name == QLatin1String("--changed-from")) {
+      if (value->isEmpty()) return Fail(QStringLiteral("--changed-from needs a file name"));
+      a.changedFrom = *value;
     } else {
       if (value->isEmpty()) return Fail(QStringLiteral("-o needs a file name"));
       a.file = *value;
@@ -98,15 +106,34 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = expect(1, "backup FILE.cfg");
   } else if (command == QLatin1String("restore")) {
     a.command = CliCommand::kRestore;
-    problem = expect(1, "restore FILE.cfg");
+    problem = expect(1, "restore [--changed-from OLD.cfg] FILE.cfg");
+  } else if (command == QLatin1String("diff")) {
+    a.command = CliCommand::kDiff;
+    problem = expect(2, "diff A.cfg B.cfg [--show-codes]");
   } else {
     return Fail(QStringLiteral("unknown command \"%1\"").arg(command));
   }
-  if (!problem.isEmpty()) return Fail(problem);
+  // A failed diff command line keeps its command: diff has exit codes of its own.
+  const auto fail = [&a](const QString& error) {
+    CliArgs f = Fail(error);
+    if (a.command == CliCommand::kDiff) f.command = CliCommand::kDiff;
+    return f;
+  };
+  if (!problem.isEmpty()) return fail(problem);
   if (a.setClock && a.command != CliCommand::kClock)
-    return Fail(QStringLiteral("--set belongs to the clock command"));
+    return fail(QStringLiteral("--set belongs to the clock command"));
   if (haveOutput && a.command != CliCommand::kRead)
-    return Fail(QStringLiteral("-o belongs to the read command"));
+    return fail(QStringLiteral("-o belongs to the read command"));
+  if (a.showCodes && a.command != CliCommand::kDiff)
+    return Fail(QStringLiteral("--show-codes belongs to the diff command"));
+  if (!a.changedFrom.isEmpty() && a.command != CliCommand::kRestore)
+    return fail(QStringLiteral("--changed-from belongs to the restore command"));
+  if (a.command == CliCommand::kDiff) {
+    if (positional[0].isEmpty() || positional[1].isEmpty()) return fail(QStringLiteral("A.cfg and B.cfg must be named"));
+    a.file = positional[0];
+    a.otherFile = positional[1];
+    return a;
+  }
 
   if (a.command == CliCommand::kRead || a.command == CliCommand::kWrite) {
     const std::optional<uint32_t> address = ParseNumber(positional[0]);
@@ -149,6 +176,13 @@ QString CliUsage() {
       "                           settings file) into FILE.cfg; no file on failure\n"
       "  restore FILE.cfg         write the whole configuration of FILE.cfg (91872 bytes)\n"
       "                           to the panel; tells which blocks were written if it stops\n"
+      "  restore --changed-from OLD.cfg FILE.cfg\n"
+      "                           write only the chunks where FILE.cfg differs from OLD.cfg\n"
+      "                           (the panel is taken to hold OLD.cfg); prints how many\n"
+      "  diff A.cfg B.cfg [--show-codes]\n"
+      "                           list every setting that differs between two settings\n"
+      "                           files, after a count line; keypad codes show as ••••\n"
+      "                           unless --show-codes; no panel needed\n"
       "ADDR and LEN are decimal or 0x-hex. Blocks move in chunks of at most 512 bytes.\n"
       "\n"
       "Options:\n"
@@ -164,5 +198,7 @@ QString CliUsage() {
       "2 port cannot be opened or no port answers;\n"
       "3 no answer (a write chunk is sent again at most 3 more times, a read chunk too);\n"
       "4 wrong password (restore writes on and ends with 4).\n"
+      "diff: 0 the files hold the same settings, 1 they differ, 2 a file is not a\n"
+      "settings file or cannot be read, or a bad command line.\n"
       "On a terminal, backup and restore show their progress on standard error.\n");
 }

@@ -1,5 +1,6 @@
 // The command line of brenta-cli:
 //   brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND
+//   brenta-cli diff A.cfg B.cfg [--show-codes]
 // and its exit codes.
 #pragma once
 
@@ -17,6 +18,13 @@ enum ExitCode {
   kExitWrongPassword = 4,  // the panel answered 'h'
 };
 
+// Exit codes of diff, as diff(1) has them.
+enum DiffExitCode {
+  kDiffSame = 0,
+  kDiffDiffers = 1,
+  kDiffTrouble = 2,  // a file that is not a settings file, or a bad command line
+};
+
 enum class CliCommand {
   kNone,
   kHelp,
@@ -28,6 +36,7 @@ enum class CliCommand {
   kCredit,
   kBackup,
   kRestore,
+  kDiff,
 };
 
 struct CliArgs {
@@ -43,6 +52,9 @@ struct CliArgs {
   uint32_t length = 0;    // read
   QString file;           // read -o FILE, write FILE, backup FILE, restore FILE
   QString code;           // credit
+  QString otherFile;      // diff A B: B
+  QString changedFrom;    // restore --changed-from OLD: OLD
+  bool showCodes = false; // diff --show-codes
 
   bool ok() const { return error.isEmpty(); }
 };

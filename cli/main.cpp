@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "clidiff.h"
 #include "cliargs.h"
 #include "clitext.h"
 #include "link/cfglayout.h"
@@ -112,13 +113,38 @@ int WriteOutputFile(const QString& path, const QByteArray& bytes) {
   return kExitDone;
 }
 
+// restore --changed-from: both files whole, and the chunks where they differ.
+int ReadChangedPlan(const CliArgs& args, QByteArray* input, CfgChunkPlan* plan) {
+  QByteArray old;
+  int rc = ReadConfigFile(args.changedFrom, &old);
+  if (rc == kExitDone) rc = ReadConfigFile(args.file, input);
+  if (rc == kExitDone) *plan = ChangedPlan(old, *input);
+  return rc;
+}
+
 int Run(const CliArgs& args) {
+  if (args.command == CliCommand::kDiff) {
+    QString report;
+    const int rc = RunDiff(args.file, args.otherFile, args.showCodes, &report, Say);
+    Print(stdout, report);
+    return rc;
+  }
   QByteArray input;
+  CfgChunkPlan changed;
+  const bool onlyChanged = args.command == CliCommand::kRestore && !args.changedFrom.isEmpty();
+  if (onlyChanged) {
+    const int rc = ReadChangedPlan(args, &input, &changed);
+    if (rc != kExitDone) return rc;
+    if (ChunkCount(changed) == 0) {
+      Print(stdout, QStringLiteral("nothing to write: %1 holds the same bytes as %2\n").arg(args.file, args.changedFrom));
+      return kExitDone;
+    }
+  }
   if (args.command == CliCommand::kWrite) {
     const int rc = ReadInputFile(args.file, args.address, &input);
     if (rc != kExitDone) return rc;
   }
-  if (args.command == CliCommand::kRestore) {
+  if (args.command == CliCommand::kRestore && !onlyChanged) {
     const int rc = ReadConfigFile(args.file, &input);
     if (rc != kExitDone) return rc;
   }
@@ -188,10 +214,14 @@ int Run(const CliArgs& args) {
     case CliCommand::kRestore: {
       PanelBackup backup(client, Say);
       backup.onProgress = ShowProgress;
-      return backup.Restore(input);
+      if (!onlyChanged) return backup.Restore(input);
+      rc = backup.Restore(input, changed);
+      Print(stdout, QStringLiteral("%1 of %2 changed chunks written\n").arg(backup.chunksWritten()).arg(ChunkCount(changed)));
+      return rc;
     }
     case CliCommand::kNone:
     case CliCommand::kHelp:
+    case CliCommand::kDiff:
       break;
   }
   return kExitUsage;
@@ -216,7 +246,7 @@ int main(int argc, char* argv[]) {
   if (!args.ok()) {
     Say(args.error);
     Print(stderr, QStringLiteral("Try 'brenta-cli --help'.\n"));
-    return kExitUsage;
+    return args.command == CliCommand::kDiff ? int(kDiffTrouble) : int(kExitUsage);
   }
   return Run(args);
 }

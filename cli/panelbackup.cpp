@@ -88,8 +88,11 @@ void PanelBackup::SayWritten() {
            .arg(BlockList(written_), BlockList(rest)));
 }
 
-int PanelBackup::Restore(const QByteArray& image) {
+int PanelBackup::Restore(const QByteArray& image) { return Restore(image, FullWritePlan()); }
+
+int PanelBackup::Restore(const QByteArray& image, const CfgChunkPlan& plan) {
   written_.clear();
+  chunksWritten_ = 0;
   if (image.size() < kCfgFileSize) {
     say_(QStringLiteral("a configuration of %1 bytes is not whole (%2 needed); nothing was written")
              .arg(image.size())
@@ -101,16 +104,21 @@ int PanelBackup::Restore(const QByteArray& image) {
   int refused = 0;
   for (int b = 0; b < kCfgSliceCount; ++b) {
     const auto block = static_cast<CfgSliceIndex>(b);
-    const std::vector<CfgChunk> chunks = CfgChunks(block, CfgDirection::kWrite);
+    const std::vector<CfgChunk>& chunks = plan[b];
     const int all = static_cast<int>(chunks.size());
     const uint8_t* slice = data + kCfgSlices[block].fileOffset;
     bool whole = true;
+    if (all == 0) {  // nothing of this block to write
+      written_ << block;
+      continue;
+    }
     Progress(block, 0, all);
     for (int i = 0; i < all; ++i) {
       const CfgChunk& c = chunks[i];
       ++sent;
       switch (client_.WriteChunk(c.address, {slice + c.sliceOffset, c.length})) {
         case PanelClient::ChunkResult::kDone:
+          ++chunksWritten_;
           break;
         case PanelClient::ChunkResult::kWrongPassword:
           // As on the pages, a refused part does not stop the transfer.

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "link/cfglayout.h"
+#include "panel/chunkdiff.h"
 
 class PanelClient;
 
@@ -46,6 +47,12 @@ class PanelBackup {
   // the restore goes on and ends with kExitWrongPassword. Whenever not every
   // block was written, says which ones were.
   int Restore(const QByteArray& image);
+  // The same with only the chunks of `plan` (panel/chunkdiff.h), in its
+  // order; a block counts as written when all its chunks of the plan are.
+  int Restore(const QByteArray& image, const CfgChunkPlan& plan);
+
+  // Chunks the last Restore had taken by the panel.
+  int chunksWritten() const { return chunksWritten_; }
 
   // The blocks the last Restore wrote completely, in order.
   const QList<CfgSliceIndex>& written() const { return written_; }
@@ -57,4 +64,5 @@ class PanelBackup {
   PanelClient& client_;
   std::function<void(const QString&)> say_;
   QList<CfgSliceIndex> written_;
+  int chunksWritten_ = 0;
 };

@@ -1,0 +1,143 @@
+#include "panel/fieldtext.h"
+
+#include <QStringList>
+
+#include "panel/detectorcode.h"
+#include "panel/keypadblock.h"
+#include "panel/numbers.h"
+#include "panel/paneltext.h"
+#include "panel/rowfields.h"
+#include "panel/subsystemtime.h"
+#include "panel/text8.h"
+
+namespace {
+
+// String ids.
+constexpr int kModuleText = 276;
+constexpr int kUsersText = 280;
+constexpr int kWirelessGroupTexts = 160;  // "wireless 0 - 15" ... "wireless 48 - 63"
+constexpr int kYes = 284;
+constexpr int kNo = 285;
+constexpr int kNone = 286;
+constexpr int kMasked = 287;
+constexpr int kSeparator = 288;  // " › "
+
+// Wired modules on the phone numbers page's module address list.
+constexpr int kWiredModules = memmap::kWired.units().count;
+
+QString Numbered(int labelId, int number) { return PanelLabel(labelId) + QLatin1Char(' ') + QString::number(number); }
+
+uint64_t GetU64(const uint8_t* p) { return uint64_t(GetU32LE(p)) | uint64_t(GetU32LE(p + 4)) << 32; }
+
+}  // namespace
+
+QString PageLabel(MemBlockId block) { return PanelLabel(FieldsOf(block).pageLabelId); }
+
+QString UnitLabel(MemBlockId block, int run, int unit) {
+  switch (FieldsOf(block).units[run]) {
+    case UnitNaming::kNone:
+      return {};
+    case UnitNaming::kModule:
+      return Numbered(kModuleText, unit);
+    case UnitNaming::kWirelessGroup:
+      return PanelLabel(kWirelessGroupTexts + unit);
+    case UnitNaming::kModuleAddress:
+      return unit < kWiredModules ? Numbered(kModuleText, unit)
+                                  : PanelLabel(kWirelessGroupTexts + unit - kWiredModules);
+    case UnitNaming::kUserGroup:
+      return PanelLabel(kUsersText) + QLatin1Char(' ') + keypad::GroupItemText(unit);
+  }
+  return {};
+}
+
+QString RowLabel(MemBlockId block, const Field& field, int unit, int row) {
+  const BlockFields& t = FieldsOf(block);
+  if (t.rowLabelId == 0) return {};
+  return Numbered(t.rowLabelId, t.firstRow + row + (t.rowsRunOn ? unit * field.count : 0));
+}
+
+QString FieldLabel(const Field& field) { return PanelLabel(field.labelId); }
+
+QString FullLabel(MemBlockId block, const Field& field, int unit, int row) {
+  QStringList parts{PageLabel(block), UnitLabel(block, field.run, unit), RowLabel(block, field, unit, row),
+                    FieldLabel(field)};
+  parts.removeAll(QString());
+  return parts.join(PanelStr(kSeparator));
+}
+
+QString MaskedText() { return PanelStr(kMasked); }
+
+QString BitListText(const uint8_t* mask, int bytes, int first) {
+  QStringList numbers;
+  for (int bit = 0; bit < 8 * bytes; ++bit)
+    if (MaskBit(mask, bit)) numbers << QString::number(first + bit);
+  return numbers.isEmpty() ? PanelLabel(kNone) : numbers.join(QStringLiteral(", "));
+}
+
+QString ItemText(FieldItems items, int value) {
+  constexpr int kSubsystems = 64;
+  int id = 0;
+  switch (items) {
+    case FieldItems::kNone:
+      break;
+    case FieldItems::kLedMode: {
+      // Values 0-3 are the buttons "podsystém 0 aktivní", "upozornění",
+      // "watch dog pro zdroj", "aktivace / deaktivace".
+      constexpr int kIds[] = {66, 67, 69, 68};
+      if (value >= 0 && value < 4) id = kIds[value];
+      break;
+    }
+    case FieldItems::kWiredMode:
+      if (value >= 0 && value < 7) id = 93 + value;
+      break;
+    case FieldItems::kWirelessMode:
+      if (value >= 0 && value < 4) id = 122 + value;
+      break;
+    case FieldItems::kWiredSubsystem:
+    case FieldItems::kWirelessSubsystem:
+    case FieldItems::kKeypadSubsystem:
+      if (value == kSubsystems)
+        id = items == FieldItems::kWiredSubsystem ? 197 : items == FieldItems::kWirelessSubsystem ? 126 : 258;
+      break;
+    case FieldItems::kActivation:
+      if (value >= 0 && value < kSubsystems) return PanelLabel(164) + QString::number(value);
+      if (value == kSubsystems) id = 197;
+      if (value == kSubsystems + 1) id = 165;
+      break;
+  }
+  if (id != 0) return PanelLabel(id);
+  return QString::number(value);
+}
+
+QString ValueText(const Field& f, const uint8_t* at, int row, bool showMasked) {
+  switch (f.kind) {
+    case FieldKind::kText:
+      return DecodeText8(at, f.size);
+    case FieldKind::kSecret:
+      return showMasked ? MaskedText() : DecodeText8(at, f.size);
+    case FieldKind::kPhoneNumber:
+      return DecodeText8(at, f.size - 1);
+    case FieldKind::kU8:
+      return QString::number(at[0]);
+    case FieldKind::kU16:
+      return QString::number(GetU16(at));
+    case FieldKind::kFlagByte:
+      return PanelLabel(at[0] != 0 ? kYes : kNo);
+    case FieldKind::kFlagBit:
+      return PanelLabel(MaskBit(at, row) ? kYes : kNo);
+    case FieldKind::kZoneList:
+      return BitListText(at, f.size, f.firstBit);
+    case FieldKind::kDetectorCode:
+      return DetectorCodeText(GetU64(at));
+    case FieldKind::kProgramTime:
+      return ProgramTimeText(GetU16(at));
+    case FieldKind::kCombo:
+      return ItemText(f.items, at[0]);
+  }
+  return {};
+}
+
+QString BlockValueText(MemBlockId block, const Field& field, const uint8_t* image, int unit, int row,
+                       bool showMasked) {
+  return ValueText(field, image + FieldsOf(block).OffsetOf(field, unit, row), row, showMasked);
+}
