@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include "cliargs.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 
 bool ReadSettingsFile(const QString& path, QByteArray* image, QString* reason) {
   QFile file(path);

@@ -10,7 +10,7 @@
 #include "clidiff.h"
 #include "cliargs.h"
 #include "clitext.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "link/panellink.h"
 #include "link/safefile.h"
 #include "link/settings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cliargs.h"
-#include "link/cfgplan.h"
+#include "panel/cfgplan.h"
 #include "panelclient.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The whole configuration between the panel and a *.cfg image: backup reads
 // the seven blocks, restore writes them back, each block with the pieces and
-// chunks its page uses (link/cfgplan.h).
+// chunks its page uses (panel/cfgplan.h).
 #pragma once
 
 #include <QByteArray>
@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "panel/chunkdiff.h"
 
 class PanelClient;

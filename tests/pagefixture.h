@@ -14,7 +14,7 @@
 
 #include "app/cbrentadlg.h"
 #include "person.h"
-#include "app/prompts.h"
+#include "pages/prompts.h"
 #include "link/linkstate.h"
 #include "panel/blockimages.h"
 #include "pages/chistory.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/settingsfile.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "pagefixture.h"
 #include "panel/keypadblock.h"
 #include "panel/numbers.h"

@@ -3,7 +3,7 @@
 // shows) and the write chunks that carry changed bytes.
 #include <QTest>
 
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "panel/cfgdiff.h"
 #include "panel/chunkdiff.h"
 #include "panel/fields.h"

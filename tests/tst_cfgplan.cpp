@@ -3,7 +3,7 @@
 #include <QTest>
 #include <vector>
 
-#include "link/cfgplan.h"
+#include "panel/cfgplan.h"
 
 Q_DECLARE_METATYPE(CfgDirection)
 

@@ -15,7 +15,7 @@
 #include <sys/resource.h>
 
 #include "clitest.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "simthread.h"
 
 Q_DECLARE_METATYPE(SimFaults)

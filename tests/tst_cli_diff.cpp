@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "clitest.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "panel/fields.h"
 #include "simthread.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "clitest.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "simthread.h"
 
 Q_DECLARE_METATYPE(SimFaults)

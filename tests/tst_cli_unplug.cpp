@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "clitest.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "link/frame.h"
 #include "simthread.h"
 

@@ -17,7 +17,7 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "person.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "link/settings.h"
 #include "pagefixture.h"
 

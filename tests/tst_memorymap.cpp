@@ -3,7 +3,7 @@
 // of units it is cut into.
 #include <QtTest>
 
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "panel/memorymap.h"
 
 class TestMemoryMap : public QObject {

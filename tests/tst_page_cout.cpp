@@ -179,6 +179,26 @@ class TestPageCOut : public QObject {
     QVERIFY(f->Ctl<QLineEdit>(kPage, kName1)->isEnabled());
   }
 
+  // A page whose controls are first made while the panel is asked (the
+  // counters, opened then) starts with its command buttons disabled too, and
+  // gets them back when the command ends.
+  void pageOpenedDuringTransferWaits() {
+    constexpr int kCountersRead = 1312;
+    QVERIFY(!f->dlg->page(CBrentaDlg::kCountersPage)->isCreated());
+    QPushButton* counters = nullptr;
+    QList<bool> enabled;
+    StatusTexts status(*f);
+    status.onText = [&](const QString& t) {
+      if (t != kTransfer || counters) return;
+      counters = f->Ctl<QPushButton>(CBrentaDlg::kCountersPage, kCountersRead);
+      if (counters) enabled << counters->isEnabled();
+    };
+    f->Click(kPage, kReadButton);
+    QVERIFY(counters);
+    QCOMPARE(enabled, QList<bool>{false});
+    QVERIFY(counters->isEnabled());
+  }
+
   void screenshot() {
     f->sim->SetMemory(kAddress, PanelBlock());
     f->Click(kPage, kReadButton);

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "pagefixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 
 #include "app/settingsfile.h"
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "pagefixture.h"
 
 namespace {

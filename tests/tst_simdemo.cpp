@@ -4,7 +4,7 @@
 // history records are dated texts.
 #include <QtTest>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "panel/basicblock.h"
 #include "panel/counterblock.h"
 #include "panel/historyfile.h"

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/dialogtable.h"
-#include "app/prompts.h"
 #include "app/settingsfile.h"
 #include "link/settings.h"
 #include "pages/cbezdrat.h"
@@ -24,6 +22,8 @@
 #include "pages/cpodsystemy.h"
 #include "pages/cvstupy.h"
 #include "pages/czaklad.h"
+#include "pages/dialogtable.h"
+#include "pages/prompts.h"
 
 namespace {
 constexpr int kDialogId = 102;
@@ -41,6 +41,7 @@ constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
 constexpr int kStringPortLost = 247;  // "port %1 byl odpojen"
+constexpr int kStringNoOpen = 249;    // "no open"
 }  // namespace
 
 QString ProgramFolder(const QString& executableName, const QString& workingDirectory) {
@@ -93,6 +94,17 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     SetPortChecked(false);
     ShowPortLost();
   });
+  // One command at a time: the settings-file buttons follow the link's busy
+  // state (the pages' command buttons follow it themselves); the progress
+  // and the stop button go when the command ends.
+  connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
+    for (int id : {kLoadSettings, kSaveSettings})
+      if (QWidget* w = Control(id)) w->setEnabled(!busy);
+    if (!busy) {
+      progress_->hide();
+      stop_->hide();
+    }
+  });
 
   SetStatusString(kStringSearching);
   if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword)))
@@ -129,9 +141,9 @@ CBrentaDlg::~CBrentaDlg() {
 void CBrentaDlg::BuildPages() {
   host_ = new QTabWidget(this);
   host_->setObjectName(QStringLiteral("pageHost"));
-  pages_ = {new CZaklad(this), new CVstupy(this),    new CBezdrat(this),
-            new COut(this),    new CCisla(this),     new CPodsystemy(this),
-            new Cklavis(this), new CCitace(this),    new Chistory(this)};
+  pages_ = {new CZaklad(*this), new CVstupy(*this),    new CBezdrat(*this),
+            new COut(*this),    new CCisla(*this),     new CPodsystemy(*this),
+            new Cklavis(*this), new CCitace(*this),    new Chistory(*this)};
   const DialogTemplate& dialog = DialogTable(kDialogId);
   const QSize pageSize = DialogRect(font(), 0, 0, 664, 341).size();
   for (CPage* p : pages_) {
@@ -170,7 +182,7 @@ void CBrentaDlg::FillPortSelector() {
     selector->addItem(shown, path);
     selector->setItemData(selector->count() - 1, path, Qt::ToolTipRole);
   }
-  selector->addItem(QStringLiteral("no open"));
+  selector->addItem(Str(kStringNoOpen));
   selector->setCurrentIndex(-1);
 }
 
@@ -194,10 +206,13 @@ void CBrentaDlg::FillPassword(RequestHeader& header) const {
                                             static_cast<size_t>(text.size())));
 }
 
+bool CBrentaDlg::IsShownPage(const QWidget* page) const { return host_ && host_->currentWidget() == page; }
+
 void CBrentaDlg::BeginTransfer(int totalChunks) {
-  if (transferDepth_++ > 0) return;
-  stopRequested_ = false;
-  SetCommandButtonsEnabled(false);
+  const bool outermost = !link_.busy();
+  if (outermost) stopRequested_ = false;
+  link_.HoldBusy();
+  if (!outermost) return;
   if (totalChunks > 1) {
     progress_->setRange(0, totalChunks);
     progress_->setValue(0);
@@ -210,19 +225,7 @@ void CBrentaDlg::StepTransfer() {
   if (progress_->isVisible()) progress_->setValue(progress_->value() + 1);
 }
 
-void CBrentaDlg::EndTransfer() {
-  if (transferDepth_ == 0 || --transferDepth_ > 0) return;
-  progress_->hide();
-  stop_->hide();
-  SetCommandButtonsEnabled(true);
-}
-
-void CBrentaDlg::SetCommandButtonsEnabled(bool enabled) {
-  for (CPage* p : pages_)
-    for (QPushButton* b : p->findChildren<QPushButton*>()) b->setEnabled(enabled);
-  for (int id : {kLoadSettings, kSaveSettings})
-    if (QWidget* w = Control(id)) w->setEnabled(enabled);
-}
+void CBrentaDlg::EndTransfer() { link_.ReleaseBusy(); }
 
 void CBrentaDlg::keyPressEvent(QKeyEvent* event) {
   // Enter does nothing; Esc closes as usual.

@@ -11,6 +11,7 @@
 
 #include "app/portsearch.h"
 #include "link/panellink.h"
+#include "pages/pagehost.h"
 
 class CPage;
 class QLineEdit;
@@ -20,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
-class CBrentaDlg : public QDialog, private PortSearch::View {
+class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   Q_OBJECT
  public:
   enum PageIndex {
@@ -39,26 +40,26 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
   explicit CBrentaDlg(QWidget* parent = nullptr);
   ~CBrentaDlg() override;
 
-  PanelLink& link() { return link_; }
+  // PageHost: the link, the transfer buffer, the status line (edit 1000),
+  // the password field (edit 1004), the program folder, the shown page and
+  // the progress of a command.
+  PanelLink& link() override { return link_; }
+  std::span<uint8_t> buffer() override { return buffer_; }
+  void SetStatusString(int stringId) override;
+  void SetStatusText(const QString& text) override;
+  void ShowPortLost() override;
+  void FillPassword(RequestHeader& header) const override;
+  const QString& programFolder() const override { return programFolder_; }
+  bool IsShownPage(const QWidget* page) const override;
+  // One command at a time: while a transfer runs the link is busy, and the
+  // pages' command buttons and the settings-file buttons are disabled.
+  void BeginTransfer(int totalChunks) override;
+  void StepTransfer() override;
+  void EndTransfer() override;
+  bool stopRequested() const override { return stopRequested_; }
 
-  // The pages' transfer buffer: request payloads are put here and answers
-  // land here (kRxBufferSize bytes and one for the zero after a payload).
-  std::span<uint8_t> buffer() { return buffer_; }
   PortSearch& search() { return search_; }
-
-  // Status line (edit 1000).
-  void SetStatusString(int stringId);
-  void SetStatusText(const QString& text);
   QString statusText() const;
-  // "port … byl odpojen" for the port the link lost.
-  void ShowPortLost();
-
-  // Password bytes of a request from the password field (edit 1004).
-  void FillPassword(RequestHeader& header) const;
-
-  // Folder of the executable ("" when it is not in the working directory),
-  // ending with '/'; base of "config/" and "history/".
-  const QString& programFolder() const { return programFolder_; }
 
   CPage* page(int index) const { return pages_.value(index); }
   QTabWidget* pageHost() const { return host_; }
@@ -67,13 +68,7 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
 
   QWidget* Control(int id) const { return controls_.value(id); }
 
-  // One command at a time: while a transfer runs, the pages' command buttons
-  // and the settings-file buttons are disabled. Calls nest.
-  void BeginTransfer(int totalChunks);
-  void StepTransfer();
-  void EndTransfer();
-  bool transferRunning() const { return transferDepth_ > 0; }
-  bool stopRequested() const { return stopRequested_; }
+  bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
 
  protected:
@@ -90,7 +85,6 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
 
   void BuildPages();
   void FillPortSelector();
-  void SetCommandButtonsEnabled(bool enabled);
 
   PanelLink link_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kRxBufferSize + 1);
@@ -102,7 +96,6 @@ class CBrentaDlg : public QDialog, private PortSearch::View {
   QVector<CPage*> pages_;
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
-  int transferDepth_ = 0;
   bool stopRequested_ = false;
 };
 

@@ -4,6 +4,13 @@
 #include <sys/stat.h>
 
 #include "link/panellink.h"
+#include "pages/dialogtable.h"
+
+namespace {
+constexpr int kStrFound = 16;             // "port nalezen !"
+constexpr int kStrCannotOpen = 259;       // "port %1 nelze otevřít: %2"
+constexpr int kStrGroupNeeded = 260;      // " (uživatel musí být ve skupině %1 a znovu se přihlásit)"
+}  // namespace
 
 void PortSearch::Restart() {
   state_ = kSearching;
@@ -42,7 +49,7 @@ void PortSearch::Tick() {
     state_ = kFound;
     view_.SelectPort(portIndex_);
     view_.SetPortChecked(true);
-    view_.ShowSearchStatus(QStringLiteral("port nalezen !"));
+    view_.ShowSearchStatus(Str(kStrFound));
   }
 }
 
@@ -69,7 +76,7 @@ void PortSearch::ChoosePort(int index) {
 }
 
 QString OpenFailureText(const QString& path, const QString& reason, bool permissionDenied) {
-  QString text = QStringLiteral("port %1 nelze otevřít: %2").arg(path, reason);
+  QString text = Str(kStrCannotOpen).arg(path, reason);
   if (permissionDenied) {
     struct stat st {};
     QString group;
@@ -77,7 +84,7 @@ QString OpenFailureText(const QString& path, const QString& reason, bool permiss
       if (const struct group* g = ::getgrgid(st.st_gid)) group = QString::fromLocal8Bit(g->gr_name);
     }
     if (group.isEmpty()) group = QStringLiteral("dialout");
-    text += QStringLiteral(" (uživatel musí být ve skupině %1 a znovu se přihlásit)").arg(group);
+    text += Str(kStrGroupNeeded).arg(group);
   }
   return text;
 }

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "app/cbrentadlg.h"
-#include "app/dialogtable.h"
-#include "app/prompts.h"
-#include "link/cfglayout.h"
-#include "panel/blockimages.h"
+#include "pages/dialogtable.h"
 #include "pages/page.h"
+#include "pages/prompts.h"
+#include "panel/blockimages.h"
+#include "panel/cfglayout.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr int kStrSaveTitle = 30;
 constexpr int kStrLoadError = 29;
 constexpr int kStrSaved = 31;
 constexpr int kStrLoaded = 32;
-const char* const kFilters = "MyType Files (*.cfg);;All Files (*)";
+constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
+constexpr int kStrFilters = 261;     // the file dialogs' filter list for *.cfg
 
 uint8_t* SliceImage(BlockImages& images, int slice) {
   switch (slice) {
@@ -70,7 +71,7 @@ bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
   }
   QString reason;
   if (!WriteFileSafely(path, ComposeCfg(Images()), &reason)) {
-    Prompts().Error(&dlg, QStringLiteral("Soubor %1 nelze uložit: %2").arg(path, reason));
+    Prompts().Error(&dlg, Str(kStrCannotSave).arg(path, reason));
     return false;
   }
   dlg.SetStatusString(kStrSaved);
@@ -82,7 +83,7 @@ void SaveSettings(CBrentaDlg& dlg) {
   const QString folder = ConfigFolder(dlg);
   QDir().mkpath(folder);
   const QString path =
-      Prompts().SaveFileName(&dlg, Str(kStrSaveTitle), folder, QString::fromLatin1(kFilters), "cfg");
+      Prompts().SaveFileName(&dlg, Str(kStrSaveTitle), folder, Str(kStrFilters), "cfg");
   if (path.isEmpty()) return;
   SaveSettingsTo(dlg, path);
 }
@@ -115,7 +116,7 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
 void LoadSettings(CBrentaDlg& dlg) {
   dlg.SetStatusText(QString());
   const QString path =
-      Prompts().OpenFileName(&dlg, QString(), ConfigFolder(dlg), QString::fromLatin1(kFilters), "cfg");
+      Prompts().OpenFileName(&dlg, QString(), ConfigFolder(dlg), Str(kStrFilters), "cfg");
   if (path.isEmpty()) return;
   LoadSettingsFrom(dlg, path);
 }

@@ -1,5 +1,5 @@
 // Whole configurations in *.cfg files: the block images of pages 0 to 6, one
-// after the other (layout in link/cfglayout.h). Nothing is sent to the panel.
+// after the other (layout in panel/cfglayout.h). Nothing is sent to the panel.
 #pragma once
 
 #include <QByteArray>

@@ -240,6 +240,15 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
 
 void PanelLink::GiveUp() { giveUp_ = true; }
 
+void PanelLink::HoldBusy() {
+  if (busyDepth_++ == 0) emit busyChanged(true);
+}
+
+void PanelLink::ReleaseBusy() {
+  if (busyDepth_ == 0) return;
+  if (--busyDepth_ == 0) emit busyChanged(false);
+}
+
 PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
                            int timeoutValue) {
   LinkState& link = Link();

@@ -96,6 +96,15 @@ class PanelLink : public QObject {
   // probe of a searched port).
   void GiveUp();
 
+  // One command at a time: a command (a page's read or write, a walk over
+  // several blocks) holds the link busy from its first request to its last.
+  // Holds nest: a walk holds the link across the commands of its units, and
+  // the link is free again when the outermost hold ends. busyChanged follows
+  // the outermost hold only.
+  void HoldBusy();
+  void ReleaseBusy();
+  bool busy() const { return busyDepth_ > 0; }
+
  signals:
   // A "WRL: <code>" line: the panel learnt a wireless detector's code.
   void learntCode(const QByteArray& code);
@@ -104,6 +113,8 @@ class PanelLink : public QObject {
   // The open port reported a hang-up or a failed read or write; `path` was
   // its device path. The port is closed already.
   void portLost(const QString& path);
+  // The link became busy with a command (true) or free again (false).
+  void busyChanged(bool busy);
 
  private:
   void HandleArrival();
@@ -127,6 +138,7 @@ class PanelLink : public QObject {
   qint64 carryMs_ = 0;   // part of a tick counted at the next catch-up
   int waitLimit_ = 0;    // ticks without a byte after which the awaited answer is given up
   bool slowLine_ = false;  // the awaited answer came slower than the line's pace
+  int busyDepth_ = 0;
   QElapsedTimer sinceTick_;  // time since the last tick or catch-up
 
   // Answers still owed by the panel: sends of the last request (`owedHeader_`

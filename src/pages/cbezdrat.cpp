@@ -3,11 +3,9 @@
 #include <QFocusEvent>
 #include <cstring>
 
-#include "app/dialogtable.h"
-#include <QTabWidget>
-
-#include "app/cbrentadlg.h"
 #include "link/panellink.h"
+#include "pages/dialogtable.h"
+#include "pages/pagehost.h"
 #include "panel/text8.h"
 #include "panel/blockimages.h"
 #include "panel/wirelessblock.h"
@@ -33,31 +31,24 @@ constexpr int kWriteTimeout = 100;
 constexpr int kChunksPerGroup = 3;  // 512 + 512 + 464
 
 constexpr int kStrNamePrefix = 121;  // "zona"
-constexpr int kStrModes = 122;       // 122..125: the input modes
-constexpr int kStrAllSubsystems = 126;
 
 uint8_t* GroupImage(int g) { return Images().wireless + wireless::kGroupSize * g; }
 
 }  // namespace
 
-CBezdrat::CBezdrat(CBrentaDlg* owner) : CRowPage(140, owner, kGroupSelector) {
+CBezdrat::CBezdrat(PageHost& host) : CRowPage(140, host, kGroupSelector) {
   // The panel's learnt code reaches the page only while the page is shown.
   connect(&Link(), &PanelLink::learntCode, this, [this](const QByteArray& code) {
-    if (Dlg().pageHost()->currentWidget() != this) return;
+    if (!Host().IsShownPage(this)) return;
     if (QLineEdit* edit = Edit(kReceivedCode))
       edit->setText(DecodeText8(reinterpret_cast<const uint8_t*>(code.constData()), static_cast<int>(code.size())));
   });
 }
 
 void CBezdrat::OnCreate() {
+  // The mode and subsystem combo boxes have their items from the dialog
+  // table; ShowPart() below selects each row's.
   CRowPage::OnCreate();
-  QStringList modes;
-  for (int i = 0; i < wireless::kModeItems; ++i) modes << Str(kStrModes + i);
-  QStringList subsystems;
-  for (int i = 0; i < wireless::kSubsystemItems - 1; ++i) subsystems << QString::number(i);
-  subsystems << Str(kStrAllSubsystems);
-  FillRowCombos(kMode, modes);
-  FillRowCombos(kSubsystem, subsystems);
   for (int i = 0; i < kRows; ++i)
     if (QLineEdit* code = Edit(kCode + i)) code->installEventFilter(this);
 
@@ -128,7 +119,7 @@ Transfer::Result CBezdrat::WriteOne(Transfer& transfer, int group) {
 
 void CBezdrat::ReadGroup() {
   const int group = selectedPart();
-  Transfer transfer(Dlg(), kChunksPerGroup);
+  Transfer transfer(Host(), kChunksPerGroup);
   transfer.FinishRead(ReadOne(transfer, group));
 }
 
@@ -136,12 +127,12 @@ void CBezdrat::WriteGroup() {
   // The selector always names the shown group outside a walk.
   const int group = shownPart();
   StoreRows(group);
-  Transfer transfer(Dlg(), kChunksPerGroup);
+  Transfer transfer(Host(), kChunksPerGroup);
   transfer.FinishWrite(WriteOne(transfer, group));
 }
 
 void CBezdrat::ReadAll() {
-  Transfer transfer(Dlg(), wireless::kGroups * kChunksPerGroup);
+  Transfer transfer(Host(), wireless::kGroups * kChunksPerGroup);
   Transfer::Result total;
   for (int g = 0; g < wireless::kGroups && !total.stopped; ++g) {
     SelectPart(g);
@@ -155,7 +146,7 @@ void CBezdrat::ReadAll() {
 
 void CBezdrat::WriteAll() {
   StoreRows(shownPart());
-  Transfer transfer(Dlg(), wireless::kGroups * kChunksPerGroup);
+  Transfer transfer(Host(), wireless::kGroups * kChunksPerGroup);
   Transfer::Result total;
   for (int g = 0; g < wireless::kGroups; ++g) {
     SelectPart(g);

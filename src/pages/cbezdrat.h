@@ -10,7 +10,7 @@
 class CBezdrat : public CRowPage {
   Q_OBJECT
  public:
-  explicit CBezdrat(CBrentaDlg* owner);
+  explicit CBezdrat(PageHost& host);
 
  protected:
   void OnCreate() override;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "app/cbrentadlg.h"
+#include "pages/pagehost.h"
 #include "panel/blockimages.h"
 #include "panel/numbersblock.h"
 #include "pages/rowpage.h"
@@ -279,14 +279,14 @@ void CCisla::ClearNumber() {
 void CCisla::OnWriteNumbers() {
   SelectModule(shownModule_);
   {
-    Transfer transfer(Dlg(), kBlockChunks);
+    Transfer transfer(Host(), kBlockChunks);
     transfer.FinishWrite(WriteNumbers(transfer));
   }
   SelectModule(0);
 }
 
 void CCisla::OnReadNumbers() {
-  Transfer transfer(Dlg(), kBlockChunks);
+  Transfer transfer(Host(), kBlockChunks);
   const Transfer::Result r = ReadNumbers(transfer);
   if (r.complete) {
     SelectModule(0);
@@ -301,21 +301,21 @@ void CCisla::OnReadNumbers() {
 void CCisla::OnWriteModule() {
   const int m = SelectedModule();
   SelectModule(m);
-  Transfer transfer(Dlg(), kModuleChunks);
+  Transfer transfer(Host(), kModuleChunks);
   transfer.FinishWrite(WriteModule(transfer, m));
 }
 
 void CCisla::OnReadModule() {
   const int m = SelectedModule();
   SelectModule(m);
-  Transfer transfer(Dlg(), kModuleChunks);
+  Transfer transfer(Host(), kModuleChunks);
   const Transfer::Result r = ReadModule(transfer, m);
   if (r.complete) SelectModule(m);
   transfer.FinishRead(r);
 }
 
 void CCisla::OnWriteAll() {
-  Transfer transfer(Dlg(), kAllChunks);
+  Transfer transfer(Host(), kAllChunks);
   Transfer::Result r = WriteNumbers(transfer);
   for (int m = 0; m < kModules && r.complete && !r.stopped; ++m) {
     SelectModule(m);
@@ -326,7 +326,7 @@ void CCisla::OnWriteAll() {
 }
 
 void CCisla::OnReadAll() {
-  Transfer transfer(Dlg(), kAllChunks);
+  Transfer transfer(Host(), kAllChunks);
   Transfer::Result r = ReadNumbers(transfer);
   for (int m = 0; m < kModules && !r.stopped; ++m) {
     SelectModule(m);

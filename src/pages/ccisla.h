@@ -14,7 +14,7 @@ class QListWidget;
 class CCisla : public CPage {
   Q_OBJECT
  public:
-  explicit CCisla(CBrentaDlg* owner) : CPage(136, owner) {}
+  explicit CCisla(PageHost& host) : CPage(136, host) {}
   ~CCisla() override;
 
   // Stores the shown entry and builds the numbers block into the image.

@@ -48,7 +48,7 @@ void CCitace::Display() {
 }
 
 void CCitace::ReadCounters() {
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   const Transfer::Result r =
       transfer.Read(counters::kAddress, counters::kSize, kTimeout, 0, counters::kSize, false);
   if (r.complete) {
@@ -74,7 +74,7 @@ void CCitace::Reset(uint32_t address, int length) {
 }
 
 void CCitace::WriteThenRead(uint32_t address, int length) {
-  Transfer transfer(Dlg(), 2);
+  Transfer transfer(Host(), 2);
   const Transfer::Result w = transfer.Write(address, length, kTimeout, 0, length, false);
   if (w.stopped) {
     transfer.FinishWrite(w);

@@ -7,7 +7,7 @@
 class CCitace : public CPage {
   Q_OBJECT
  public:
-  explicit CCitace(CBrentaDlg* owner) : CPage(139, owner) {}
+  explicit CCitace(PageHost& host) : CPage(139, host) {}
 
  protected:
   void OnCreate() override;

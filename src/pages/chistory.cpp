@@ -5,13 +5,13 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "app/cbrentadlg.h"
-#include "app/dialogtable.h"
-#include "app/prompts.h"
-#include "app/settingsfile.h"
 #include "link/panellink.h"
-#include "panel/historyfile.h"
+#include "link/safefile.h"
+#include "pages/dialogtable.h"
+#include "pages/pagehost.h"
+#include "pages/prompts.h"
 #include "pages/transfer.h"
+#include "panel/historyfile.h"
 
 namespace {
 constexpr int kView = 1596;
@@ -29,14 +29,13 @@ constexpr int kStrLoadError = 29;    // "chyba načtení nastavení"
 constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
 constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
 constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
-
-const char* const kFilters = "MyType Files (*.hst);;All Files (*)";
+constexpr int kStrFilters = 262;     // the file dialogs' filter list for *.hst
 
 // The page whose view shows the history, once it has been created.
 Chistory* shownPage = nullptr;
 }  // namespace
 
-Chistory::Chistory(CBrentaDlg* owner) : CPage(141, owner) {
+Chistory::Chistory(PageHost& host) : CPage(141, host) {
   // Records come whenever the panel sends them, also before the page shows.
   connect(&Link(), &PanelLink::historyRecord, this, &Chistory::AppendHistoryRecord);
 }
@@ -65,7 +64,7 @@ void Chistory::AppendHistoryRecord(const QByteArray& payload) {
   }
 }
 
-QString Chistory::HistoryFolder() const { return Dlg().programFolder() + QStringLiteral("history/"); }
+QString Chistory::HistoryFolder() const { return Host().programFolder() + QStringLiteral("history/"); }
 
 void Chistory::OnCreate() {
   shownPage = this;
@@ -92,7 +91,7 @@ void Chistory::ScrollToNewest() {
 void Chistory::ReadHistory() {
   HistoryText().clear();
   ShowHistory();
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   // The records come through AppendHistoryRecord, during the wait and after it;
   // a silent panel and an empty history look the same.
   const PanelAnswer a = transfer.Ask(Header(kCmdHistory, 0, 0, kOpRead), 0, kReadTimeout);
@@ -104,7 +103,7 @@ void Chistory::ClearHistory() {
   ShowHistory();
   uint8_t* rx = Buffer();
   rx[0] = rx[1] = 0;
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   const Transfer::Result r = transfer.Write(kClearAddress, kClearLength, kClearTimeout, 0, kClearLength, false);
   if (r.complete && !r.wrongPassword && !r.stopped)
     Status(kStrRead);
@@ -116,7 +115,7 @@ void Chistory::SaveHistory() {
   const QString folder = HistoryFolder();
   QDir().mkpath(folder);
   const QString path =
-      Prompts().SaveFileName(this, Str(kStrSaveTitle), folder, QString::fromLatin1(kFilters), QStringLiteral("hst"));
+      Prompts().SaveFileName(this, Str(kStrSaveTitle), folder, Str(kStrFilters), QStringLiteral("hst"));
   if (path.isEmpty()) return;
   QString reason;
   if (!WriteFileSafely(path, HistoryFileBytes(HistoryText()), &reason)) {
@@ -129,7 +128,7 @@ void Chistory::SaveHistory() {
 void Chistory::LoadHistory() {
   StatusText(QString());
   const QString path =
-      Prompts().OpenFileName(this, QString(), HistoryFolder(), QString::fromLatin1(kFilters), QStringLiteral("hst"));
+      Prompts().OpenFileName(this, QString(), HistoryFolder(), Str(kStrFilters), QStringLiteral("hst"));
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {

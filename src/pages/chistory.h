@@ -9,7 +9,7 @@ class QPlainTextEdit;
 class Chistory : public CPage {
   Q_OBJECT
  public:
-  explicit Chistory(CBrentaDlg* owner);
+  explicit Chistory(PageHost& host);
   ~Chistory() override;
 
   // A history record frame's payload arrived.

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <cstring>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "panel/blockimages.h"
 #include "panel/keypadblock.h"
 
@@ -28,7 +28,7 @@ uint8_t* Image() { return Images().keypad; }
 
 }  // namespace
 
-Cklavis::Cklavis(CBrentaDlg* owner) : CRowPage(142, owner, kGroupSelector) {}
+Cklavis::Cklavis(PageHost& host) : CRowPage(142, host, kGroupSelector) {}
 
 void Cklavis::OnCreate() {
   CRowPage::OnCreate();
@@ -90,17 +90,17 @@ Transfer::Result Cklavis::WriteOne(Transfer& transfer, int group) {
 }
 
 void Cklavis::ReadGroup() {
-  Transfer transfer(Dlg(), kPiecesPerGroup);
+  Transfer transfer(Host(), kPiecesPerGroup);
   transfer.FinishRead(ReadOne(transfer, selectedPart()));
 }
 
 void Cklavis::WriteGroup() {
-  Transfer transfer(Dlg(), kPiecesPerGroup);
+  Transfer transfer(Host(), kPiecesPerGroup);
   transfer.FinishWrite(WriteOne(transfer, selectedPart()));
 }
 
 void Cklavis::ReadAll() {
-  Transfer transfer(Dlg(), kPiecesPerGroup * keypad::kGroups);
+  Transfer transfer(Host(), kPiecesPerGroup * keypad::kGroups);
   Transfer::Result r;
   keepLabels_ = true;
   for (int g = 0; g < keypad::kGroups && !r.stopped; ++g) {
@@ -113,7 +113,7 @@ void Cklavis::ReadAll() {
 }
 
 void Cklavis::WriteAll() {
-  Transfer transfer(Dlg(), kPiecesPerGroup * keypad::kGroups);
+  Transfer transfer(Host(), kPiecesPerGroup * keypad::kGroups);
   StoreToImage();
   Transfer::Result r;
   for (int g = 0; g < keypad::kGroups && r.complete && !r.stopped; ++g) {

@@ -9,7 +9,7 @@
 class Cklavis : public CRowPage {
   Q_OBJECT
  public:
-  explicit Cklavis(CBrentaDlg* owner);
+  explicit Cklavis(PageHost& host);
 
  protected:
   void OnCreate() override;

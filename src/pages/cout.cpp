@@ -44,7 +44,7 @@ void COut::StoreToImage() {
 }
 
 void COut::ReadBlock() {
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   const Transfer::Result r =
       transfer.Read(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
   if (r.complete) {
@@ -57,7 +57,7 @@ void COut::ReadBlock() {
 void COut::WriteBlock() {
   StoreToImage();
   std::memcpy(Buffer(), Images().outputs, outputs::kSize);
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   const Transfer::Result r =
       transfer.Write(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
   // An answer that neither accepts nor refuses leaves "přenos" standing.

@@ -7,7 +7,7 @@
 class COut : public CPage {
   Q_OBJECT
  public:
-  explicit COut(CBrentaDlg* owner) : CPage(135, owner) {}
+  explicit COut(PageHost& host) : CPage(135, host) {}
 
   void StoreToImage() override;
   void LoadFromImage() override;

@@ -1,6 +1,6 @@
 #include "pages/cpodsystemy.h"
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "panel/blockimages.h"
 #include "pages/transfer.h"
 
@@ -21,12 +21,13 @@ constexpr int kChunkSize = 512;
 
 constexpr int kStrNamePrefix = 210;  // "podsystem"
 constexpr int kStrInactive = 165;    // "neaktivní"
+constexpr int kStrActive = 248;      // "aktivní"
 
 int Chunks(int length) { return (length + kChunkSize - 1) / kChunkSize; }
 
 }  // namespace
 
-CPodsystemy::CPodsystemy(CBrentaDlg* owner) : CRowPage(137, owner, kGroupSelector) {}
+CPodsystemy::CPodsystemy(PageHost& host) : CRowPage(137, host, kGroupSelector) {}
 
 void CPodsystemy::OnCreate() {
   CRowPage::OnCreate();
@@ -55,7 +56,7 @@ void CPodsystemy::ShowRows(int group) {
     const subsystems::Row row = subsystems::LoadRow(Images().subsystems, kRows * group + r);
     SetRowText(kName, r, row.name);
     SetRowText(kDelay, r, row.delay);
-    SetRowText(kActive, r, row.active ? QString::fromUtf8("aktivní") : Str(kStrInactive));
+    SetRowText(kActive, r, Str(row.active ? kStrActive : kStrInactive));
     SetRowText(kStart, r, row.start);
     SetRowText(kEnd, r, row.end);
     SetRowChecked(kEnabled, r, row.enabled);
@@ -69,7 +70,7 @@ void CPodsystemy::LoadFromImage() {
 
 void CPodsystemy::ReadBlock() {
   const int group = selectedPart();
-  Transfer transfer(Dlg(), Chunks(subsystems::kBlockSize));
+  Transfer transfer(Host(), Chunks(subsystems::kBlockSize));
   const Transfer::Result r = transfer.Read(subsystems::kAddress, subsystems::kBlockSize, kTimeout);
   if (r.complete) {
     const uint8_t* block = Buffer();
@@ -87,6 +88,6 @@ void CPodsystemy::WriteBlock() {
   const uint8_t* reserved =
       havePanelReserved_ ? panelReserved_.data() : Images().subsystems + subsystems::kReservedOffset;
   subsystems::BuildWritePayload(Images().subsystems, reserved, Buffer());
-  Transfer transfer(Dlg(), Chunks(subsystems::kWriteSize));
+  Transfer transfer(Host(), Chunks(subsystems::kWriteSize));
   transfer.FinishWrite(transfer.Write(subsystems::kAddress, subsystems::kWriteSize, kTimeout));
 }

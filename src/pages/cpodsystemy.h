@@ -11,7 +11,7 @@
 class CPodsystemy : public CRowPage {
   Q_OBJECT
  public:
-  explicit CPodsystemy(CBrentaDlg* owner);
+  explicit CPodsystemy(PageHost& host);
 
   // Settings file, load: group 0.
   void LoadFromImage() override;

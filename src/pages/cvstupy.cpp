@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstring>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "panel/blockimages.h"
 
 namespace {
@@ -28,25 +28,17 @@ constexpr int kChunksPerModule = 5;  // 4 x 512 + 362
 
 constexpr int kStrNamePrefix = 80;  // "zona "
 constexpr int kStrRestSuffix = 81;  // " - navrat ke klidu "
-constexpr int kStrModes = 93;       // 93..99: the input modes
-constexpr int kStrAllSubsystems = 197;
 
 uint8_t* ModuleImage(int m) { return Images().wired + wired::kModuleSize * m; }
 
 }  // namespace
 
-CVstupy::CVstupy(CBrentaDlg* owner) : CRowPage(134, owner, kModuleSelector) {}
+CVstupy::CVstupy(PageHost& host) : CRowPage(134, host, kModuleSelector) {}
 
 void CVstupy::OnCreate() {
+  // The mode and subsystem combo boxes have their items from the dialog
+  // table; ShowPart() below selects each row's.
   CRowPage::OnCreate();
-  QStringList modes;
-  for (int i = 0; i < wired::kModeItems; ++i) modes << Str(kStrModes + i);
-  QStringList subsystems;
-  for (int i = 0; i < wired::kSubsystemItems - 1; ++i) subsystems << QString::number(i);
-  subsystems << Str(kStrAllSubsystems);
-  FillRowCombos(kMode, modes);
-  FillRowCombos(kSubsystem, subsystems);
-
   if (QRadioButton* alarm = Radio(kAlarmTexts)) {
     alarm->setChecked(true);
     connect(alarm, &QRadioButton::toggled, this, [this](bool on) {
@@ -126,7 +118,7 @@ Transfer::Result CVstupy::WriteOne(Transfer& transfer, int module) {
 
 void CVstupy::ReadModule() {
   const int module = selectedPart();
-  Transfer transfer(Dlg(), kChunksPerModule);
+  Transfer transfer(Host(), kChunksPerModule);
   transfer.FinishRead(ReadOne(transfer, module));
 }
 
@@ -134,12 +126,12 @@ void CVstupy::WriteModule() {
   // The selector always names the shown module outside a walk.
   const int module = shownPart();
   StoreRows(module);
-  Transfer transfer(Dlg(), kChunksPerModule);
+  Transfer transfer(Host(), kChunksPerModule);
   transfer.FinishWrite(WriteOne(transfer, module));
 }
 
 void CVstupy::ReadAll() {
-  Transfer transfer(Dlg(), wired::kModules * kChunksPerModule);
+  Transfer transfer(Host(), wired::kModules * kChunksPerModule);
   Transfer::Result total;
   for (int m = 0; m < wired::kModules && !total.stopped; ++m) {
     SelectPart(m);
@@ -154,7 +146,7 @@ void CVstupy::ReadAll() {
 
 void CVstupy::WriteAll() {
   StoreRows(shownPart());
-  Transfer transfer(Dlg(), wired::kModules * kChunksPerModule);
+  Transfer transfer(Host(), wired::kModules * kChunksPerModule);
   Transfer::Result total;
   for (int m = 0; m < wired::kModules; ++m) {
     SelectPart(m);

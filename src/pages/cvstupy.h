@@ -11,7 +11,7 @@
 class CVstupy : public CRowPage {
   Q_OBJECT
  public:
-  explicit CVstupy(CBrentaDlg* owner);
+  explicit CVstupy(PageHost& host);
 
   wired::TextMode textMode() const { return textMode_; }
 

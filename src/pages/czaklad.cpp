@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <cstring>
 
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "link/panellink.h"
 #include "panel/basicblock.h"
 #include "panel/blockimages.h"
@@ -61,7 +61,7 @@ void CZaklad::OnCreate() {
 }
 
 void CZaklad::Query(uint8_t command, int timeout, int targetEdit) {
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   Status(kStrTransfer);
   const PanelAnswer a = transfer.Ask(Header(command, 0, 0, kOpRead), 0, timeout);
   if (!a.arrived) {
@@ -77,7 +77,7 @@ void CZaklad::Query(uint8_t command, int timeout, int targetEdit) {
 }
 
 void CZaklad::ReadClock() {
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   Status(kStrTransfer);
   const PanelAnswer a = transfer.Ask(Header(kCmdClock, 0, 0, kOpRead), 0, kQueryTimeout);
   if (!a.arrived) {
@@ -101,7 +101,7 @@ void CZaklad::ReadClock() {
 void CZaklad::SetClock() {
   const std::array<uint8_t, kClockSize> payload = ClockPayload(QDateTime::currentDateTime());
   std::memcpy(Buffer(), payload.data(), payload.size());
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   Status(kStrTransfer);
   Transfer::Result r;
   transfer.WriteFrame(Header(kCmdClock, 0, kClockSize, kOpWrite), kClockSize, kQueryTimeout, 0, r);
@@ -115,7 +115,7 @@ void CZaklad::QueryCredit() {
   std::memcpy(rx, payload.constData(), payload.size());
   const QString code = DecodeText8(rx, kCreditSlot);
 
-  Transfer transfer(Dlg(), 1);
+  Transfer transfer(Host(), 1);
   StatusText(code);
   const PanelAnswer a =
       transfer.Ask(Header(kCmdCredit, 0, uint32_t(payload.size()), kOpWrite), int(payload.size()), kCreditTimeout);
@@ -166,7 +166,7 @@ void CZaklad::StoreToImage() {
 }
 
 void CZaklad::ReadBlock() {
-  Transfer transfer(Dlg(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
+  Transfer transfer(Host(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
   const Transfer::Result r = transfer.Read(basic::kAddress, basic::kSize, kBlockTimeout);
   if (r.complete) LoadFromImage();
   transfer.FinishRead(r);
@@ -175,7 +175,7 @@ void CZaklad::ReadBlock() {
 void CZaklad::WriteBlock() {
   StoreToImage();
   std::memcpy(Buffer(), Images().basic, basic::kSize);
-  Transfer transfer(Dlg(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
+  Transfer transfer(Host(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
   const Transfer::Result r = transfer.Write(basic::kAddress, basic::kSize, kBlockTimeout);
   transfer.FinishWrite(r);
 }

@@ -8,7 +8,7 @@
 class CZaklad : public CPage {
   Q_OBJECT
  public:
-  explicit CZaklad(CBrentaDlg* owner) : CPage(132, owner) {}
+  explicit CZaklad(PageHost& host) : CPage(132, host) {}
 
   // The first 26 bytes of the receive buffer become the image and are shown.
   void LoadFromImage() override;

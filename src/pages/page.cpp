@@ -1,9 +1,10 @@
 #include "pages/page.h"
 
-#include "app/cbrentadlg.h"
-#include "app/dialogtable.h"
+#include "link/panellink.h"
+#include "pages/dialogtable.h"
+#include "pages/pagehost.h"
 
-CPage::CPage(int dialogId, CBrentaDlg* owner) : QWidget(nullptr), dialogId_(dialogId), owner_(owner) {}
+CPage::CPage(int dialogId, PageHost& host) : QWidget(nullptr), dialogId_(dialogId), host_(host) {}
 
 QString CPage::caption() const {
   const DialogTemplate& dialog = DialogTable(dialogId_);
@@ -15,6 +16,12 @@ void CPage::EnsureCreated() {
   created_ = true;
   controls_ = BuildDialog(this, DialogTable(dialogId_));
   OnCreate();
+  // One command at a time: while the link is busy, the page's command
+  // buttons are disabled; a page created during a command starts so.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    connect(&Link(), &PanelLink::busyChanged, b, [b](bool busy) { b->setEnabled(!busy); });
+    if (Link().busy()) b->setEnabled(false);
+  }
   // A widget created under a parent that is already on screen stays hidden
   // until it is shown itself: pages created the first time their tab opens
   // would otherwise be blank. Controls the table hides stay hidden.
@@ -28,12 +35,12 @@ void CPage::OnClick(int id, std::function<void()> handler) {
   if (QPushButton* b = Button(id)) connect(b, &QPushButton::clicked, this, [h = std::move(handler)] { h(); });
 }
 
-PanelLink& CPage::Link() const { return owner_->link(); }
-uint8_t* CPage::Buffer() const { return owner_->buffer().data(); }
+PanelLink& CPage::Link() const { return host_.link(); }
+uint8_t* CPage::Buffer() const { return host_.buffer().data(); }
 
-void CPage::Status(int stringId) { owner_->SetStatusString(stringId); }
-void CPage::StatusNumber(int n) { owner_->SetStatusText(QString::number(n)); }
-void CPage::StatusText(const QString& text) { owner_->SetStatusText(text); }
+void CPage::Status(int stringId) { host_.SetStatusString(stringId); }
+void CPage::StatusNumber(int n) { host_.SetStatusText(QString::number(n)); }
+void CPage::StatusText(const QString& text) { host_.SetStatusText(text); }
 
 RequestHeader CPage::Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const {
   RequestHeader h;
@@ -41,6 +48,6 @@ RequestHeader CPage::Header(uint8_t command, uint32_t address, uint32_t length, 
   h.address = address;
   h.length = length;
   h.operation = operation;
-  owner_->FillPassword(h);
+  host_.FillPassword(h);
   return h;
 }

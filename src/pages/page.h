@@ -1,6 +1,6 @@
 // Base of the nine configuration pages: builds its controls from its dialog
 // table the first time it is created, finds controls by id, and reaches the
-// main window's status line, password field and link.
+// status line, password field and link through its PageHost.
 #pragma once
 
 #include <QCheckBox>
@@ -13,13 +13,13 @@
 
 #include "link/frame.h"
 
-class CBrentaDlg;
+class PageHost;
 class PanelLink;
 
 class CPage : public QWidget {
   Q_OBJECT
  public:
-  CPage(int dialogId, CBrentaDlg* owner);
+  CPage(int dialogId, PageHost& host);
 
   int dialogId() const { return dialogId_; }
   QString caption() const;
@@ -27,6 +27,8 @@ class CPage : public QWidget {
   // Whether the page's controls exist yet.
   bool isCreated() const { return created_; }
   // Builds the controls from the dialog table (once), then runs OnCreate().
+  // The page's command buttons follow the link's busy state from then on:
+  // disabled while a command runs.
   void EnsureCreated();
 
   // Controls into the block image, and block image into the controls, for
@@ -61,9 +63,9 @@ class CPage : public QWidget {
   // Runs `handler` when button `id` is clicked.
   void OnClick(int id, std::function<void()> handler);
 
-  CBrentaDlg& Dlg() const { return *owner_; }
+  PageHost& Host() const { return host_; }
   PanelLink& Link() const;
-  // The window's transfer buffer (payloads out, answers in).
+  // The host's transfer buffer (payloads out, answers in).
   uint8_t* Buffer() const;
 
   // Status line.
@@ -71,12 +73,12 @@ class CPage : public QWidget {
   void StatusNumber(int n);
   void StatusText(const QString& text);
 
-  // A request header with the password bytes of the main window's field.
+  // A request header with the password bytes of the host's password field.
   RequestHeader Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const;
 
  private:
   int dialogId_;
-  CBrentaDlg* owner_;
+  PageHost& host_;
   bool created_ = false;
   QHash<int, QWidget*> controls_;
 };

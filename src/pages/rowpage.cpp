@@ -9,7 +9,7 @@ int ComboSelection(const QComboBox* combo) {
   return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
-CRowPage::CRowPage(int dialogId, CBrentaDlg* owner, int selectorId) : CPage(dialogId, owner), selectorId_(selectorId) {}
+CRowPage::CRowPage(int dialogId, PageHost& host, int selectorId) : CPage(dialogId, host), selectorId_(selectorId) {}
 
 int CRowPage::selectedPart() const {
   const QComboBox* selector = Selector();
@@ -76,14 +76,4 @@ void CRowPage::SetRowItem(int baseId, int row, int index) {
   if (!combo) return;
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
   if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(QString());
-}
-
-void CRowPage::FillRowCombos(int baseId, const QStringList& items) {
-  for (int row = 0; row < kRows; ++row) {
-    if (QComboBox* combo = Combo(baseId + row)) {
-      combo->clear();
-      combo->addItems(items);
-      combo->setCurrentIndex(0);
-    }
-  }
 }

@@ -31,7 +31,7 @@ class CRowPage : public CPage {
   static constexpr int kRows = 16;
 
   // `selectorId`: the combo box whose item index is the part number.
-  CRowPage(int dialogId, CBrentaDlg* owner, int selectorId);
+  CRowPage(int dialogId, PageHost& host, int selectorId);
 
   // The part the rows show.
   int shownPart() const { return shown_; }
@@ -73,8 +73,6 @@ class CRowPage : public CPage {
   // Selects item `index` of a row's combo box; an index without an item
   // leaves it without a selection (and with an empty text).
   void SetRowItem(int baseId, int row, int index);
-  // Fills the combo boxes of a column with `items`, item 0 selected.
-  void FillRowCombos(int baseId, const QStringList& items);
 
  private:
   void OnSelectorChanged(int index);

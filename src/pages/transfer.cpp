@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/cbrentadlg.h"
 #include "link/chunks.h"
+#include "link/panellink.h"
+#include "pages/pagehost.h"
 
 std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
   std::vector<Chunk> plan;
@@ -18,37 +19,37 @@ std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
 // The pages read each chunk once (a failed chunk fails its unit); writes are
 // sent again, and every send of a write without an answer shows the read
 // error text.
-Transfer::Transfer(CBrentaDlg& dlg, int totalChunks)
-    : dlg_(dlg), policy_(dlg.link(), [&dlg](RequestHeader& h) { dlg.FillPassword(h); }, 0) {
+Transfer::Transfer(PageHost& host, int totalChunks)
+    : host_(host), policy_(host.link(), [&host](RequestHeader& h) { host.FillPassword(h); }, 0) {
   policy_.stopRequested = [this] { return stopRequested(); };
-  policy_.onAttemptFailed = [this] { dlg_.SetStatusString(kStrReadError); };
-  dlg_.BeginTransfer(totalChunks);
+  policy_.onAttemptFailed = [this] { host_.SetStatusString(kStrReadError); };
+  host_.BeginTransfer(totalChunks);
 }
 
-Transfer::~Transfer() { dlg_.EndTransfer(); }
+Transfer::~Transfer() { host_.EndTransfer(); }
 
-bool Transfer::stopRequested() const { return dlg_.stopRequested(); }
+bool Transfer::stopRequested() const { return host_.stopRequested(); }
 
 void Transfer::ShowWord(TransferWord word) {
   switch (word) {
-    case TransferWord::kRead: dlg_.SetStatusString(kStrRead); break;
-    case TransferWord::kReadError: dlg_.SetStatusString(kStrReadError); break;
-    case TransferWord::kSaved: dlg_.SetStatusString(kStrSaved); break;
-    case TransferWord::kSaveError: dlg_.SetStatusString(kStrSaveError); break;
-    case TransferWord::kWrongPassword: dlg_.SetStatusString(kStrWrongPassword); break;
-    case TransferWord::kInterrupted: dlg_.SetStatusString(kStrInterrupted); break;
-    case TransferWord::kPortLost: dlg_.ShowPortLost(); break;
+    case TransferWord::kRead: host_.SetStatusString(kStrRead); break;
+    case TransferWord::kReadError: host_.SetStatusString(kStrReadError); break;
+    case TransferWord::kSaved: host_.SetStatusString(kStrSaved); break;
+    case TransferWord::kSaveError: host_.SetStatusString(kStrSaveError); break;
+    case TransferWord::kWrongPassword: host_.SetStatusString(kStrWrongPassword); break;
+    case TransferWord::kInterrupted: host_.SetStatusString(kStrInterrupted); break;
+    case TransferWord::kPortLost: host_.ShowPortLost(); break;
   }
 }
 
 Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int bufferOffset, int chunkSize,
                                 bool showCounter) {
   Result result;
-  dlg_.SetStatusString(startString_);
-  const std::span<uint8_t> buffer = dlg_.buffer();
+  host_.SetStatusString(startString_);
+  const std::span<uint8_t> buffer = host_.buffer();
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
-    if (dlg_.link().hasLostPort()) {
+    if (host_.link().hasLostPort()) {
       result.portLost = true;
       result.complete = false;
       break;
@@ -67,18 +68,18 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
     }
     if (r == ChunkResult::kWrongPassword) result.wrongPassword = true;
     if (r != ChunkResult::kDone) result.complete = false;
-    dlg_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
+    host_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
                          : r == ChunkResult::kWrongPassword ? kStrWrongPassword
                                                             : kStrReadError);
     ++done;
-    if (showCounter) dlg_.SetStatusText(QString::number(done));
-    dlg_.StepTransfer();
+    if (showCounter) host_.SetStatusText(QString::number(done));
+    host_.StepTransfer();
   }
   return result;
 }
 
 bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int bufferOffset, Result& result) {
-  const std::span<uint8_t> buffer = dlg_.buffer();
+  const std::span<uint8_t> buffer = host_.buffer();
   const size_t at = std::min<size_t>(size_t(bufferOffset), buffer.size());
   const size_t n = std::min<size_t>(size_t(std::max(payloadLength, 0)), buffer.size() - at);
   PanelAnswer got;
@@ -89,29 +90,29 @@ bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int b
     return false;
   }
   lastStatus_ = got.status;
-  if (got.status == kStatusAccepted) dlg_.SetStatusString(kStrSaved);
+  if (got.status == kStatusAccepted) host_.SetStatusString(kStrSaved);
   if (got.wrongPassword()) {
-    dlg_.SetStatusString(kStrWrongPassword);
+    host_.SetStatusString(kStrWrongPassword);
     result.wrongPassword = true;
   }
   return true;
 }
 
 PanelAnswer Transfer::Ask(RequestHeader h, int payloadLength, int timeout) {
-  const std::span<uint8_t> buffer = dlg_.buffer();
+  const std::span<uint8_t> buffer = host_.buffer();
   const size_t n = std::min<size_t>(size_t(std::max(payloadLength, 0)), buffer.size());
   const std::vector<uint8_t> payload(buffer.begin(), buffer.begin() + n);
-  dlg_.FillPassword(h);
-  return dlg_.link().Ask(h, payload, buffer, timeout);
+  host_.FillPassword(h);
+  return host_.link().Ask(h, payload, buffer, timeout);
 }
 
 Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int bufferOffset, int chunkSize,
                                  bool showCounter) {
   Result result;
-  dlg_.SetStatusString(startString_);
+  host_.SetStatusString(startString_);
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
-    if (dlg_.link().hasLostPort()) {
+    if (host_.link().hasLostPort()) {
       result.portLost = true;
       result.complete = false;
       break;
@@ -131,8 +132,8 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
       break;
     }
     ++done;
-    if (showCounter) dlg_.SetStatusText(QString::number(done));
-    dlg_.StepTransfer();
+    if (showCounter) host_.SetStatusText(QString::number(done));
+    host_.StepTransfer();
   }
   return result;
 }

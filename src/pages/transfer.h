@@ -12,7 +12,7 @@
 #include "link/transferpolicy.h"
 #include "link/frame.h"
 
-class CBrentaDlg;
+class PageHost;
 
 // One chunk of a block transfer: `length` bytes at block offset `offset`.
 struct Chunk {
@@ -41,12 +41,12 @@ class Transfer {
 
   static constexpr int kWriteResends = TransferPolicy::kResends;
 
-  Transfer(CBrentaDlg& dlg, int totalChunks);
+  Transfer(PageHost& host, int totalChunks);
   ~Transfer();
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
-  // Reads `length` bytes at `address` into the window's transfer buffer at
+  // Reads `length` bytes at `address` into the host's transfer buffer at
   // `bufferOffset` in chunks of `chunkSize`. Per chunk: the chunk's result
   // text, then the chunk counter. A chunk counts only if its answer carries
   // exactly the asked length and no 'h'; the read goes on after a failed
@@ -90,7 +90,7 @@ class Transfer {
  private:
   void ShowWord(TransferWord word);
 
-  CBrentaDlg& dlg_;
+  PageHost& host_;
   TransferPolicy policy_;
   int startString_ = kStrTransfer;
   uint8_t lastStatus_ = 0;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/cfgplan.h"
+#include "panel/cfgplan.h"
 
 // Write chunks of each slice of a *.cfg file, in file order.
 using CfgChunkPlan = std::array<std::vector<CfgChunk>, kCfgSliceCount>;

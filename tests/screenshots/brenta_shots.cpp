@@ -23,7 +23,7 @@
 
 #include "app/cbrentaapp.h"
 #include "app/cbrentadlg.h"
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 #include "app/portsearch.h"
 #include "pages/page.h"
 #include "person.h"

@@ -1,4 +1,4 @@
-#include "app/prompts.h"
+#include "pages/prompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/dialogtable.h"
+#include "pages/dialogtable.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>

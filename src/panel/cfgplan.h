@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/cfglayout.h"
+#include "panel/cfglayout.h"
 #include "link/chunks.h"
 
 enum class CfgDirection { kRead, kWrite };
