@@ -25,6 +25,7 @@ namespace {
 const QList<int> kDialogs = {102, 132, 134, 140, 135, 136, 137, 142, 139, 141};
 
 QString ResourceText(const QString& path) {
+  PanelStr(1);  // the string table's resource is registered on first use
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -238,7 +239,7 @@ class TestDialogTable : public QObject {
 
   void stringTableIsClean() {
     QStringList problems;
-    const QHash<int, QString> table = ParseStringTable(ResourceText(":/strings.tsv"), &problems);
+    const QHash<int, QString> table = ParseStringTable(ResourceText(":/panel/strings.tsv"), &problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
       QVERIFY2(it.key() >= 1 && it.key() <= 300, qPrintable(QString::number(it.key())));

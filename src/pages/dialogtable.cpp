@@ -1,5 +1,7 @@
 #include "pages/dialogtable.h"
 
+#include "panel/paneltext.h"
+
 #include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,34 +56,6 @@ QString ReadResource(const QString& path) {
 
 // "\n" and "\t" written as two characters stand for a line break and a tab,
 // "\\" for one backslash.
-QString Unescape(const QString& s) {
-  if (!s.contains(QLatin1Char('\\'))) return s;
-  QString out;
-  out.reserve(s.size());
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const QChar c = s.at(i);
-    if (c == QLatin1Char('\\') && i + 1 < s.size()) {
-      const QChar n = s.at(i + 1);
-      if (n == QLatin1Char('n')) { out += QLatin1Char('\n'); ++i; continue; }
-      if (n == QLatin1Char('t')) { out += QLatin1Char('\t'); ++i; continue; }
-      if (n == QLatin1Char('\\')) { out += QLatin1Char('\\'); ++i; continue; }
-    }
-    out += c;
-  }
-  return out;
-}
-
-// Table lines without the trailing carriage return; comments and blank lines
-// come back empty so that line numbers stay right.
-QStringList DataLines(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) line.clear();
-  }
-  return lines;
-}
-
 bool ToInt(const QString& s, int* value) {
   bool ok = false;
   *value = s.toInt(&ok);
@@ -271,7 +245,7 @@ QWidget* CreateControl(QWidget* parent, const ControlTemplate& c, const Units& u
 DialogTemplate ParseDialogTable(const QString& text, QStringList* problems) {
   DialogTemplate dialog;
   bool haveHeader = false;
-  const QStringList lines = DataLines(text);
+  const QStringList lines = TableDataLines(text);
   QList<int> seen;
   for (int n = 0; n < lines.size(); ++n) {
     const QString& line = lines.at(n);
@@ -292,7 +266,7 @@ DialogTemplate ParseDialogTable(const QString& text, QStringList* problems) {
       dialog.width = width;
       dialog.height = height;
       dialog.captionStringId = captionId;
-      dialog.caption = f.size() > 5 ? Unescape(f.at(5)) : QString();
+      dialog.caption = f.size() > 5 ? UnescapeTableText(f.at(5)) : QString();
       haveHeader = true;
       continue;
     }
@@ -320,7 +294,7 @@ DialogTemplate ParseDialogTable(const QString& text, QStringList* problems) {
       Note(problems, lineNo, QStringLiteral("bad string id '%1'").arg(f.at(6)));
       continue;
     }
-    c.text = f.size() > 7 ? Unescape(f.at(7)) : QString();
+    c.text = f.size() > 7 ? UnescapeTableText(f.at(7)) : QString();
     bool flagsOk = true;
     if (f.size() > 8 && !f.at(8).isEmpty()) {
       for (const QString& flag : f.at(8).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -358,24 +332,6 @@ DialogTemplate ParseDialogTable(const QString& text, QStringList* problems) {
   }
   if (!haveHeader) Note(problems, lines.size(), QStringLiteral("no dialog line"));
   return dialog;
-}
-
-QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems) {
-  QHash<int, QString> table;
-  const QStringList lines = DataLines(text);
-  for (int n = 0; n < lines.size(); ++n) {
-    const QString& line = lines.at(n);
-    if (line.isEmpty()) continue;
-    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-    int id = 0;
-    if (tab < 0 || !ToInt(line.left(tab), &id) || id < 1) {
-      Note(problems, n + 1, QStringLiteral("expected id<TAB>text"));
-      continue;
-    }
-    if (table.contains(id)) Note(problems, n + 1, QStringLiteral("id %1 used twice").arg(id));
-    table.insert(id, Unescape(line.mid(tab + 1)));
-  }
-  return table;
 }
 
 QStringList ItemsFromFlags(const QStringList& flags) {
@@ -434,15 +390,7 @@ const DialogTemplate& DialogTable(int dialogId) {
   return cache.emplace(dialogId, dialog).first->second;
 }
 
-QString Str(int id) {
-  static const QHash<int, QString> table = [] {
-    QStringList problems;
-    QHash<int, QString> t = ParseStringTable(ReadResource(QStringLiteral(":/strings.tsv")), &problems);
-    for (const QString& p : problems) qWarning("strings.tsv %s", qPrintable(p));
-    return t;
-  }();
-  return table.value(id, QStringLiteral(" "));
-}
+QString Str(int id) { return PanelStr(id); }
 
 QRect DialogRect(const QFont& font, int x, int y, int w, int h) {
   return ToPixels(BaseUnits(font), x, y, w, h);

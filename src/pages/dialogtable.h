@@ -3,6 +3,7 @@
 // described in res/dialogs/README.md.
 #pragma once
 
+#include "panel/paneltext.h"
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -50,11 +51,11 @@ QHash<int, QWidget*> BuildDialog(QWidget* parent, const DialogTemplate& dialog);
 // (an exclusive group refuses to uncheck its checked button otherwise).
 void ClearRadioGroup(QAbstractButton* member);
 
-// Plain parsers behind DialogTable and Str, for data given as text. Problems
-// (malformed lines, unknown kinds or flags) are appended to `problems` and
-// the offending line is skipped.
+// Plain parser behind DialogTable, for data given as text (the string table's
+// is ParseStringTable in panel/paneltext.h). Problems (malformed lines,
+// unknown kinds or flags) are appended to `problems` and the offending line
+// is skipped.
 DialogTemplate ParseDialogTable(const QString& text, QStringList* problems = nullptr);
-QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems = nullptr);
 
 // Items a combo box or list box gets from its `items...` flags, in order.
 QStringList ItemsFromFlags(const QStringList& flags);

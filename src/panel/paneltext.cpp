@@ -7,47 +7,61 @@
 // Outside any namespace: the resource's initialiser is a global function.
 static void InitResource() { Q_INIT_RESOURCE(panelstrings); }
 
-namespace {
+QStringList TableDataLines(const QString& text) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) line.clear();
+  }
+  return lines;
+}
 
-// "\n", "\t" and "\\" in a text of the table.
-QString Unescape(const QString& s) {
+QString UnescapeTableText(const QString& s) {
+  if (!s.contains(QLatin1Char('\\'))) return s;
   QString out;
   out.reserve(s.size());
   for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
-      const QChar n = s[i + 1];
-      if (n == QLatin1Char('n') || n == QLatin1Char('t') || n == QLatin1Char('\\')) {
-        out += n == QLatin1Char('n') ? QLatin1Char('\n') : n == QLatin1Char('t') ? QLatin1Char('\t') : n;
-        ++i;
-        continue;
-      }
+    const QChar c = s.at(i);
+    if (c == QLatin1Char('\\') && i + 1 < s.size()) {
+      const QChar n = s.at(i + 1);
+      if (n == QLatin1Char('n')) { out += QLatin1Char('\n'); ++i; continue; }
+      if (n == QLatin1Char('t')) { out += QLatin1Char('\t'); ++i; continue; }
+      if (n == QLatin1Char('\\')) { out += QLatin1Char('\\'); ++i; continue; }
     }
-    out += s[i];
+    out += c;
   }
   return out;
 }
 
-QHash<int, QString> ReadTable() {
-  InitResource();
+QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems) {
   QHash<int, QString> table;
-  QFile file(QStringLiteral(":/panel/strings.tsv"));
-  if (!file.open(QIODevice::ReadOnly)) return table;
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-  for (QString line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.startsWith(QLatin1Char('#'))) continue;
+  const QStringList lines = TableDataLines(text);
+  for (int n = 0; n < lines.size(); ++n) {
+    const QString& line = lines.at(n);
+    if (line.isEmpty()) continue;
     const qsizetype tab = line.indexOf(QLatin1Char('\t'));
     bool ok = false;
     const int id = tab > 0 ? line.left(tab).toInt(&ok) : 0;
-    if (ok && id >= 1) table.insert(id, Unescape(line.mid(tab + 1)));
+    if (!ok || id < 1) {
+      if (problems) problems->append(QStringLiteral("line %1: expected id<TAB>text").arg(n + 1));
+      continue;
+    }
+    if (table.contains(id) && problems) problems->append(QStringLiteral("line %1: id %2 used twice").arg(n + 1).arg(id));
+    table.insert(id, UnescapeTableText(line.mid(tab + 1)));
   }
   return table;
 }
 
-}  // namespace
-
 QString PanelStr(int id) {
-  static const QHash<int, QString> table = ReadTable();
+  static const QHash<int, QString> table = [] {
+    InitResource();
+    QFile file(QStringLiteral(":/panel/strings.tsv"));
+    QStringList problems;
+    QHash<int, QString> t;
+    if (file.open(QIODevice::ReadOnly)) t = ParseStringTable(QString::fromUtf8(file.readAll()), &problems);
+    for (const QString& p : problems) qWarning("strings.tsv %s", qPrintable(p));
+    return t;
+  }();
   return table.value(id, QStringLiteral(" "));
 }
 

@@ -4,7 +4,21 @@
 // :/panel/strings.tsv, the same file the dialogs take their captions from.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+// Lines of a table file (the string table, the dialog tables) without the
+// trailing carriage return; comments and blank lines come back empty so that
+// line numbers stay right.
+QStringList TableDataLines(const QString& text);
+
+// "\n", "\t" and "\\" in a text of a table file.
+QString UnescapeTableText(const QString& s);
+
+// The string table's "id<TAB>text" lines; a line that is not one, or an id
+// used twice, is noted in `problems` with its line number.
+QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems = nullptr);
 
 // Text `id` of the string table; ids without a text hold a single blank " ".
 QString PanelStr(int id);
