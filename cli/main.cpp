@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "clidiff.h"
+#include "clilists.h"
 #include "cliargs.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
@@ -129,6 +130,9 @@ int Run(const CliArgs& args) {
     Print(stdout, report);
     return rc;
   }
+  if (args.command == CliCommand::kExport) return RunExport(args.list, args.file, args.csvFile, args.withCodes, Say);
+  if (args.command == CliCommand::kImport)
+    return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
   QByteArray input;
   CfgChunkPlan changed;
   const bool onlyChanged = args.command == CliCommand::kRestore && !args.changedFrom.isEmpty();
@@ -222,6 +226,9 @@ int Run(const CliArgs& args) {
     case CliCommand::kNone:
     case CliCommand::kHelp:
     case CliCommand::kDiff:
+    case CliCommand::kExport:
+    case CliCommand::kImport:
+    case CliCommand::kReport:
       break;
   }
   return kExitUsage;
