@@ -281,6 +281,13 @@ void CsvListsTest::cliBadRowsWriteNothing() {
   QVERIFY2(run.err.contains("line 3: podsystém: 99999 is out of range"), run.err.constData());
   QVERIFY(!QFile::exists(out));
   QVERIFY(run.out.isEmpty());
+  // A NEW.cfg that cannot be written: exit 1, nothing left behind.
+  const QString good = File(QStringLiteral("good.csv"), QStringLiteral("uživatel,název,podsystém\r\n1,Jana,0\r\n").toUtf8());
+  const QString nowhere = home_.filePath(QStringLiteral("missing/new.cfg"));
+  run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, good, QStringLiteral("-o"), nowhere});
+  QCOMPARE(run.exitCode, int(kExitUsage));
+  QVERIFY2(run.err.contains("cannot write"), run.err.constData());
+  QVERIFY(!QFile::exists(home_.filePath(QStringLiteral("missing"))));
   // Command lines that cannot be run.
   QCOMPARE(Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv}).exitCode, int(kExitUsage));
   QCOMPARE(Run({QStringLiteral("export"), QStringLiteral("relays"), cfg, csv}).exitCode, int(kExitUsage));
