@@ -182,6 +182,9 @@ void CsvListsTest::badRows_data() {
   QTest::newRow("character outside the code page")
       << CsvList::kUsers << users << QStringLiteral("1,Jana,0\n2,Petr,0\n3,Wang 中,0\n") << 4
       << QStringLiteral("\"中\" is not in the panel's code page");
+  QTest::newRow("code outside the code page, not repeated")
+      << CsvList::kUsers << QStringLiteral("uživatel,název,podsystém,heslo\n") << QStringLiteral("1,Jana,0,12中4\n")
+      << 2 << QStringLiteral("heslo: a character is not in the panel's code page");
   QTest::newRow("subsystem out of range") << CsvList::kUsers << users << QStringLiteral("1,Jana,300\n") << 2
                                           << QStringLiteral("300 is out of range 0 to 255");
   QTest::newRow("user number out of range") << CsvList::kUsers << users << QStringLiteral("257,Jana,0\n") << 2
@@ -246,6 +249,7 @@ void CsvListsTest::badRows() {
   QVERIFY2(problems.size() == 1, qPrintable(report));
   QCOMPARE(problems[0].line, line);
   QVERIFY2(problems[0].reason.contains(reason), qPrintable(report));
+  QVERIFY2(!report.contains(QStringLiteral("12中4")), qPrintable(report));
   // The good rows before the bad one changed nothing either.
   QCOMPARE(after, image);
 }

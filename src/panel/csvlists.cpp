@@ -138,9 +138,13 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     case FieldKind::kPhoneNumber: {
       for (QChar ch : text) {
         if (ch == QLatin1Char('?')) continue;
-        if (ch.isSurrogate() || EncodeText8(QString(ch)) == "?")
+        if (ch.isSurrogate() || EncodeText8(QString(ch)) == "?") {
+          // A keypad code's characters are not repeated in the report.
+          if (f.kind == FieldKind::kSecret)
+            return QStringLiteral("a character is not in the panel's code page (Windows-1250): it would become '?'");
           return QStringLiteral("\"%1\" is not in the panel's code page (Windows-1250): it would become '?'")
               .arg(ch.isSurrogate() ? text.mid(text.indexOf(ch), 2) : QString(ch));
+        }
       }
       const int room = f.size - 1;
       if (text.size() > room)

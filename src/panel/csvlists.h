@@ -14,7 +14,8 @@
 // byte: a text too long for its slot, a character the panel's code page
 // (Windows-1250) lacks, a number out of range, an unknown zone or item, a
 // missing column or row number are reported with the line they are on, and
-// then nothing changes. Rows the file does not list keep their values; a
+// then nothing changes. Columns it does not know are passed over (a
+// spreadsheet's notes). Rows the file does not list keep their values; a
 // value whose text is the one the export would write keeps its bytes, so an
 // exported list imports back to the same bytes.
 #pragma once
