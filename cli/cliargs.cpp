@@ -1,6 +1,7 @@
 #include "cliargs.h"
 
 #include "clitext.h"
+#include "panel/csvlists.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
     }
     if (arg == QLatin1String("--show-codes")) {
       a.showCodes = true;
+      continue;
+    }
+    if (arg == QLatin1String("--with-codes")) {
+      a.withCodes = true;
       continue;
     }
     if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
@@ -110,6 +115,15 @@ CliArgs ParseCliArgs(const QStringList& args) {
   } else if (command == QLatin1String("diff")) {
     a.command = CliCommand::kDiff;
     problem = expect(2, "diff A.cfg B.cfg [--show-codes]");
+  } else if (command == QLatin1String("export")) {
+    a.command = CliCommand::kExport;
+    problem = expect(3, "export KIND FILE.cfg OUT.csv [--with-codes]");
+  } else if (command == QLatin1String("import")) {
+    a.command = CliCommand::kImport;
+    problem = expect(3, "import KIND FILE.cfg IN.csv -o NEW.cfg");
+  } else if (command == QLatin1String("report")) {
+    a.command = CliCommand::kReport;
+    problem = expect(2, "report FILE.cfg OUT.pdf");
   } else {
     return Fail(QStringLiteral("unknown command \"%1\"").arg(command));
   }
@@ -122,8 +136,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
   if (!problem.isEmpty()) return fail(problem);
   if (a.setClock && a.command != CliCommand::kClock)
     return fail(QStringLiteral("--set belongs to the clock command"));
-  if (haveOutput && a.command != CliCommand::kRead)
-    return fail(QStringLiteral("-o belongs to the read command"));
+  if (haveOutput && a.command != CliCommand::kRead && a.command != CliCommand::kImport)
+    return fail(QStringLiteral("-o belongs to the read and import commands"));
+  if (a.withCodes && a.command != CliCommand::kExport)
+    return Fail(QStringLiteral("--with-codes belongs to the export command"));
   if (a.showCodes && a.command != CliCommand::kDiff)
     return Fail(QStringLiteral("--show-codes belongs to the diff command"));
   if (!a.changedFrom.isEmpty() && a.command != CliCommand::kRestore)
@@ -135,6 +151,27 @@ CliArgs ParseCliArgs(const QStringList& args) {
     return a;
   }
 
+  if (a.command == CliCommand::kExport || a.command == CliCommand::kImport) {
+    if (!CsvListByName(positional[0]))
+      return Fail(QStringLiteral("KIND must be one of %1").arg(CsvListNames().join(QStringLiteral(", "))));
+    if (positional[1].isEmpty() || positional[2].isEmpty()) return Fail(QStringLiteral("both files must be named"));
+    if (a.command == CliCommand::kImport && !haveOutput)
+      return Fail(QStringLiteral("import needs -o NEW.cfg: the file the new settings go to"));
+    a.list = positional[0];
+    a.csvFile = positional[2];
+    if (a.command == CliCommand::kExport) {
+      a.file = positional[1];
+    } else {
+      a.otherFile = positional[1];  // the settings the list goes into; a.file is -o
+    }
+    return a;
+  }
+  if (a.command == CliCommand::kReport) {
+    if (positional[0].isEmpty() || positional[1].isEmpty()) return Fail(QStringLiteral("both files must be named"));
+    a.file = positional[0];
+    a.pdfFile = positional[1];
+    return a;
+  }
   if (a.command == CliCommand::kRead || a.command == CliCommand::kWrite) {
     const std::optional<uint32_t> address = ParseNumber(positional[0]);
     if (!address) return Fail(QStringLiteral("ADDR \"%1\" is not a number").arg(positional[0]));
@@ -183,6 +220,17 @@ QString CliUsage() {
       "                           list every setting that differs between two settings\n"
       "                           files, after a count line; keypad codes show as ••••\n"
       "                           unless --show-codes; no panel needed\n"
+      "  export KIND FILE.cfg OUT.csv [--with-codes]\n"
+      "                           write one list of FILE.cfg as CSV (UTF-8, header row of\n"
+      "                           the field labels); KIND is numbers, users, wired,\n"
+      "                           wireless or subsystems; keypad codes only with\n"
+      "                           --with-codes; no panel needed\n"
+      "  import KIND FILE.cfg IN.csv -o NEW.cfg\n"
+      "                           write NEW.cfg: FILE.cfg with the list read from IN.csv;\n"
+      "                           any bad row is reported with its line and then no\n"
+      "                           file is written; no panel needed\n"
+      "  report FILE.cfg OUT.pdf  print the whole configuration of FILE.cfg as a PDF\n"
+      "                           (A4, keypad codes masked); no panel needed\n"
       "ADDR and LEN are decimal or 0x-hex. Blocks move in chunks of at most 512 bytes.\n"
       "\n"
       "Options:\n"
@@ -200,5 +248,7 @@ QString CliUsage() {
       "4 wrong password (restore writes on and ends with 4).\n"
       "diff: 0 the files hold the same settings, 1 they differ, 2 a file is not a\n"
       "settings file or cannot be read, or a bad command line.\n"
+      "export, import, report: 0 done; 1 bad command line, a file that cannot be read\n"
+      "or written, or (import) rows that cannot be taken.\n"
       "On a terminal, backup and restore show their progress on standard error.\n");
 }

@@ -1,6 +1,9 @@
 // The command line of brenta-cli:
 //   brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND
 //   brenta-cli diff A.cfg B.cfg [--show-codes]
+//   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
+//   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
+//   brenta-cli report FILE.cfg OUT.pdf
 // and its exit codes.
 #pragma once
 
@@ -37,6 +40,9 @@ enum class CliCommand {
   kBackup,
   kRestore,
   kDiff,
+  kExport,
+  kImport,
+  kReport,
 };
 
 struct CliArgs {
@@ -55,6 +61,10 @@ struct CliArgs {
   QString otherFile;      // diff A B: B
   QString changedFrom;    // restore --changed-from OLD: OLD
   bool showCodes = false; // diff --show-codes
+  bool withCodes = false; // export --with-codes
+  QString list;           // export, import: numbers, users, wired, wireless, subsystems
+  QString csvFile;        // export OUT.csv, import IN.csv
+  QString pdfFile;        // report OUT.pdf
 
   bool ok() const { return error.isEmpty(); }
 };

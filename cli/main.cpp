@@ -1,6 +1,9 @@
 // brenta-cli: the panel link from the command line, for installers' scripts
 // and for diagnosis. See CliUsage() for the commands and exit codes.
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <memory>
 #include <QDateTime>
 #include <QFile>
 #include <csignal>
@@ -8,6 +11,7 @@
 #include <unistd.h>
 
 #include "clidiff.h"
+#include "clilists.h"
 #include "cliargs.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
@@ -16,6 +20,7 @@
 #include "link/settings.h"
 #include "panelbackup.h"
 #include "panelclient.h"
+#include "report/configreport.h"
 
 namespace {
 
@@ -122,13 +127,33 @@ int ReadChangedPlan(const CliArgs& args, QByteArray* input, CfgChunkPlan* plan) 
   return rc;
 }
 
+// report FILE.cfg OUT.pdf: the printed report of the whole settings file.
+int RunReport(const CliArgs& args) {
+  QByteArray image;
+  QString reason;
+  if (!ReadSettingsFile(args.file, &image, &reason)) {
+    Say(reason);
+    return kExitUsage;
+  }
+  const QByteArray pdf = ConfigReportPdf(image, QFileInfo(args.file).fileName(), QDateTime::currentDateTime());
+  if (!WriteFileSafely(args.pdfFile, pdf, &reason)) {
+    Say(QStringLiteral("cannot write %1: %2").arg(args.pdfFile, reason));
+    return kExitUsage;
+  }
+  return kExitDone;
+}
+
 int Run(const CliArgs& args) {
+  if (args.command == CliCommand::kReport) return RunReport(args);
   if (args.command == CliCommand::kDiff) {
     QString report;
     const int rc = RunDiff(args.file, args.otherFile, args.showCodes, &report, Say);
     Print(stdout, report);
     return rc;
   }
+  if (args.command == CliCommand::kExport) return RunExport(args.list, args.file, args.csvFile, args.withCodes, Say);
+  if (args.command == CliCommand::kImport)
+    return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
   QByteArray input;
   CfgChunkPlan changed;
   const bool onlyChanged = args.command == CliCommand::kRestore && !args.changedFrom.isEmpty();
@@ -222,6 +247,9 @@ int Run(const CliArgs& args) {
     case CliCommand::kNone:
     case CliCommand::kHelp:
     case CliCommand::kDiff:
+    case CliCommand::kExport:
+    case CliCommand::kImport:
+    case CliCommand::kReport:
       break;
   }
   return kExitUsage;
@@ -230,7 +258,24 @@ int Run(const CliArgs& args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const CliArgs args = ParseCliArgs(arguments);
+  // The report paints text, which takes a QGuiApplication; without a
+  // display it paints on the offscreen platform.
+  std::unique_ptr<QCoreApplication> app;
+  if (args.command == CliCommand::kReport && args.ok()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's note that it made up a runtime folder says nothing about the report.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+      if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+      previous(type, context, message);
+    });
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   // A file size limit (ulimit -f) fails the write with "File too large"
   // instead of ending the program: the half-written temporary file is
   // removed and the message says why.
@@ -238,7 +283,6 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
   g_showProgress = ::isatty(STDERR_FILENO) == 1;
 
-  const CliArgs args = ParseCliArgs(QCoreApplication::arguments().mid(1));
   if (args.command == CliCommand::kHelp) {
     Print(stdout, CliUsage());
     return kExitDone;

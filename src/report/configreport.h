@@ -1,0 +1,45 @@
+// The printed report of a whole settings file: a title page (file name,
+// date, the sections) and, one page on, a section per page of the window
+// (basic settings, wired and wireless inputs, outputs, phone numbers,
+// subsystems, keypad users) with tables of the named fields, labelled from
+// the field tables (panel/fields.h, panel/fieldtext.h). Keypad codes are
+// masked. Rows whose every value is that of a blank panel are left out.
+// Cells wrap; a table too wide for the page goes on in further tables that
+// repeat the row column, a table too long for the page goes on on the next
+// one with its header again.
+//
+// Painting needs a QGuiApplication (fonts); no widgets. brenta-cli report
+// writes a PDF with it; a printer (QPrinter is a QPagedPaintDevice) takes
+// the same pages.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QPagedPaintDevice;
+
+struct ReportTable {
+  QString title;  // may be empty
+  QStringList header;
+  QList<QStringList> rows;  // each as long as the header; column 0 names the row
+};
+
+struct ReportSection {
+  QString title;
+  QList<ReportTable> tables;
+};
+
+// The sections of the report of `cfgImage`, a whole settings file.
+QList<ReportSection> ReportSections(const QByteArray& cfgImage);
+
+// Paints the title page and the sections on `device`, from its first page
+// on. Returns the number of pages.
+int PaintConfigReport(QPagedPaintDevice* device, const QByteArray& cfgImage, const QString& fileName,
+                      const QDateTime& when);
+
+// The report as an A4 PDF document.
+QByteArray ConfigReportPdf(const QByteArray& cfgImage, const QString& fileName, const QDateTime& when,
+                           int* pages = nullptr);
