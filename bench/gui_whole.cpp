@@ -3,13 +3,16 @@
 // page against the simulated panel paced at 19200 baud. Prints, per
 // direction, the wall time, the line time of every frame on the wire
 // (bytes x 10 / 19200 s), their ratio, and the CPU time brenta's thread used
-// as a share of the wall time; then the CPU share while idle with a port open.
+// as a share of the wall time; between the two, "ulož změny" after three
+// edits on two pages (only their chunks go); then the CPU share while idle
+// with a port open.
 //
 // usage: bench_gui_whole [idle-seconds]     (QT_QPA_PLATFORM=offscreen)
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTest>
 #include <cstdio>
@@ -78,6 +81,28 @@ void Run(CBrentaDlg& dlg, SimPanelThread& sim, bool write) {
               qPrintable(dlg.statusText()));
 }
 
+// "ulož změny" after the read: names of rows 0 and 15 of wired module 0 and
+// of output 2 edited.
+void RunChanges(CBrentaDlg& dlg, SimPanelThread& sim) {
+  const struct {
+    int page;
+    int id;
+    const char* text;
+  } edits[] = {{1, 1017, "vchod"}, {1, 1032, "garaz"}, {3, 1148, "sirena"}};
+  for (const auto& e : edits) {
+    dlg.ActivatePage(e.page);
+    if (QLineEdit* edit = dlg.page(e.page)->Edit(e.id)) edit->setText(QString::fromLatin1(e.text));
+  }
+  sim.ClearLog();
+  QElapsedTimer wall;
+  wall.start();
+  if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(1772))) button->click();
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  const QList<SimLogEntry> log = sim.log();
+  std::printf("changes requests %5lld  wire %8lld bytes  time %7.2f s  (%s)\n", static_cast<long long>(log.size()),
+              static_cast<long long>(WireBytes(log)), seconds, qPrintable(dlg.statusText()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +119,7 @@ int main(int argc, char** argv) {
   }
   sim.SetBaud(19200);
   Run(dlg, sim, false);
+  RunChanges(dlg, sim);
   Run(dlg, sim, true);
 
   const double cpu0 = ThreadCpuSeconds();

@@ -5,6 +5,7 @@
 // password, a silent panel and a pulled-out adapter end with the true text,
 // and what did not get through goes at the next press.
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include "app/settingsfile.h"
@@ -134,6 +135,9 @@ class TestSaveChanges : public QObject {
   // The window after that, as the screen shows it (BRENTA_SHOTS: folder).
   void unreadChunksShot() {
     SaveAfterOutputsRead();
+    // Paint now what the status line and the buttons show after the write;
+    // the grab comes after it on the same X connection.
+    f->dlg->repaint();
     Screenshot(*f, QStringLiteral("savechanges_status.png"));
   }
 
@@ -159,6 +163,31 @@ class TestSaveChanges : public QObject {
     QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
     QCOMPARE(f->Requests().size(), 0);
     QCOMPARE(f->Status(), kNothingKnown);
+  }
+
+  // The stop button after the first chunk: nothing more goes, the text says
+  // so, and the next press sends what was not saved.
+  void stopButton() {
+    QVERIFY(ReadAll());
+    QVERIFY(Edit());
+    f->ClearRequests();
+    auto* stop = f->dlg->findChild<QPushButton*>(QStringLiteral("transferStop"));
+    QVERIFY(stop);
+    StatusTexts status(*f);
+    bool clicked = false;
+    status.onText = [&](const QString& t) {
+      if (t == kSaved && !clicked) clicked = PersonClick(stop);
+    };
+    QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+    QVERIFY(clicked);
+    QCOMPARE(Plan(f->Requests()), kEditChunks.mid(0, 1));
+    QCOMPARE(f->Status(), QStringLiteral("přenos přerušen"));
+    status.onText = nullptr;
+    f->ClearRequests();
+    QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+    QCOMPARE(Plan(f->Requests()), kEditChunks.mid(1));
+    QCOMPARE(f->Status(), SavedChunks(2));
+    ComparePanelWithPages();
   }
 
   // A fault on the second chunk: the requests up to it, the final text, and
