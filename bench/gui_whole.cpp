@@ -20,6 +20,7 @@
 
 #include "app/cbrentadlg.h"
 #include "pages/page.h"
+#include "simdemo.h"
 #include "simthread.h"
 
 namespace {
@@ -109,7 +110,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 5;
   SimPanelThread sim;
-  sim.FillFromSeed(7);
+  // The demonstration house: a panel whose bytes the pages show exactly, so
+  // that "ulož změny" sends the edited chunks only (bytes the controls cannot
+  // hold, as random ones, would go once after a read, as the pages store them).
+  sim.Call([](SimPanel& p) { FillDemo(p.model()); });
   qputenv("BRENTA_PORTS", sim.slavePath().toLocal8Bit());
   CBrentaDlg dlg;
   dlg.show();
