@@ -3,13 +3,16 @@
 // page against the simulated panel paced at 19200 baud. Prints, per
 // direction, the wall time, the line time of every frame on the wire
 // (bytes x 10 / 19200 s), their ratio, and the CPU time brenta's thread used
-// as a share of the wall time; then the CPU share while idle with a port open.
+// as a share of the wall time; between the two, "ulož změny" after three
+// edits on two pages (only their chunks go); then the CPU share while idle
+// with a port open.
 //
 // usage: bench_gui_whole [idle-seconds]     (QT_QPA_PLATFORM=offscreen)
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTest>
 #include <cstdio>
@@ -17,6 +20,7 @@
 
 #include "app/cbrentadlg.h"
 #include "pages/page.h"
+#include "simdemo.h"
 #include "simthread.h"
 
 namespace {
@@ -78,13 +82,38 @@ void Run(CBrentaDlg& dlg, SimPanelThread& sim, bool write) {
               qPrintable(dlg.statusText()));
 }
 
+// "ulož změny" after the read: names of rows 0 and 15 of wired module 0 and
+// of output 2 edited.
+void RunChanges(CBrentaDlg& dlg, SimPanelThread& sim) {
+  const struct {
+    int page;
+    int id;
+    const char* text;
+  } edits[] = {{1, 1017, "vchod"}, {1, 1032, "garaz"}, {3, 1148, "sirena"}};
+  for (const auto& e : edits) {
+    dlg.ActivatePage(e.page);
+    if (QLineEdit* edit = dlg.page(e.page)->Edit(e.id)) edit->setText(QString::fromLatin1(e.text));
+  }
+  sim.ClearLog();
+  QElapsedTimer wall;
+  wall.start();
+  if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(1772))) button->click();
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  const QList<SimLogEntry> log = sim.log();
+  std::printf("changes requests %5lld  wire %8lld bytes  time %7.2f s  (%s)\n", static_cast<long long>(log.size()),
+              static_cast<long long>(WireBytes(log)), seconds, qPrintable(dlg.statusText()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 5;
   SimPanelThread sim;
-  sim.FillFromSeed(7);
+  // The demonstration house: a panel whose bytes the pages show exactly, so
+  // that "ulož změny" sends the edited chunks only (bytes the controls cannot
+  // hold, as random ones, would go once after a read, as the pages store them).
+  sim.Call([](SimPanel& p) { FillDemo(p.model()); });
   qputenv("BRENTA_PORTS", sim.slavePath().toLocal8Bit());
   CBrentaDlg dlg;
   dlg.show();
@@ -94,6 +123,7 @@ int main(int argc, char** argv) {
   }
   sim.SetBaud(19200);
   Run(dlg, sim, false);
+  RunChanges(dlg, sim);
   Run(dlg, sim, true);
 
   const double cpu0 = ThreadCpuSeconds();

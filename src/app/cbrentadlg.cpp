@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/savechanges.h"
 #include "app/settingsfile.h"
 #include "link/settings.h"
 #include "pages/cbezdrat.h"
@@ -37,6 +38,7 @@ constexpr int kConfirmPassword = 1537;
 constexpr int kSavePassword = 1456;
 constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
+constexpr int kSaveChanges = 1772;
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -91,6 +93,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // port box as after a failed open, and stop a transfer that runs.
   connect(&link_, &PanelLink::portLost, this, [this](const QString& path) {
     lostPort_ = path;
+    known_.Forget();
     SetPortChecked(false);
     ShowPortLost();
   });
@@ -98,7 +101,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // state (the pages' command buttons follow it themselves); the progress
   // and the stop button go when the command ends.
   connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
-    for (int id : {kLoadSettings, kSaveSettings})
+    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges})
       if (QWidget* w = Control(id)) w->setEnabled(!busy);
     if (!busy) {
       progress_->hide();
@@ -117,6 +120,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
 
   if (auto* b = qobject_cast<QPushButton*>(Control(kSearchButton))) {
     connect(b, &QPushButton::clicked, this, [this] {
+      known_.Forget();  // another panel may answer on the port found
       link_.uart().RefreshPortTable();
       FillPortSelector();
       search_.Restart();
@@ -124,10 +128,15 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     });
   }
   if (auto* selector = qobject_cast<QComboBox*>(Control(kPortSelector))) {
-    connect(selector, &QComboBox::activated, this, [this](int index) { search_.ChoosePort(index); });
+    connect(selector, &QComboBox::activated, this, [this](int index) {
+      known_.Forget();  // another panel may answer on the port chosen
+      search_.ChoosePort(index);
+    });
   }
   if (auto* b = qobject_cast<QPushButton*>(Control(kSaveSettings)))
     connect(b, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kSaveChanges)))
+    connect(b, &QPushButton::clicked, this, [this] { SaveChanges(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kLoadSettings)))
     connect(b, &QPushButton::clicked, this, [this] { LoadSettings(*this); });
 }

@@ -12,6 +12,7 @@
 #include "app/portsearch.h"
 #include "link/panellink.h"
 #include "pages/pagehost.h"
+#include "panel/knownpanel.h"
 
 class CPage;
 class QLineEdit;
@@ -44,6 +45,9 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // the password field (edit 1004), the program folder, the shown page and
   // the progress of a command.
   PanelLink& link() override { return link_; }
+  // What the panel on the open port is known to hold; forgotten when the
+  // port changes, is lost or is searched again.
+  KnownPanel& knownPanel() override { return known_; }
   std::span<uint8_t> buffer() override { return buffer_; }
   void SetStatusString(int stringId) override;
   void SetStatusText(const QString& text) override;
@@ -87,6 +91,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void FillPortSelector();
 
   PanelLink link_;
+  KnownPanel known_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kRxBufferSize + 1);
   PortSearch search_;
   QString programFolder_;

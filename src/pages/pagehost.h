@@ -10,6 +10,7 @@
 
 #include "link/frame.h"
 
+class KnownPanel;
 class PanelLink;
 class QWidget;
 
@@ -21,6 +22,10 @@ class PageHost {
   // The transfer buffer: request payloads are put here and answers land here
   // (kRxBufferSize bytes and one for the zero after a payload).
   virtual std::span<uint8_t> buffer() = 0;
+
+  // What the connected panel is known to hold in this run; page transfers
+  // record every chunk read whole and every chunk write accepted.
+  virtual KnownPanel& knownPanel() = 0;
 
   // Status line: a text of the string table, or any text.
   virtual void SetStatusString(int stringId) = 0;

@@ -7,6 +7,7 @@
 #include "link/chunks.h"
 #include "link/panellink.h"
 #include "pages/pagehost.h"
+#include "panel/knownpanel.h"
 
 std::vector<Chunk> ChunkPlan(uint32_t address, int length, int chunkSize) {
   std::vector<Chunk> plan;
@@ -68,6 +69,9 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
     }
     if (r == ChunkResult::kWrongPassword) result.wrongPassword = true;
     if (r != ChunkResult::kDone) result.complete = false;
+    // A whole chunk is what the panel holds there now.
+    if (r == ChunkResult::kDone && at + size_t(chunk.length) <= buffer.size())
+      host_.knownPanel().Record(chunk.address, buffer.subspan(at, size_t(chunk.length)));
     host_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
                          : r == ChunkResult::kWrongPassword ? kStrWrongPassword
                                                             : kStrReadError);
@@ -131,6 +135,10 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
       if (stopRequested()) result.stopped = true;
       break;
     }
+    // An accepted chunk is what the panel holds there now.
+    const size_t at = size_t(bufferOffset + chunk.offset);
+    if (lastStatus_ == kStatusAccepted && at + size_t(chunk.length) <= host_.buffer().size())
+      host_.knownPanel().Record(chunk.address, host_.buffer().subspan(at, size_t(chunk.length)));
     ++done;
     if (showCounter) host_.SetStatusText(QString::number(done));
     host_.StepTransfer();

@@ -1,0 +1,77 @@
+#include "app/savechanges.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <cstring>
+
+#include "app/cbrentadlg.h"
+#include "app/settingsfile.h"
+#include "link/panellink.h"
+#include "pages/dialogtable.h"
+#include "pages/page.h"
+#include "pages/transfer.h"
+#include "panel/blockimages.h"
+#include "panel/knownpanel.h"
+
+namespace {
+
+constexpr int kStrSavedChunks = 218;   // "uloženo %1 bloků"
+constexpr int kStrNothingToDo = 219;   // "nic ke změně"
+constexpr int kStrSkipped = 220;       // ", %1 bloků vynecháno (nenačteno)"
+constexpr int kStrNothingKnown = 221;  // nothing read from the panel since the port was chosen
+
+// The write time-out of each block's page (ticks).
+int WriteTimeout(CfgSliceIndex block) { return block == kCfgSubsystems ? 30 : 100; }
+
+QString SkippedText(int skipped) { return skipped ? Str(kStrSkipped).arg(skipped) : QString(); }
+
+}  // namespace
+
+void SaveChanges(CBrentaDlg& dlg) {
+  if (dlg.link().busy()) return;
+  // What the pages show, into their images, with the steps of "ulož
+  // nastavení"; the page on show stays on show.
+  const int shown = dlg.pageHost()->currentIndex();
+  for (int i = 0; i < kCfgSliceCount; ++i) {
+    dlg.ActivatePage(i);
+    if (CPage* p = dlg.page(i)) p->StoreForSettingsFile();
+  }
+  dlg.ActivatePage(shown);
+
+  KnownPanel& known = dlg.knownPanel();
+  if (!known.knowsAny()) {
+    dlg.SetStatusString(kStrNothingKnown);
+    return;
+  }
+  const ChangesPlan plan = PlanChanges(known, ComposeCfg(Images()));
+  if (plan.write.empty()) {
+    dlg.SetStatusText(Str(kStrNothingToDo) + SkippedText(plan.skipped));
+    return;
+  }
+
+  // The chunks' bytes as a whole restore leaves them (see AsWritten()).
+  const QByteArray image = AsWritten(ComposeCfg(Images()));
+  Transfer transfer(dlg, int(plan.write.size()));
+  Transfer::Result total;
+  int saved = 0;
+  for (const ChangeChunk& c : plan.write) {
+    std::memcpy(dlg.buffer().data(), image.constData() + kCfgSlices[c.block].fileOffset + c.chunk.sliceOffset,
+                c.chunk.length);
+    const Transfer::Result r =
+        transfer.Write(c.chunk.address, int(c.chunk.length), WriteTimeout(c.block), 0, int(c.chunk.length), false);
+    total.Merge(r);
+    // An answer that neither accepts nor refuses saved nothing.
+    if (r.complete && !r.wrongPassword && transfer.lastStatus() != kStatusAccepted) total.complete = false;
+    // A chunk that never got through, a refused password or the stop button
+    // ends the write: the rest would fare no better.
+    if (!total.complete || total.wrongPassword || total.stopped) break;
+    ++saved;
+    dlg.SetStatusText(QString::number(saved));
+    QCoreApplication::processEvents();
+  }
+  if (total.complete && !total.wrongPassword && !total.stopped) {
+    dlg.SetStatusText(Str(kStrSavedChunks).arg(saved) + SkippedText(plan.skipped));
+    return;
+  }
+  transfer.FinishWrite(total);
+}
