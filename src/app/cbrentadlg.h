@@ -9,11 +9,13 @@
 #include <span>
 #include <vector>
 
+#include "app/comparesettings.h"
 #include "app/portsearch.h"
 #include "link/panellink.h"
 #include "pages/pagehost.h"
 
 class CPage;
+class CompareDialog;
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
@@ -51,6 +53,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void FillPassword(RequestHeader& header) const override;
   const QString& programFolder() const override { return programFolder_; }
   bool IsShownPage(const QWidget* page) const override;
+  void PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) override;
   // One command at a time: while a transfer runs the link is busy, and the
   // pages' command buttons and the settings-file buttons are disabled.
   void BeginTransfer(int totalChunks) override;
@@ -67,6 +70,13 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void ActivatePage(int index);
 
   QWidget* Control(int id) const { return controls_.value(id); }
+
+  // What was read from the panel in this run (button "porovnej").
+  const LastReadImage& lastReadImage() const { return lastReadImage_; }
+  // Opens the comparison window for two *.cfg images (the one open before
+  // goes); nullptr while none is open.
+  void ShowComparison(const QByteArray& shown, const QByteArray& other);
+  CompareDialog* comparison() const;
 
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
@@ -97,6 +107,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
   bool stopRequested_ = false;
+  LastReadImage lastReadImage_;
 };
 
 // The program folder rule: the folder of `executableName` when that file is
