@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/comparedialog.h"
+#include "pagefaults.h"
 #include "pagefixture.h"
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
@@ -276,6 +277,22 @@ class TestCompare : public QObject {
     QVERIFY(d);
     QCOMPARE(CountLine(d), U("rozdílů: 1"));
     QCOMPARE(Lines(d), QStringList{line});
+  }
+
+  // A read that does not arrive whole is not what was read from the panel.
+  void failedReadIsNotKept_data() { pagetest::AddReadFaultRows(); }
+
+  void failedReadIsNotKept() {
+    QFETCH(SimFaults, fault);
+    QFETCH(QString, status);
+    PageFixture f;
+    QVERIFY(f.WaitFound());
+    f.FastTicks();
+    pagetest::FaultAt(f, 0, fault);
+    QVERIFY(f.Click(CBrentaDlg::kOutputsPage, 1155));  // "načti data "
+    QCOMPARE(f.Status(), status);
+    QVERIFY(!Compare(f, 1));
+    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{QStringList{U("se souborem")}});
   }
 };
 
