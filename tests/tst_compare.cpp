@@ -279,6 +279,19 @@ class TestCompare : public QObject {
     QCOMPARE(Lines(d), QStringList{line});
   }
 
+  // One command at a time: "porovnej" is disabled while the panel is asked.
+  void disabledDuringTransfer() {
+    PageFixture f;
+    QVERIFY(f.WaitFound());
+    QList<bool> enabledWhileBusy;
+    QObject::connect(&f.dlg->link(), &PanelLink::busyChanged, f.dlg.get(), [&](bool busy) {
+      if (busy) enabledWhileBusy << f.WindowCtl(kCompare)->isEnabled();
+    });
+    QVERIFY(f.Click(CBrentaDlg::kOutputsPage, 1155));  // "načti data "
+    QCOMPARE(enabledWhileBusy, QList<bool>{false});
+    QVERIFY(f.WindowCtl(kCompare)->isEnabled());
+  }
+
   // A read that does not arrive whole is not what was read from the panel.
   void failedReadIsNotKept_data() { pagetest::AddReadFaultRows(); }
 

@@ -1,6 +1,6 @@
 // The main window: page host with the nine pages, the shared bottom row
 // (status line, "?", port checkbox, port selector, password), the main timer
-// with the port search, and the settings-file buttons.
+// with the port search, the settings-file buttons and "porovnej".
 #pragma once
 
 #include <QDialog>
@@ -55,7 +55,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   bool IsShownPage(const QWidget* page) const override;
   void PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) override;
   // One command at a time: while a transfer runs the link is busy, and the
-  // pages' command buttons and the settings-file buttons are disabled.
+  // pages' command buttons, the settings-file buttons and "porovnej" are
+  // disabled.
   void BeginTransfer(int totalChunks) override;
   void StepTransfer() override;
   void EndTransfer() override;
@@ -74,8 +75,10 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // What was read from the panel in this run (button "porovnej").
   const LastReadImage& lastReadImage() const { return lastReadImage_; }
   // Opens the comparison window for two *.cfg images (the one open before
-  // goes); nullptr while none is open.
+  // goes).
   void ShowComparison(const QByteArray& shown, const QByteArray& other);
+  // The comparison window; nullptr when none was opened (a closed one is
+  // hidden until it is deleted).
   CompareDialog* comparison() const;
 
   bool transferRunning() const { return link_.busy(); }
