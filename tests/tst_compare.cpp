@@ -279,6 +279,32 @@ class TestCompare : public QObject {
     QCOMPARE(Lines(d), QStringList{line});
   }
 
+  // Every page read whole from the demonstration panel: the pages show what
+  // the panel holds, so nothing differs.
+  void everyPageReadShowsNoDifference() {
+    PageFixture f;
+    QVERIFY(f.WaitFound());
+    f.sim->SetMemory(0, DemoMemory());
+    const struct {
+      int page;
+      int readAll;
+    } reads[] = {{CBrentaDlg::kBasicPage, 1250},    {CBrentaDlg::kWiredPage, 1460},
+                 {CBrentaDlg::kWirelessPage, 1460}, {CBrentaDlg::kOutputsPage, 1155},
+                 {CBrentaDlg::kNumbersPage, 1199},  {CBrentaDlg::kSubsystemsPage, 1248},
+                 {CBrentaDlg::kKeypadPage, 1659}};
+    for (const auto& r : reads) {
+      QVERIFY(f.Click(r.page, r.readAll));
+      QCOMPARE(f.Status(), U("data načtena "));
+    }
+    CompareDialog* d = Compare(f, 1);
+    QVERIFY(d);
+    QCOMPARE(Lines(d), QStringList{});
+    QCOMPARE(CountLine(d), U("žádné rozdíly"));
+    // The codes in the clear make no difference either.
+    QVERIFY(PersonTick(DialogCtl<QCheckBox>(d, kShowCodes), true));
+    QCOMPARE(Lines(d).size(), 0);
+  }
+
   // One command at a time: "porovnej" is disabled while the panel is asked.
   void disabledDuringTransfer() {
     PageFixture f;
