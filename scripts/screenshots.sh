@@ -2,7 +2,8 @@
 # Pictures of brenta's nine pages, one PNG each, taken from a virtual X
 # screen: the simulated panel runs on a pseudo-terminal, brenta's main window
 # finds it, and brenta-shots clicks each tab and the page's read button and
-# saves the screen cut to the window. Usage: scripts/screenshots.sh [FOLDER]
+# saves the screen cut to the window; last the comparison window
+# ("porovnej" after two typed changes). Usage: scripts/screenshots.sh [FOLDER]
 # (default: screenshots/ in the repository).
 set -e
 cd "$(dirname "$0")/.."

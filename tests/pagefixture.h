@@ -7,8 +7,10 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -21,14 +23,23 @@
 #include "pages/page.h"
 #include "simthread.h"
 
-// Records every prompt; file dialogs answer with the queued names ("" = cancel).
+// Records every prompt; file dialogs answer with the queued names ("" = cancel),
+// questions with the queued choices (-1 = closed, also when none is queued).
 class FakePrompts : public UserPrompts {
  public:
   QStringList notices, errors, dialogFolders;
   QStringList nextFileNames;
+  QStringList questions;
+  QList<QStringList> offeredChoices;
+  QList<int> nextChoices;
 
   void Notice(QWidget*, const QString& text) override { notices << text; }
   void Error(QWidget*, const QString& text) override { errors << text; }
+  int Choose(QWidget*, const QString& text, const QStringList& choices, const QString&) override {
+    questions << text;
+    offeredChoices << choices;
+    return nextChoices.isEmpty() ? -1 : nextChoices.takeFirst();
+  }
   QString SaveFileName(QWidget*, const QString&, const QString& folder, const QString&,
                        const QString&) override {
     dialogFolders << folder;
@@ -41,11 +52,31 @@ class FakePrompts : public UserPrompts {
   }
 };
 
+// A home folder of its own for the test process (HOME and the XDG folders
+// below a temporary folder), made the first time it is asked for: the
+// documents folder and the user's settings the window writes stay out of the
+// real home. Call before anything reads QSettings or QStandardPaths.
+inline QString TestHome() {
+  static QTemporaryDir home;
+  static const bool once = [] {
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+    return true;
+  }();
+  Q_UNUSED(once);
+  return home.path();
+}
+
 class PageFixture {
  public:
   // `ports`: paths listed before the panel's port (e.g. ones that do not exist).
   explicit PageFixture(const QStringList& portsBefore = {}, bool withPanel = true) {
+    TestHome();
     QStandardPaths::setTestModeEnabled(true);
+    // Every fixture starts without remembered file dialog folders.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "brenta", "brenta").remove(QStringLiteral("files"));
     ResetLink();
     ResetImages();
     Chistory::HistoryText().clear();

@@ -10,6 +10,7 @@
 
 #include "pagefaults.h"
 #include "pages/chistory.h"
+#include "pages/filefolders.h"
 
 using namespace pagetest;
 
@@ -201,8 +202,8 @@ class TestPageChistory : public QObject {
     f->Click(kPage, kSaveButton);
     QCOMPARE(ReadFile(Path("h.hst")), bytes);
     QCOMPARE(f->Status(), kFileSaved);
-    QCOMPARE(f->prompts.dialogFolders, QStringList{f->dlg->programFolder() + "history/"});
-    QVERIFY(QDir(f->dlg->programFolder() + "history/").exists());
+    QCOMPARE(f->prompts.dialogFolders, QStringList{DefaultFileFolder()});
+    QVERIFY(QDir(DefaultFileFolder()).exists());
     QVERIFY(f->prompts.errors.isEmpty());
   }
 
@@ -250,7 +251,7 @@ class TestPageChistory : public QObject {
     // The view shows a CR LF as one line break.
     QCOMPARE(Shown(), QString(history).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     QCOMPARE(f->Status(), QString());
-    QCOMPARE(f->prompts.dialogFolders, QStringList{f->dlg->programFolder() + "history/"});
+    QCOMPARE(f->prompts.dialogFolders, QStringList{DefaultFileFolder()});
   }
 
   void loadMissingFile() {

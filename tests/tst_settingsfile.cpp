@@ -5,10 +5,13 @@
 #include <sys/resource.h>
 
 #include "app/settingsfile.h"
+#include "pages/filefolders.h"
 #include "panel/cfglayout.h"
 #include "pagefixture.h"
 
 namespace {
+
+constexpr int kHistoryLoad = 1600;  // "načti ze souboru" on the history page
 
 QByteArray Pattern(int size, int seed) {
   QByteArray b(size, '\0');
@@ -117,16 +120,61 @@ class TestSettingsFile : public QObject {
     QCOMPARE(second.readAll(), saved);
   }
 
-  void configFolderCreatedBySaveOnly() {
+  // The dialogs open in ~/Documents/brenta (made when a dialog first needs
+  // it), then in the folder of the last file picked, kept in the user's
+  // settings; a remembered folder that is gone falls back to the default.
+  void fileFolders_data() {
+    QTest::addColumn<bool>("pickBySave");
+    QTest::newRow("picked in the save dialog") << true;
+    QTest::newRow("picked in the open dialog") << false;
+  }
+
+  void fileFolders() {
+    QFETCH(bool, pickBySave);
     PageFixture f({}, /*withPanel=*/false);
-    const QString folder = f.dlg->programFolder() + "config/";
-    QDir(folder).removeRecursively();
+    const QString home = TestHome();
+    const QString documents = home + QStringLiteral("/Documents/brenta");
+    QCOMPARE(DefaultFileFolder(), documents);
+    QDir(documents).removeRecursively();
+
     LoadSettings(*f.dlg);  // cancelled
-    QVERIFY(!QDir(folder).exists());
     QCOMPARE(f.Status(), QString());
-    SaveSettings(*f.dlg);  // cancelled, folder made first
-    QVERIFY(QDir(folder).exists());
-    QDir(folder).removeRecursively();
+    QCOMPARE(f.prompts.dialogFolders, QStringList{documents});
+    QVERIFY(QDir(documents).exists());
+
+    QTemporaryDir elsewhere;
+    const QString picked = elsewhere.filePath(QStringLiteral("a.cfg"));
+    f.prompts.nextFileNames << picked;
+    if (pickBySave) {
+      SaveSettings(*f.dlg);
+      QVERIFY(QFile::exists(picked));
+    } else {
+      QFile file(picked);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(kCfgFileSize, '\0'));
+      file.close();
+      LoadSettings(*f.dlg);
+    }
+    QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, "brenta", "brenta")
+                 .value(QStringLiteral("files/cfgFolder"))
+                 .toString(),
+             elsewhere.path());
+
+    f.prompts.dialogFolders.clear();
+    SaveSettings(*f.dlg);  // cancelled
+    LoadSettings(*f.dlg);  // cancelled
+    QCOMPARE(f.prompts.dialogFolders, (QStringList{elsewhere.path(), elsewhere.path()}));
+
+    // The history files keep their own folder.
+    f.prompts.dialogFolders.clear();
+    f.Page(CBrentaDlg::kHistoryPage);
+    f.Click(CBrentaDlg::kHistoryPage, kHistoryLoad);  // cancelled
+    QCOMPARE(f.prompts.dialogFolders, QStringList{documents});
+
+    elsewhere.remove();
+    f.prompts.dialogFolders.clear();
+    LoadSettings(*f.dlg);  // cancelled
+    QCOMPARE(f.prompts.dialogFolders, QStringList{documents});
   }
 
   void loadOfMissingFileSaysSo() {

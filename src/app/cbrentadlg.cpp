@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "app/savechanges.h"
+#include "app/comparedialog.h"
 #include "app/settingsfile.h"
 #include "link/settings.h"
 #include "pages/cbezdrat.h"
@@ -39,6 +40,7 @@ constexpr int kSavePassword = 1456;
 constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
 constexpr int kSaveChanges = 1772;
+constexpr int kCompare = 1771;
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -97,11 +99,11 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     SetPortChecked(false);
     ShowPortLost();
   });
-  // One command at a time: the settings-file buttons follow the link's busy
-  // state (the pages' command buttons follow it themselves); the progress
+  // One command at a time: the settings-file buttons and "porovnej" follow
+  // the link's busy state (the pages' command buttons follow it themselves); the progress
   // and the stop button go when the command ends.
   connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
-    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges})
+    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare})
       if (QWidget* w = Control(id)) w->setEnabled(!busy);
     if (!busy) {
       progress_->hide();
@@ -139,7 +141,24 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     connect(b, &QPushButton::clicked, this, [this] { SaveChanges(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kLoadSettings)))
     connect(b, &QPushButton::clicked, this, [this] { LoadSettings(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kCompare)))
+    connect(b, &QPushButton::clicked, this, [this] { CompareSettings(*this); });
 }
+
+void CBrentaDlg::PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) {
+  lastReadImage_.Take(block, address, bytes, length);
+}
+
+void CBrentaDlg::ShowComparison(const QByteArray& shown, const QByteArray& other) {
+  delete comparison();
+  auto* window = new CompareDialog(shown, other, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+CompareDialog* CBrentaDlg::comparison() const { return findChild<CompareDialog*>(QString(), Qt::FindDirectChildrenOnly); }
 
 CBrentaDlg::~CBrentaDlg() {
   // The host owns the pages; it must not create pages while it tears down.

@@ -1,6 +1,6 @@
 // The main window: page host with the nine pages, the shared bottom row
 // (status line, "?", port checkbox, port selector, password), the main timer
-// with the port search, and the settings-file buttons.
+// with the port search, the settings-file buttons and "porovnej".
 #pragma once
 
 #include <QDialog>
@@ -9,12 +9,14 @@
 #include <span>
 #include <vector>
 
+#include "app/comparesettings.h"
 #include "app/portsearch.h"
 #include "link/panellink.h"
 #include "pages/pagehost.h"
 #include "panel/knownpanel.h"
 
 class CPage;
+class CompareDialog;
 class QLineEdit;
 class QComboBox;
 class QCheckBox;
@@ -55,8 +57,10 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void FillPassword(RequestHeader& header) const override;
   const QString& programFolder() const override { return programFolder_; }
   bool IsShownPage(const QWidget* page) const override;
+  void PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) override;
   // One command at a time: while a transfer runs the link is busy, and the
-  // pages' command buttons and the settings-file buttons are disabled.
+  // pages' command buttons, the settings-file buttons and "porovnej" are
+  // disabled.
   void BeginTransfer(int totalChunks) override;
   void StepTransfer() override;
   void EndTransfer() override;
@@ -71,6 +75,15 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void ActivatePage(int index);
 
   QWidget* Control(int id) const { return controls_.value(id); }
+
+  // What was read from the panel in this run (button "porovnej").
+  const LastReadImage& lastReadImage() const { return lastReadImage_; }
+  // Opens the comparison window for two *.cfg images (the one open before
+  // goes).
+  void ShowComparison(const QByteArray& shown, const QByteArray& other);
+  // The comparison window; nullptr when none was opened (a closed one is
+  // hidden until it is deleted).
+  CompareDialog* comparison() const;
 
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
@@ -102,6 +115,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
   bool stopRequested_ = false;
+  LastReadImage lastReadImage_;
 };
 
 // The program folder rule: the folder of `executableName` when that file is

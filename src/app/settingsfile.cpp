@@ -1,12 +1,12 @@
 #include "app/settingsfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
 
 #include "app/cbrentadlg.h"
 #include "pages/dialogtable.h"
+#include "pages/filefolders.h"
 #include "pages/page.h"
 #include "pages/prompts.h"
 #include "panel/blockimages.h"
@@ -38,8 +38,6 @@ const uint8_t* SliceImage(const BlockImages& images, int slice) {
   return SliceImage(const_cast<BlockImages&>(images), slice);
 }
 
-QString ConfigFolder(const CBrentaDlg& dlg) { return dlg.programFolder() + QStringLiteral("config/"); }
-
 }  // namespace
 
 QByteArray ComposeCfg(const BlockImages& images) {
@@ -63,14 +61,19 @@ int ApplyCfg(const QByteArray& file, BlockImages& images) {
   return touched;
 }
 
-bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
+QByteArray ShownSettings(CBrentaDlg& dlg) {
   // Each page stores its controls into its image, shown while it does.
   for (int i = 0; i < kCfgSliceCount; ++i) {
     dlg.ActivatePage(i);
     if (CPage* p = dlg.page(i)) p->StoreForSettingsFile();
   }
+  return ComposeCfg(Images());
+}
+
+bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
+  const QByteArray file = ShownSettings(dlg);
   QString reason;
-  if (!WriteFileSafely(path, ComposeCfg(Images()), &reason)) {
+  if (!WriteFileSafely(path, file, &reason)) {
     Prompts().Error(&dlg, Str(kStrCannotSave).arg(path, reason));
     return false;
   }
@@ -80,11 +83,10 @@ bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
 }
 
 void SaveSettings(CBrentaDlg& dlg) {
-  const QString folder = ConfigFolder(dlg);
-  QDir().mkpath(folder);
   const QString path =
-      Prompts().SaveFileName(&dlg, Str(kStrSaveTitle), folder, Str(kStrFilters), "cfg");
+      Prompts().SaveFileName(&dlg, Str(kStrSaveTitle), FileFolder(FileKind::kSettings), Str(kStrFilters), "cfg");
   if (path.isEmpty()) return;
+  RememberFileFolder(FileKind::kSettings, path);
   SaveSettingsTo(dlg, path);
 }
 
@@ -116,7 +118,8 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
 void LoadSettings(CBrentaDlg& dlg) {
   dlg.SetStatusText(QString());
   const QString path =
-      Prompts().OpenFileName(&dlg, QString(), ConfigFolder(dlg), Str(kStrFilters), "cfg");
+      Prompts().OpenFileName(&dlg, QString(), FileFolder(FileKind::kSettings), Str(kStrFilters), "cfg");
   if (path.isEmpty()) return;
+  RememberFileFolder(FileKind::kSettings, path);
   LoadSettingsFrom(dlg, path);
 }

@@ -20,6 +20,11 @@ QByteArray ComposeCfg(const BlockImages& images);
 // last slice are ignored. Returns how many slices got at least one byte.
 int ApplyCfg(const QByteArray& file, BlockImages& images);
 
+// The configuration the pages show, as the bytes of a *.cfg file: every
+// page stores its controls into its image (shown while it does), as a save
+// does. The page shown last stays shown.
+QByteArray ShownSettings(CBrentaDlg& dlg);
+
 // Button "ulož nastavení": store every page, write the file.
 void SaveSettings(CBrentaDlg& dlg);
 // Button "načti nastavení ": read a file into the images and show them.

@@ -1,6 +1,5 @@
 #include "pages/chistory.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -8,6 +7,7 @@
 #include "link/panellink.h"
 #include "link/safefile.h"
 #include "pages/dialogtable.h"
+#include "pages/filefolders.h"
 #include "pages/pagehost.h"
 #include "pages/prompts.h"
 #include "pages/transfer.h"
@@ -64,7 +64,7 @@ void Chistory::AppendHistoryRecord(const QByteArray& payload) {
   }
 }
 
-QString Chistory::HistoryFolder() const { return Host().programFolder() + QStringLiteral("history/"); }
+QString Chistory::HistoryFolder() const { return FileFolder(FileKind::kHistory); }
 
 void Chistory::OnCreate() {
   shownPage = this;
@@ -112,11 +112,10 @@ void Chistory::ClearHistory() {
 }
 
 void Chistory::SaveHistory() {
-  const QString folder = HistoryFolder();
-  QDir().mkpath(folder);
   const QString path =
-      Prompts().SaveFileName(this, Str(kStrSaveTitle), folder, Str(kStrFilters), QStringLiteral("hst"));
+      Prompts().SaveFileName(this, Str(kStrSaveTitle), HistoryFolder(), Str(kStrFilters), QStringLiteral("hst"));
   if (path.isEmpty()) return;
+  RememberFileFolder(FileKind::kHistory, path);
   QString reason;
   if (!WriteFileSafely(path, HistoryFileBytes(HistoryText()), &reason)) {
     Prompts().Error(this, Str(kStrCannotSave).arg(path, reason));
@@ -130,6 +129,7 @@ void Chistory::LoadHistory() {
   const QString path =
       Prompts().OpenFileName(this, QString(), HistoryFolder(), Str(kStrFilters), QStringLiteral("hst"));
   if (path.isEmpty()) return;
+  RememberFileFolder(FileKind::kHistory, path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     Status(kStrLoadError);

@@ -17,7 +17,7 @@ class Chistory : public CPage {
   // The history text, kept for the whole program (before and after the page exists).
   static QString& HistoryText();
 
-  // The folder *.hst files live in by default.
+  // The folder the *.hst file dialogs open in (pages/filefolders.h).
   QString HistoryFolder() const;
 
  protected:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pages/dialogtable.h"
+#include "pages/pagehost.h"
 #include "panel/blockimages.h"
 #include "panel/keypadblock.h"
 
@@ -70,6 +71,8 @@ Transfer::Result Cklavis::ReadOne(Transfer& transfer, int group) {
     if (r.stopped) return r;
   }
   if (r.complete) {
+    for (const keypad::Piece& p : keypad::GroupPieces(group))
+      Host().PanelBlockRead(kMemKeypad, p.address, Buffer() + p.offset, p.length);
     for (const keypad::Piece& p : keypad::GroupPieces(group))
       std::memcpy(Image() + p.offset, Buffer() + p.offset, size_t(p.length));
     LoadFromImage();

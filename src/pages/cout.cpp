@@ -4,6 +4,7 @@
 
 #include "panel/blockimages.h"
 #include "panel/outputsblock.h"
+#include "pages/pagehost.h"
 #include "pages/transfer.h"
 
 namespace {
@@ -48,6 +49,7 @@ void COut::ReadBlock() {
   const Transfer::Result r =
       transfer.Read(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
   if (r.complete) {
+    Host().PanelBlockRead(kMemOutputs, outputs::kAddress, Buffer(), outputs::kSize);
     std::memcpy(Images().outputs, Buffer(), outputs::kSize);
     LoadFromImage();
   }

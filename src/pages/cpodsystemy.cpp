@@ -1,6 +1,7 @@
 #include "pages/cpodsystemy.h"
 
 #include "pages/dialogtable.h"
+#include "pages/pagehost.h"
 #include "panel/blockimages.h"
 #include "pages/transfer.h"
 
@@ -74,6 +75,7 @@ void CPodsystemy::ReadBlock() {
   const Transfer::Result r = transfer.Read(subsystems::kAddress, subsystems::kBlockSize, kTimeout);
   if (r.complete) {
     const uint8_t* block = Buffer();
+    Host().PanelBlockRead(kMemSubsystems, subsystems::kAddress, block, subsystems::kBlockSize);
     subsystems::TakeRead(Images().subsystems, block);
     std::copy_n(block + subsystems::kReservedOffset, subsystems::kReservedSize, panelReserved_.begin());
     havePanelReserved_ = true;

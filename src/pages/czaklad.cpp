@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pages/dialogtable.h"
+#include "pages/pagehost.h"
 #include "link/panellink.h"
 #include "panel/basicblock.h"
 #include "panel/blockimages.h"
@@ -168,7 +169,10 @@ void CZaklad::StoreToImage() {
 void CZaklad::ReadBlock() {
   Transfer transfer(Host(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
   const Transfer::Result r = transfer.Read(basic::kAddress, basic::kSize, kBlockTimeout);
-  if (r.complete) LoadFromImage();
+  if (r.complete) {
+    Host().PanelBlockRead(kMemBasic, basic::kAddress, Buffer(), basic::kSize);
+    LoadFromImage();
+  }
   transfer.FinishRead(r);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -16,6 +17,17 @@ class QtPrompts : public UserPrompts {
 
   void Error(QWidget* parent, const QString& text) override {
     QMessageBox::warning(parent, QString(), text);
+  }
+
+  int Choose(QWidget* parent, const QString& text, const QStringList& choices,
+             const QString& cancel) override {
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices) buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(cancel, QMessageBox::RejectRole));
+    if (!buttons.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
   }
 
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,12 @@ class UserPrompts {
 
   // An error box with the system's reason.
   virtual void Error(QWidget* parent, const QString& text) = 0;
+
+  // A question answered by one of `choices` (buttons in that order) or by
+  // the button `cancel`: the index of the chosen one, -1 for `cancel` or
+  // when the box is closed.
+  virtual int Choose(QWidget* parent, const QString& text, const QStringList& choices,
+                     const QString& cancel) = 0;
 
   // File dialogs. `filters` is a Qt filter list ("... (*.cfg);;All Files (*)").
   // The save dialog asks before overwriting. Empty result: cancelled.

@@ -4,6 +4,10 @@
 // tab is clicked, the page's read button is clicked and, once the status line
 // tells the read's outcome, the screen is saved, cut to the window.
 //
+// Last, two fields are typed over (the basic page's PCO number, the first
+// wired input's name) and "porovnej" compares the pages with what was read;
+// the comparison window is saved as 10-porovnani.png.
+//
 // Runs on a real display (the xcb platform, e.g. under xvfb-run): the
 // pictures are what the X server shows, not what the widgets paint into an
 // image of their own.
@@ -23,9 +27,11 @@
 
 #include "app/cbrentaapp.h"
 #include "app/cbrentadlg.h"
+#include "app/comparedialog.h"
 #include "pages/dialogtable.h"
 #include "app/portsearch.h"
 #include "pages/page.h"
+#include "pages/prompts.h"
 #include "person.h"
 
 namespace {
@@ -68,6 +74,28 @@ const Shot kShots[] = {
 // end mark, so the picture waits until no record has come for this long.
 constexpr int kHistoryView = 1596;
 constexpr int kHistoryQuietMs = 1000;
+
+// The comparison: the fields typed over, and the button.
+constexpr int kPcoNumber = 1593;      // basic page
+constexpr int kFirstInputName = 1017; // wired page, row 0
+constexpr int kCompare = 1771;
+
+// The question of "porovnej" answered with "s daty z ústředny"; a message
+// goes to stderr, a file dialog is cancelled.
+class CompareWithPanel : public UserPrompts {
+ public:
+  void Notice(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+  void Error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
+  int Choose(QWidget*, const QString&, const QStringList& choices, const QString&) override {
+    return choices.size() > 1 ? 1 : -1;
+  }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+};
 
 // Counts the paint events a widget gets, so a wait can end once the widget
 // has been drawn (and flushed to the X server, which happens in the same
@@ -191,6 +219,39 @@ int main(int argc, char** argv) {
     if (picture.isNull() || !picture.save(path, "PNG")) return Fail(QStringLiteral("cannot write ") + path);
     std::printf("%s: %s\n", shot.file, dlg.statusText().toUtf8().constData());
     std::fflush(stdout);
+  }
+
+  // Two fields typed over, then "porovnej" against the panel as read.
+  CompareWithPanel answers;
+  struct Typed {
+    int page;
+    int id;
+    const char* text;
+  };
+  for (const Typed& t : {Typed{CBrentaDlg::kBasicPage, kPcoNumber, "604111222"},
+                         Typed{CBrentaDlg::kWiredPage, kFirstInputName, "Sklep – dílna"}}) {
+    if (!PersonShowTab(tabs, t.page)) return Fail(QStringLiteral("the tab of page %1 did not open").arg(t.page));
+    QWidget* edit = dlg.page(t.page)->Control(t.id);
+    const QString why = person::WhyUnreachable(edit);
+    if (!why.isEmpty()) return Fail(QStringLiteral("cannot type into id%1: %2").arg(t.id).arg(why));
+    if (!PersonType(edit, QString::fromUtf8(t.text))) return Fail(QStringLiteral("typing into id%1 was refused").arg(t.id));
+  }
+  SetPrompts(&answers);
+  QWidget* compare = dlg.Control(kCompare);
+  const QString compareWhy = person::WhyUnreachable(compare);
+  if (!compareWhy.isEmpty()) return Fail(QStringLiteral("cannot click porovnej: ") + compareWhy);
+  if (!PersonClick(compare)) return Fail(QStringLiteral("the click on porovnej was refused"));
+  SetPrompts(nullptr);
+  CompareDialog* comparison = dlg.comparison();
+  if (!comparison) return Fail(QStringLiteral("porovnej opened no window"));
+  if (!QTest::qWaitForWindowExposed(comparison)) return Fail(QStringLiteral("the comparison window does not appear"));
+  if (!WaitPainted(counter, comparison)) return Fail(QStringLiteral("the comparison window is not painted"));
+  {
+    const QRect at = comparison->frameGeometry();
+    const QPixmap picture = screen->grabWindow(0, at.x(), at.y(), at.width(), at.height());
+    const QString path = folder.filePath(QStringLiteral("10-porovnani.png"));
+    if (picture.isNull() || !picture.save(path, "PNG")) return Fail(QStringLiteral("cannot write ") + path);
+    std::printf("10-porovnani.png: %s\n", comparison->countLine().toUtf8().constData());
   }
   return allRead ? 0 : Fail(QStringLiteral("a read did not succeed (see the status lines above)"));
 }

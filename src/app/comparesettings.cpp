@@ -1,0 +1,105 @@
+#include "app/comparesettings.h"
+
+#include <QFile>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstring>
+
+#include "app/cbrentadlg.h"
+#include "app/comparedialog.h"
+#include "app/settingsfile.h"
+#include "pages/dialogtable.h"
+#include "pages/filefolders.h"
+#include "pages/prompts.h"
+#include "panel/cfglayout.h"
+
+namespace {
+
+constexpr int kStrFilters = 261;      // the file dialogs' filter list for *.cfg
+constexpr int kStrWithFile = 263;     // "se souborem"
+constexpr int kStrWithPanel = 264;    // "s daty z ústředny"
+constexpr int kStrTitle = 265;        // "porovnání nastavení"
+constexpr int kStrCannotCompare = 266;  // "Soubor %1 nelze porovnat: %2"
+constexpr int kStrWrongSize = 267;    // "soubor má %1 bajtů, soubor nastavení jich má %2"
+constexpr int kStrNothingRead = 268;  // nothing read from the panel yet: only a file
+constexpr int kStrClose = 269;        // "zavři"
+constexpr int kStrWhichOther = 298;   // "Porovnat nastavení na stránkách se souborem, nebo ..."
+
+}  // namespace
+
+void LastReadImage::Take(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) {
+  const MemBlock& b = memmap::kBlocks[block];
+  if (!b.inFile() || address < b.address || length <= 0) return;
+  const int offset = int(address - b.address);
+  const int n = std::min(length, b.fileLength() - offset);
+  if (n <= 0) return;
+  if (image_.isEmpty()) {
+    image_ = QByteArray(kCfgFileSize, '\0');
+    known_ = QByteArray(kCfgFileSize, '\0');
+  }
+  std::memcpy(image_.data() + b.fileOffset + offset, bytes, size_t(n));
+  std::memset(known_.data() + b.fileOffset + offset, 1, size_t(n));
+  any_ = true;
+}
+
+QByteArray LastReadImage::Over(const QByteArray& shown) const {
+  QByteArray other = shown;
+  if (!any_) return other;
+  const int n = int(std::min<qsizetype>(other.size(), kCfgFileSize));
+  for (int i = 0; i < n; ++i)
+    if (known_[i]) other[i] = image_[i];
+  return other;
+}
+
+bool ReadComparedFile(const QString& path, QByteArray* bytes, QString* reason) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *reason = file.errorString();
+    return false;
+  }
+  // One byte more than a settings file tells a longer file from one that fits.
+  const QByteArray read = file.read(kCfgFileSize + 1);
+  if (file.error() != QFileDevice::NoError) {
+    *reason = file.errorString();
+    return false;
+  }
+  if (read.size() != kCfgFileSize) {
+    const qint64 size = read.size() > kCfgFileSize ? file.size() : read.size();
+    *reason = Str(kStrWrongSize).arg(size).arg(kCfgFileSize);
+    return false;
+  }
+  *bytes = read;
+  return true;
+}
+
+void CompareSettings(CBrentaDlg& dlg) {
+  if (dlg.link().busy()) return;
+  const bool haveRead = !dlg.lastReadImage().empty();
+  QStringList choices{Str(kStrWithFile)};
+  if (haveRead) choices << Str(kStrWithPanel);
+  const int choice =
+      Prompts().Choose(&dlg, Str(haveRead ? kStrWhichOther : kStrNothingRead), choices, Str(kStrClose));
+  if (choice < 0 || choice >= choices.size()) return;
+
+  QByteArray other;
+  if (choice == 0) {
+    const QString path =
+        Prompts().OpenFileName(&dlg, Str(kStrTitle), FileFolder(FileKind::kSettings), Str(kStrFilters), "cfg");
+    if (path.isEmpty()) return;
+    RememberFileFolder(FileKind::kSettings, path);
+    QString reason;
+    if (!ReadComparedFile(path, &other, &reason)) {
+      Prompts().Error(&dlg, Str(kStrCannotCompare).arg(path, reason));
+      return;
+    }
+  }
+
+  // The pages store their controls as a save does; the page shown before
+  // is shown again.
+  const int shownPage = dlg.pageHost()->currentIndex();
+  const QByteArray shown = ShownSettings(dlg);
+  dlg.ActivatePage(shownPage);
+  if (choice == 1) other = dlg.lastReadImage().Over(shown);
+
+  dlg.ShowComparison(shown, other);
+}
