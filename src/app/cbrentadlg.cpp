@@ -145,10 +145,6 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     connect(b, &QPushButton::clicked, this, [this] { CompareSettings(*this); });
 }
 
-void CBrentaDlg::PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) {
-  lastReadImage_.Take(block, address, bytes, length);
-}
-
 void CBrentaDlg::ShowComparison(const QByteArray& shown, const QByteArray& other) {
   delete comparison();
   auto* window = new CompareDialog(shown, other, this);

@@ -57,7 +57,6 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void FillPassword(RequestHeader& header) const override;
   const QString& programFolder() const override { return programFolder_; }
   bool IsShownPage(const QWidget* page) const override;
-  void PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) override;
   // One command at a time: while a transfer runs the link is busy, and the
   // pages' command buttons, the settings-file buttons and "porovnej" are
   // disabled.
@@ -77,7 +76,6 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QWidget* Control(int id) const { return controls_.value(id); }
 
   // What was read from the panel in this run (button "porovnej").
-  const LastReadImage& lastReadImage() const { return lastReadImage_; }
   // Opens the comparison window for two *.cfg images (the one open before
   // goes).
   void ShowComparison(const QByteArray& shown, const QByteArray& other);
@@ -115,7 +113,6 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
   bool stopRequested_ = false;
-  LastReadImage lastReadImage_;
 };
 
 // The program folder rule: the folder of `executableName` when that file is

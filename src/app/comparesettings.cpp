@@ -27,30 +27,6 @@ constexpr int kStrWhichOther = 298;   // "Porovnat nastavení na stránkách se 
 
 }  // namespace
 
-void LastReadImage::Take(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) {
-  const MemBlock& b = memmap::kBlocks[block];
-  if (!b.inFile() || address < b.address || length <= 0) return;
-  const int offset = int(address - b.address);
-  const int n = std::min(length, b.fileLength() - offset);
-  if (n <= 0) return;
-  if (image_.isEmpty()) {
-    image_ = QByteArray(kCfgFileSize, '\0');
-    known_ = QByteArray(kCfgFileSize, '\0');
-  }
-  std::memcpy(image_.data() + b.fileOffset + offset, bytes, size_t(n));
-  std::memset(known_.data() + b.fileOffset + offset, 1, size_t(n));
-  any_ = true;
-}
-
-QByteArray LastReadImage::Over(const QByteArray& shown) const {
-  QByteArray other = shown;
-  if (!any_) return other;
-  const int n = int(std::min<qsizetype>(other.size(), kCfgFileSize));
-  for (int i = 0; i < n; ++i)
-    if (known_[i]) other[i] = image_[i];
-  return other;
-}
-
 bool ReadComparedFile(const QString& path, QByteArray* bytes, QString* reason) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -74,7 +50,7 @@ bool ReadComparedFile(const QString& path, QByteArray* bytes, QString* reason) {
 
 void CompareSettings(CBrentaDlg& dlg) {
   if (dlg.link().busy()) return;
-  const bool haveRead = !dlg.lastReadImage().empty();
+  const bool haveRead = dlg.knownPanel().knowsAny();
   QStringList choices{Str(kStrWithFile)};
   if (haveRead) choices << Str(kStrWithPanel);
   const int choice =
@@ -99,7 +75,7 @@ void CompareSettings(CBrentaDlg& dlg) {
   const int shownPage = dlg.pageHost()->currentIndex();
   const QByteArray shown = ShownSettings(dlg);
   dlg.ActivatePage(shownPage);
-  if (choice == 1) other = dlg.lastReadImage().Over(shown);
+  if (choice == 1) other = dlg.knownPanel().Over(shown);
 
   dlg.ShowComparison(shown, other);
 }

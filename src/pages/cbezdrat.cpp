@@ -106,7 +106,6 @@ void CBezdrat::ShowRows(int group) {
 Transfer::Result CBezdrat::ReadOne(Transfer& transfer, int group) {
   const Transfer::Result r = transfer.Read(wireless::GroupAddress(group), wireless::kGroupSize, kReadTimeout);
   if (r.complete) {
-    Host().PanelBlockRead(kMemWireless, wireless::GroupAddress(group), Buffer(), wireless::kGroupSize);
     std::memcpy(GroupImage(group), Buffer(), wireless::kGroupSize);
     ShowPart(group, false);
   }

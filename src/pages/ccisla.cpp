@@ -227,7 +227,6 @@ void CCisla::LoadFromImage() {
 Transfer::Result CCisla::ReadNumbers(Transfer& transfer) {
   const Transfer::Result r = transfer.Read(kBlockAddress, kBlockSize, kNumbersReadTimeout);
   if (r.complete) {
-    Host().PanelBlockRead(kMemNumbers, kBlockAddress, Buffer(), kBlockSize);
     SetListTexts(NumberTexts(Buffer()));
     TakeSettings(Image(), Buffer());
     ShowEntry(shownNumber_, shownModule_);
@@ -249,8 +248,6 @@ Transfer::Result CCisla::ReadModule(Transfer& transfer, int module) {
   Transfer::Result r = transfer.Read(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
   if (!r.stopped) r.Merge(transfer.Read(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
   if (r.complete) {
-    Host().PanelBlockRead(kMemNumbers, RingMaskAddress(module), Buffer(), kMaskPartSize);
-    Host().PanelBlockRead(kMemNumbers, SmsMaskAddress(module), Buffer() + kMaskPartSize, kMaskPartSize);
     std::memcpy(Image() + RingMaskPartOffset(module), Buffer(), kMaskPartSize);
     std::memcpy(Image() + SmsMaskPartOffset(module), Buffer() + kMaskPartSize, kMaskPartSize);
     ShowEntry(shownNumber_, module);

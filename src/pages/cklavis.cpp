@@ -72,7 +72,6 @@ Transfer::Result Cklavis::ReadOne(Transfer& transfer, int group) {
   }
   if (r.complete) {
     for (const keypad::Piece& p : keypad::GroupPieces(group))
-      Host().PanelBlockRead(kMemKeypad, p.address, Buffer() + p.offset, p.length);
     for (const keypad::Piece& p : keypad::GroupPieces(group))
       std::memcpy(Image() + p.offset, Buffer() + p.offset, size_t(p.length));
     LoadFromImage();

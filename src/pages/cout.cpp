@@ -49,7 +49,6 @@ void COut::ReadBlock() {
   const Transfer::Result r =
       transfer.Read(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
   if (r.complete) {
-    Host().PanelBlockRead(kMemOutputs, outputs::kAddress, Buffer(), outputs::kSize);
     std::memcpy(Images().outputs, Buffer(), outputs::kSize);
     LoadFromImage();
   }

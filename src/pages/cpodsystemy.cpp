@@ -75,7 +75,6 @@ void CPodsystemy::ReadBlock() {
   const Transfer::Result r = transfer.Read(subsystems::kAddress, subsystems::kBlockSize, kTimeout);
   if (r.complete) {
     const uint8_t* block = Buffer();
-    Host().PanelBlockRead(kMemSubsystems, subsystems::kAddress, block, subsystems::kBlockSize);
     subsystems::TakeRead(Images().subsystems, block);
     std::copy_n(block + subsystems::kReservedOffset, subsystems::kReservedSize, panelReserved_.begin());
     havePanelReserved_ = true;

@@ -106,7 +106,6 @@ void CVstupy::SwitchTextMode(wired::TextMode mode) {
 Transfer::Result CVstupy::ReadOne(Transfer& transfer, int module) {
   const Transfer::Result r = transfer.Read(wired::ModuleAddress(module), wired::kModuleSize, kTimeout);
   if (r.complete) {
-    Host().PanelBlockRead(kMemWired, wired::ModuleAddress(module), Buffer(), wired::kModuleSize);
     std::memcpy(ModuleImage(module), Buffer(), wired::kModuleSize);
     ShowPart(module, false);
   }

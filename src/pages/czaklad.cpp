@@ -170,7 +170,6 @@ void CZaklad::ReadBlock() {
   Transfer transfer(Host(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
   const Transfer::Result r = transfer.Read(basic::kAddress, basic::kSize, kBlockTimeout);
   if (r.complete) {
-    Host().PanelBlockRead(kMemBasic, basic::kAddress, Buffer(), basic::kSize);
     LoadFromImage();
   }
   transfer.FinishRead(r);

@@ -41,11 +41,6 @@ class PageHost {
   // ending with '/'.
   virtual const QString& programFolder() const = 0;
 
-  // A page's read of `length` bytes at panel `address`, a part of `block`,
-  // arrived whole: `bytes` are the panel's bytes as they came. The window
-  // keeps them as what was last read from the panel (button "porovnej").
-  virtual void PanelBlockRead(MemBlockId block, uint32_t address, const uint8_t* bytes, int length) = 0;
-
   // Whether `page` is the page on show.
   virtual bool IsShownPage(const QWidget* page) const = 0;
 

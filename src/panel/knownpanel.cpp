@@ -38,6 +38,17 @@ void KnownPanel::Forget() {
   knownCount_ = 0;
 }
 
+QByteArray KnownPanel::Over(const QByteArray& cfgImage) const {
+  QByteArray image = cfgImage;
+  for (int b = 0; b < kCfgSliceCount; ++b) {
+    const int offset = kCfgSlices[b].fileOffset;
+    const int n = int(std::min<qsizetype>(qsizetype(bytes_[b].size()), image.size() - offset));
+    for (int i = 0; i < n; ++i)
+      if (known_[b][size_t(i)]) image[offset + i] = char(bytes_[b][size_t(i)]);
+  }
+  return image;
+}
+
 bool KnownPanel::Knows(uint32_t address, uint32_t length) const {
   if (length == 0) return true;
   const uint64_t end = uint64_t(address) + length;

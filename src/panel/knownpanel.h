@@ -33,6 +33,11 @@ class KnownPanel {
   // Whether any byte is known.
   bool knowsAny() const { return knownCount_ > 0; }
 
+  // `cfgImage` (a whole *.cfg image) with every byte the panel is known to
+  // hold put in its place; the bytes not known stay as they are ("porovnej"
+  // with the panel: what was never read compares equal).
+  QByteArray Over(const QByteArray& cfgImage) const;
+
   // Known bytes of `block` (its slice's size); bytes not known are 0.
   std::span<const uint8_t> Block(CfgSliceIndex block) const { return bytes_[block]; }
   bool Known(CfgSliceIndex block, int offset) const { return known_[block][size_t(offset)] != 0; }
