@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/listfiles.h"
+#include "app/printreport.h"
 #include "app/settingsfile.h"
 #include "link/settings.h"
 #include "pages/cbezdrat.h"
@@ -37,6 +39,7 @@ constexpr int kConfirmPassword = 1537;
 constexpr int kSavePassword = 1456;
 constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
+constexpr int kPrint = 1773;
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -98,7 +101,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // state (the pages' command buttons follow it themselves); the progress
   // and the stop button go when the command ends.
   connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
-    for (int id : {kLoadSettings, kSaveSettings})
+    for (int id : {kLoadSettings, kSaveSettings, kPrint})
       if (QWidget* w = Control(id)) w->setEnabled(!busy);
     if (!busy) {
       progress_->hide();
@@ -130,6 +133,9 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     connect(b, &QPushButton::clicked, this, [this] { SaveSettings(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kLoadSettings)))
     connect(b, &QPushButton::clicked, this, [this] { LoadSettings(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kPrint)))
+    connect(b, &QPushButton::clicked, this, [this] { PrintConfiguration(*this); });
+  ConnectListButtons(*this);
 }
 
 CBrentaDlg::~CBrentaDlg() {

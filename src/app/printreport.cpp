@@ -1,0 +1,43 @@
+#include "app/printreport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "app/cbrentadlg.h"
+#include "app/settingsfile.h"
+#include "pages/dialogtable.h"
+#include "pages/prompts.h"
+#include "report/configreport.h"
+
+namespace {
+
+constexpr int kStrPrintFailed = 147;  // "Tisk se nezdařil."
+constexpr int kStrPrinted = 148;      // "nastavení vytištěno"
+
+}  // namespace
+
+bool PrintConfiguration(CBrentaDlg& dlg) {
+  // The image first: the pages store their controls, as for a save, before
+  // the modal print dialog opens.
+  const QByteArray image = CfgFromPages(dlg);
+  const QString fileName = SettingsFileName(dlg);
+  QPrinter printer(QPrinter::HighResolution);
+  // The margins of brenta-cli's PDF report.
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
+                                    QPageLayout::Millimeter));
+  printer.setDocName(fileName.isEmpty() ? dlg.windowTitle() : fileName);
+  if (!Prompts().ChoosePrinter(&dlg, printer)) return false;
+  const int pages = PaintConfigReport(&printer, image, fileName, QDateTime::currentDateTime());
+  // A PDF whose file cannot be written leaves the painter inactive and no
+  // file; a printer reports its own failure.
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+  if (pages <= 0 || printer.printerState() == QPrinter::Error ||
+      (toFile && QFileInfo(printer.outputFileName()).size() <= 0)) {
+    Prompts().Error(&dlg, Str(kStrPrintFailed));
+    return false;
+  }
+  dlg.SetStatusString(kStrPrinted);
+  return true;
+}
