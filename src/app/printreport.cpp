@@ -1,6 +1,7 @@
 #include "app/printreport.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
@@ -29,10 +30,15 @@ bool PrintConfiguration(CBrentaDlg& dlg) {
                                     QPageLayout::Millimeter));
   printer.setDocName(fileName.isEmpty() ? dlg.windowTitle() : fileName);
   if (!Prompts().ChoosePrinter(&dlg, printer)) return false;
-  const int pages = PaintConfigReport(&printer, image, fileName, QDateTime::currentDateTime());
-  // A PDF whose file cannot be written leaves the painter inactive and no
-  // file; a printer reports its own failure.
+  // "Print to File": a file that cannot be written is reported before any
+  // page is painted.
   const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+  if (toFile && !QFile(printer.outputFileName()).open(QIODevice::WriteOnly)) {
+    Prompts().Error(&dlg, Str(kStrPrintFailed));
+    return false;
+  }
+  const int pages = PaintConfigReport(&printer, image, fileName, QDateTime::currentDateTime());
+  // A printer reports its own failure.
   if (pages <= 0 || printer.printerState() == QPrinter::Error ||
       (toFile && QFileInfo(printer.outputFileName()).size() <= 0)) {
     Prompts().Error(&dlg, Str(kStrPrintFailed));
