@@ -211,6 +211,21 @@ class TestListFiles : public QObject {
     }
   }
 
+  // Export, import and tisk show every page in turn; during a command they
+  // wait, as the settings-file buttons do.
+  void buttonsWaitForTheRunningCommand() {
+    PageFixture f({}, /*withPanel=*/false);
+    const int pages[] = {CBrentaDlg::kWiredPage, CBrentaDlg::kWirelessPage, CBrentaDlg::kNumbersPage,
+                         CBrentaDlg::kSubsystemsPage, CBrentaDlg::kKeypadPage};
+    QList<QWidget*> buttons{f.WindowCtl(kPrint)};
+    for (int page : pages) buttons << f.dlg->page(page)->Control(kExport) << f.dlg->page(page)->Control(kImport);
+    for (QWidget* b : buttons) QVERIFY(b && b->isEnabled());
+    f.dlg->link().HoldBusy();
+    for (QWidget* b : buttons) QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    f.dlg->link().ReleaseBusy();
+    for (QWidget* b : buttons) QVERIFY(b->isEnabled());
+  }
+
   void printWritesTheReport() {
     QTemporaryDir dir;
     PageFixture f({}, /*withPanel=*/false);
