@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,14 +25,17 @@
 #include "simthread.h"
 
 // Records every prompt; file dialogs answer with the queued names ("" = cancel),
-// questions with the queued choices (-1 = closed, also when none is queued).
+// questions with the queued choices (-1 = closed, also when none is queued)
+// or answers (none queued: the default button), the print dialog prints into
+// the queued PDF file ("" or none = cancel).
 class FakePrompts : public UserPrompts {
  public:
-  QStringList notices, errors, dialogFolders;
+  QStringList notices, errors, dialogFolders, questions;
   QStringList nextFileNames;
-  QStringList questions;
   QList<QStringList> offeredChoices;
   QList<int> nextChoices;
+  QList<bool> nextAnswers;
+  QStringList nextPdfFiles;
 
   void Notice(QWidget*, const QString& text) override { notices << text; }
   void Error(QWidget*, const QString& text) override { errors << text; }
@@ -49,6 +53,17 @@ class FakePrompts : public UserPrompts {
                        const QString&) override {
     dialogFolders << folder;
     return nextFileNames.isEmpty() ? QString() : nextFileNames.takeFirst();
+  }
+  bool Question(QWidget*, const QString& text, bool defaultYes) override {
+    questions << text;
+    return nextAnswers.isEmpty() ? defaultYes : nextAnswers.takeFirst();
+  }
+  bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+    const QString pdf = nextPdfFiles.isEmpty() ? QString() : nextPdfFiles.takeFirst();
+    if (pdf.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
   }
 };
 

@@ -13,6 +13,8 @@
 
 #include "app/savechanges.h"
 #include "app/comparedialog.h"
+#include "app/listfiles.h"
+#include "app/printreport.h"
 #include "app/settingsfile.h"
 #include "link/settings.h"
 #include "pages/cbezdrat.h"
@@ -41,6 +43,7 @@ constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
 constexpr int kSaveChanges = 1772;
 constexpr int kCompare = 1771;
+constexpr int kPrint = 1773;
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -103,7 +106,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // the link's busy state (the pages' command buttons follow it themselves); the progress
   // and the stop button go when the command ends.
   connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
-    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare})
+    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint})
       if (QWidget* w = Control(id)) w->setEnabled(!busy);
     if (!busy) {
       progress_->hide();
@@ -143,6 +146,9 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     connect(b, &QPushButton::clicked, this, [this] { LoadSettings(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kCompare)))
     connect(b, &QPushButton::clicked, this, [this] { CompareSettings(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kPrint)))
+    connect(b, &QPushButton::clicked, this, [this] { PrintConfiguration(*this); });
+  ConnectListButtons(*this);
 }
 
 void CBrentaDlg::ShowComparison(const QByteArray& shown, const QByteArray& other) {

@@ -73,7 +73,7 @@ void CompareSettings(CBrentaDlg& dlg) {
   // The pages store their controls as a save does; the page shown before
   // is shown again.
   const int shownPage = dlg.pageHost()->currentIndex();
-  const QByteArray shown = ShownSettings(dlg);
+  const QByteArray shown = CfgFromPages(dlg);
   dlg.ActivatePage(shownPage);
   if (choice == 1) other = dlg.knownPanel().Over(shown);
 

@@ -1,6 +1,9 @@
 #include "app/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <algorithm>
 #include <cstring>
 
@@ -38,6 +41,13 @@ const uint8_t* SliceImage(const BlockImages& images, int slice) {
   return SliceImage(const_cast<BlockImages&>(images), slice);
 }
 
+// The window's property with the name of the last settings file.
+constexpr char kFileNameProperty[] = "settingsFileName";
+
+void RememberFile(CBrentaDlg& dlg, const QString& path) {
+  dlg.setProperty(kFileNameProperty, QFileInfo(path).fileName());
+}
+
 }  // namespace
 
 QByteArray ComposeCfg(const BlockImages& images) {
@@ -61,22 +71,56 @@ int ApplyCfg(const QByteArray& file, BlockImages& images) {
   return touched;
 }
 
-QByteArray ShownSettings(CBrentaDlg& dlg) {
-  // Each page stores its controls into its image, shown while it does.
+namespace {
+
+// Each page stores its controls into its image, shown while it does.
+void StorePages(CBrentaDlg& dlg) {
   for (int i = 0; i < kCfgSliceCount; ++i) {
     dlg.ActivatePage(i);
     if (CPage* p = dlg.page(i)) p->StoreForSettingsFile();
   }
+}
+
+// The images from the file's bytes, each page shown while it takes its own.
+void ShowPages(CBrentaDlg& dlg, const QByteArray& bytes) {
+  BlockImages& images = Images();
+  // The basic page shows its block from the start of the receive buffer;
+  // a file shorter than the block leaves the rest of the block as it was.
+  std::memcpy(dlg.buffer().data(), images.basic, sizeof images.basic);
+  ApplyCfg(bytes, images);
+  std::memcpy(dlg.buffer().data(), images.basic, sizeof images.basic);
+
+  for (int i = 0; i < kCfgSliceCount; ++i) {
+    dlg.ActivatePage(i);
+    if (CPage* p = dlg.page(i)) p->ShowAfterSettingsLoad();
+  }
+}
+
+}  // namespace
+
+QString SettingsFileName(const CBrentaDlg& dlg) { return dlg.property(kFileNameProperty).toString(); }
+
+QByteArray CfgFromPages(CBrentaDlg& dlg) {
+  const int shown = dlg.pageHost()->currentIndex();
+  StorePages(dlg);
+  dlg.ActivatePage(shown);
   return ComposeCfg(Images());
 }
 
+void ShowCfgInPages(CBrentaDlg& dlg, const QByteArray& file) {
+  const int shown = dlg.pageHost()->currentIndex();
+  ShowPages(dlg, file.left(kCfgFileSize));
+  dlg.ActivatePage(shown);
+}
+
 bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
-  const QByteArray file = ShownSettings(dlg);
+  StorePages(dlg);
   QString reason;
-  if (!WriteFileSafely(path, file, &reason)) {
+  if (!WriteFileSafely(path, ComposeCfg(Images()), &reason)) {
     Prompts().Error(&dlg, Str(kStrCannotSave).arg(path, reason));
     return false;
   }
+  RememberFile(dlg, path);
   dlg.SetStatusString(kStrSaved);
   dlg.ActivatePage(0);
   return true;
@@ -99,17 +143,8 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
   const QByteArray bytes = file.read(kCfgFileSize);
   file.close();
 
-  BlockImages& images = Images();
-  // The basic page shows its block from the start of the receive buffer;
-  // a file shorter than the block leaves the rest of the block as it was.
-  std::memcpy(dlg.buffer().data(), images.basic, sizeof images.basic);
-  ApplyCfg(bytes, images);
-  std::memcpy(dlg.buffer().data(), images.basic, sizeof images.basic);
-
-  for (int i = 0; i < kCfgSliceCount; ++i) {
-    dlg.ActivatePage(i);
-    if (CPage* p = dlg.page(i)) p->ShowAfterSettingsLoad();
-  }
+  ShowPages(dlg, bytes);
+  RememberFile(dlg, path);
   dlg.SetStatusString(kStrLoaded);
   dlg.ActivatePage(0);
   return true;

@@ -20,10 +20,19 @@ QByteArray ComposeCfg(const BlockImages& images);
 // last slice are ignored. Returns how many slices got at least one byte.
 int ApplyCfg(const QByteArray& file, BlockImages& images);
 
-// The configuration the pages show, as the bytes of a *.cfg file: every
-// page stores its controls into its image (shown while it does), as a save
-// does. The page shown last stays shown.
-QByteArray ShownSettings(CBrentaDlg& dlg);
+// The whole configuration the pages show, as the file's bytes: each page
+// stores its controls into its image (shown while it does, as for a save).
+// The page on show stays on show.
+QByteArray CfgFromPages(CBrentaDlg& dlg);
+
+// Shows the file's bytes in the pages, as a load does (each page shown while
+// it takes its image). The page on show stays on show. Nothing is sent to
+// the panel.
+void ShowCfgInPages(CBrentaDlg& dlg, const QByteArray& file);
+
+// The name (without folder) of the settings file last loaded or saved, ""
+// before any.
+QString SettingsFileName(const CBrentaDlg& dlg);
 
 // Button "ulož nastavení": store every page, write the file.
 void SaveSettings(CBrentaDlg& dlg);

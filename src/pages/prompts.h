@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 class UserPrompts {
@@ -30,6 +31,14 @@ class UserPrompts {
                                const QString& filters, const QString& suffix) = 0;
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filters, const QString& suffix) = 0;
+
+  // A question answered yes or no; `defaultYes` picks the button Enter
+  // presses. Blocks until answered.
+  virtual bool Question(QWidget* parent, const QString& text, bool defaultYes) = 0;
+
+  // The system's print dialog on `printer` (a printer or, through "Print to
+  // File", a PDF). False: cancelled.
+  virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The prompts in use (the real Qt dialogs unless a test installed its own).

@@ -95,6 +95,8 @@ class CompareWithPanel : public UserPrompts {
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
     return {};
   }
+  bool Question(QWidget*, const QString&, bool defaultYes) override { return defaultYes; }
+  bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
 };
 
 // Counts the paint events a widget gets, so a wait can end once the widget

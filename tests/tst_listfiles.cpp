@@ -1,0 +1,256 @@
+// Buttons "export" / "import" of the list pages and "tisk" of the window, as
+// a person uses them: the CSV file is the list the page shows (the same as
+// brenta-cli's export of the saved settings), a good file changes the page,
+// a bad one is reported by its line and changes nothing, keypad codes go
+// into the file only when asked, the report goes to the chosen printer.
+#include <QListWidget>
+#include <QtTest>
+
+#include "app/cbrentadlg.h"
+#include "pagefixture.h"
+#include "panel/csvlists.h"
+
+Q_DECLARE_METATYPE(CsvList)
+
+namespace {
+
+constexpr int kExport = 1780;
+constexpr int kImport = 1781;
+constexpr int kSaveSettings = 1254;
+constexpr int kPrint = 1773;
+constexpr int kNumberList = 1197;
+constexpr int kKeypadCode = 1637;
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The five list pages: the edit of the first row a person types into (the
+// numbers page: the entry, put into the list with the "--->" button).
+void ListPages() {
+  QTest::addColumn<int>("page");
+  QTest::addColumn<CsvList>("list");
+  QTest::addColumn<int>("edit");
+  QTest::addColumn<int>("put");
+  QTest::addColumn<QString>("typed");
+  QTest::newRow("wired") << int(CBrentaDlg::kWiredPage) << CsvList::kWired << 1017 << 0 << "Chodba dole";
+  QTest::newRow("wireless") << int(CBrentaDlg::kWirelessPage) << CsvList::kWireless << 1320 << 0 << "Garáž";
+  QTest::newRow("numbers") << int(CBrentaDlg::kNumbersPage) << CsvList::kNumbers << 1157 << 1190 << "604123456";
+  QTest::newRow("subsystems") << int(CBrentaDlg::kSubsystemsPage) << CsvList::kSubsystems << 1200 << 0
+                              << "Dílna";
+  QTest::newRow("users") << int(CBrentaDlg::kKeypadPage) << CsvList::kUsers << 1605 << 0 << "Novák";
+}
+
+// What the page shows in the first row.
+QString Shown(PageFixture& f, int page, int edit) {
+  if (page == CBrentaDlg::kNumbersPage) {
+    auto* list = f.Ctl<QListWidget>(page, kNumberList);
+    return list && list->count() > 0 ? list->item(0)->text() : QString();
+  }
+  return f.Text(page, edit);
+}
+
+// Types `text` into the first row (and puts a number into the list).
+bool TypeFirstRow(PageFixture& f, int page, int edit, int put, const QString& text) {
+  if (!f.SetText(page, edit, text)) return false;
+  return put == 0 || f.Click(page, put);
+}
+
+}  // namespace
+
+class TestListFiles : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void exportWritesTheListThePageShows_data() { ListPages(); }
+  void exportWritesTheListThePageShows() {
+    QFETCH(int, page);
+    QFETCH(CsvList, list);
+    QFETCH(int, edit);
+    QFETCH(int, put);
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    QVERIFY(TypeFirstRow(f, page, edit, put, typed));
+
+    const QString csvPath = dir.filePath("list.csv");
+    f.prompts.nextFileNames << csvPath;
+    QVERIFY(f.Click(page, kExport));
+    QCOMPARE(f.prompts.dialogFolders.last(), f.dlg->programFolder() + "config/");
+    QCOMPARE(f.dlg->pageHost()->currentIndex(), page);
+    QVERIFY(f.prompts.errors.isEmpty());
+    const QByteArray csv = ReadAll(csvPath);
+    QVERIFY(csv.contains(typed.toUtf8()));
+
+    // The same list as the settings file saved now gives.
+    const QString cfgPath = dir.filePath("all.cfg");
+    f.prompts.nextFileNames << cfgPath;
+    QVERIFY(PersonClick(f.WindowCtl(kSaveSettings)));
+    QCOMPARE(csv, ExportListCsv(list, ReadAll(cfgPath), false));
+  }
+
+  void importOfAGoodFileChangesThePage_data() { ListPages(); }
+  void importOfAGoodFileChangesThePage() {
+    QFETCH(int, page);
+    QFETCH(CsvList, list);
+    QFETCH(int, edit);
+    QFETCH(int, put);
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    PageFixture f;
+    QVERIFY(f.ShowPage(page));
+    QVERIFY(TypeFirstRow(f, page, edit, put, typed));
+    const QString csvPath = dir.filePath("list.csv");
+    f.prompts.nextFileNames << csvPath;
+    f.prompts.nextAnswers << false;  // users: no codes
+    QVERIFY(f.Click(page, kExport));
+    f.prompts.nextAnswers.clear();
+
+    // The spreadsheet changes the first row.
+    const QString changed = page == CBrentaDlg::kNumbersPage ? QStringLiteral("777888999") : typed + "X";
+    QVERIFY(WriteAll(csvPath, ReadAll(csvPath).replace(typed.toUtf8(), changed.toUtf8())));
+    f.prompts.questions.clear();
+    f.prompts.nextFileNames << csvPath;
+    f.prompts.nextAnswers << false;  // not taken
+    QVERIFY(f.Click(page, kImport));
+    QCOMPARE(f.prompts.questions.size(), 1);
+    QVERIFY2(f.prompts.questions[0].contains(": 1."), qPrintable(f.prompts.questions[0]));
+    QCOMPARE(Shown(f, page, edit), typed);
+
+    f.prompts.nextFileNames << csvPath;
+    f.prompts.nextAnswers << true;
+    QVERIFY(f.Click(page, kImport));
+    QVERIFY(f.prompts.errors.isEmpty());
+    QCOMPARE(f.dlg->pageHost()->currentIndex(), page);
+    QCOMPARE(Shown(f, page, edit), changed);
+    QCOMPARE(f.Status(), QStringLiteral("seznam načten ze souboru"));
+    // The pages only: nothing went to the panel.
+    QVERIFY(f.Requests().isEmpty());
+
+    // The file imported again changes no row and asks nothing.
+    f.prompts.questions.clear();
+    f.prompts.nextFileNames << csvPath;
+    QVERIFY(f.Click(page, kImport));
+    QVERIFY(f.prompts.questions.isEmpty());
+    QCOMPARE(f.Status(), QStringLiteral("soubor nemění žádný řádek"));
+    Q_UNUSED(list);
+  }
+
+  void importOfABadFileReportsTheLineAndChangesNothing_data() { ListPages(); }
+  void importOfABadFileReportsTheLineAndChangesNothing() {
+    QFETCH(int, page);
+    QFETCH(CsvList, list);
+    QFETCH(int, edit);
+    QFETCH(int, put);
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    QVERIFY(TypeFirstRow(f, page, edit, put, typed));
+    const QString csvPath = dir.filePath("list.csv");
+    f.prompts.nextFileNames << csvPath;
+    QVERIFY(f.Click(page, kExport));
+    QByteArray csv = ReadAll(csvPath);
+    // Row 1 (line 2) gets a good change, a later row a text far too long
+    // for its field: the good change must not be taken either.
+    csv.replace(typed.toUtf8(), page == CBrentaDlg::kNumbersPage ? "111" : "Jiný");
+    const int thirdLine = csv.indexOf("\r\n", csv.indexOf("\r\n") + 2) + 2;
+    const int cellEnd = csv.indexOf(',', csv.indexOf(',', thirdLine) + 1);
+    csv.insert(cellEnd, QByteArray(300, '9'));
+    QVERIFY(WriteAll(csvPath, csv));
+
+    f.prompts.questions.clear();
+    f.prompts.nextFileNames << csvPath;
+    QVERIFY(f.Click(page, kImport));
+    QCOMPARE(f.prompts.errors.size(), 1);
+    QVERIFY2(f.prompts.errors[0].contains(QStringLiteral("řádek 3: ")), qPrintable(f.prompts.errors[0]));
+    QVERIFY(f.prompts.errors[0].contains(csvPath));
+    QVERIFY(f.prompts.questions.isEmpty());
+    QCOMPARE(Shown(f, page, edit), typed);
+    Q_UNUSED(list);
+  }
+
+  void keypadCodesOnlyWhenAsked_data() {
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("withCodes");
+    QTest::newRow("default") << QList<bool>{} << false;
+    QTest::newRow("no") << QList<bool>{false} << false;
+    QTest::newRow("yes") << QList<bool>{true} << true;
+  }
+  void keypadCodesOnlyWhenAsked() {
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, withCodes);
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    const int page = CBrentaDlg::kKeypadPage;
+    QVERIFY(f.SetText(page, kKeypadCode, "4826"));
+    const QString csvPath = dir.filePath("users.csv");
+    f.prompts.nextFileNames << csvPath;
+    f.prompts.nextAnswers = answers;
+    QVERIFY(f.Click(page, kExport));
+    QCOMPARE(f.prompts.questions.size(), 1);
+    const QByteArray csv = ReadAll(csvPath);
+    QVERIFY(!csv.isEmpty());
+    QCOMPARE(csv.contains("4826"), withCodes);
+
+    // The other lists ask nothing.
+    f.prompts.nextFileNames << dir.filePath("wired.csv");
+    QVERIFY(f.Click(CBrentaDlg::kWiredPage, kExport));
+    QCOMPARE(f.prompts.questions.size(), 1);
+
+    // An import without the code column keeps the codes.
+    if (!withCodes) {
+      f.prompts.nextFileNames << csvPath;
+      QVERIFY(f.Click(page, kImport));
+      QVERIFY(f.Text(page, kKeypadCode) == QStringLiteral("4826"));  // the code stays out of the log
+    }
+  }
+
+  // Export, import and tisk show every page in turn; during a command they
+  // wait, as the settings-file buttons do.
+  void buttonsWaitForTheRunningCommand() {
+    PageFixture f({}, /*withPanel=*/false);
+    const int pages[] = {CBrentaDlg::kWiredPage, CBrentaDlg::kWirelessPage, CBrentaDlg::kNumbersPage,
+                         CBrentaDlg::kSubsystemsPage, CBrentaDlg::kKeypadPage};
+    QList<QWidget*> buttons{f.WindowCtl(kPrint)};
+    for (int page : pages) buttons << f.dlg->page(page)->Control(kExport) << f.dlg->page(page)->Control(kImport);
+    for (QWidget* b : buttons) QVERIFY(b && b->isEnabled());
+    f.dlg->link().HoldBusy();
+    for (QWidget* b : buttons) QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    f.dlg->link().ReleaseBusy();
+    for (QWidget* b : buttons) QVERIFY(b->isEnabled());
+  }
+
+  void printWritesTheReport() {
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    QVERIFY(f.SetText(CBrentaDlg::kWiredPage, 1017, "Chodba dole"));
+    const QString pdfPath = dir.filePath("report.pdf");
+
+    // Cancelled: nothing printed.
+    QVERIFY(PersonClick(f.WindowCtl(kPrint)));
+    QVERIFY(!QFile::exists(pdfPath));
+
+    f.prompts.nextPdfFiles << pdfPath;
+    QVERIFY(PersonClick(f.WindowCtl(kPrint)));
+    QVERIFY(f.prompts.errors.isEmpty());
+    QCOMPARE(f.Status(), QStringLiteral("nastavení vytištěno"));
+    QCOMPARE(f.dlg->pageHost()->currentIndex(), int(CBrentaDlg::kWiredPage));
+    const QByteArray pdf = ReadAll(pdfPath);
+    QVERIFY(pdf.size() > 1000);
+    QVERIFY(pdf.startsWith("%PDF"));
+
+    // A file that cannot be written is reported.
+    f.prompts.nextPdfFiles << dir.filePath("no/such/folder/report.pdf");
+    QVERIFY(PersonClick(f.WindowCtl(kPrint)));
+    QCOMPARE(f.prompts.errors.size(), 1);
+  }
+};
+
+QTEST_MAIN(TestListFiles)
+#include "tst_listfiles.moc"
