@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/cbrentadlg.h"
+#include "pages/filefolders.h"
 #include "pagefixture.h"
 #include "panel/csvlists.h"
 
@@ -81,8 +82,11 @@ class TestListFiles : public QObject {
 
     const QString csvPath = dir.filePath("list.csv");
     f.prompts.nextFileNames << csvPath;
+    const QString settingsFolder = FileFolder(FileKind::kSettings);
     QVERIFY(f.Click(page, kExport));
-    QCOMPARE(f.prompts.dialogFolders.last(), f.dlg->programFolder() + "config/");
+    // The dialog opens where the settings files go, and remembers the folder chosen.
+    QCOMPARE(f.prompts.dialogFolders.last(), settingsFolder);
+    QCOMPARE(FileFolder(FileKind::kSettings), dir.path());
     QCOMPARE(f.dlg->pageHost()->currentIndex(), page);
     QVERIFY(f.prompts.errors.isEmpty());
     const QByteArray csv = ReadAll(csvPath);
