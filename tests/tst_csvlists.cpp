@@ -178,29 +178,29 @@ void CsvListsTest::badRows_data() {
   const QString users = QStringLiteral("uživatel,název,podsystém\n");
   QTest::newRow("text too long") << CsvList::kUsers << users
                                  << QStringLiteral("1,Jana,0\n2,%1,0\n").arg(QString(32, QLatin1Char('x'))) << 3
-                                 << QStringLiteral("too long: 32 characters, the field holds 31");
+                                 << QStringLiteral("příliš dlouhý: 32 znaků, pole pojme 31");
   QTest::newRow("character outside the code page")
       << CsvList::kUsers << users << QStringLiteral("1,Jana,0\n2,Petr,0\n3,Wang 中,0\n") << 4
-      << QStringLiteral("\"中\" is not in the panel's code page");
+      << QStringLiteral("\"中\" ústředna neumí uložit");
   QTest::newRow("code outside the code page, not repeated")
       << CsvList::kUsers << QStringLiteral("uživatel,název,podsystém,heslo\n") << QStringLiteral("1,Jana,0,12中4\n")
-      << 2 << QStringLiteral("heslo: a character is not in the panel's code page");
+      << 2 << QStringLiteral("heslo: znak, který ústředna neumí uložit");
   QTest::newRow("subsystem out of range") << CsvList::kUsers << users << QStringLiteral("1,Jana,300\n") << 2
-                                          << QStringLiteral("300 is out of range 0 to 255");
+                                          << QStringLiteral("300 je mimo rozsah 0 až 255");
   QTest::newRow("user number out of range") << CsvList::kUsers << users << QStringLiteral("257,Jana,0\n") << 2
-                                            << QStringLiteral("\"257\" is out of range 1 to 256");
+                                            << QStringLiteral("\"257\" je mimo rozsah 1 až 256");
   QTest::newRow("missing cell") << CsvList::kUsers << users << QStringLiteral("1,Jana,0\n2,Petr\n") << 3
-                                << QStringLiteral("missing column \"podsystém\"");
+                                << QStringLiteral("chybí sloupec \"podsystém\"");
   QTest::newRow("missing column") << CsvList::kUsers << QStringLiteral("uživatel,podsystém\n")
-                                  << QStringLiteral("1,0\n") << 1 << QStringLiteral("missing column \"název\"");
+                                  << QStringLiteral("1,0\n") << 1 << QStringLiteral("chybí sloupec \"název\"");
   QTest::newRow("same row twice") << CsvList::kUsers << users << QStringLiteral("1,Jana,0\n1,Petr,0\n") << 3
-                                  << QStringLiteral("the same row as on line 2");
+                                  << QStringLiteral("stejný řádek jako na řádku 2");
   QTest::newRow("unclosed quote") << CsvList::kUsers << users << QStringLiteral("1,Jana,0\n2,\"Petr,0\n") << 3
-                                  << QStringLiteral("no closing quote");
+                                  << QStringLiteral("nemá koncové uvozovky");
   // A quoted line break moves the lines after it.
   QTest::newRow("line after a quoted line break")
       << CsvList::kUsers << users << QStringLiteral("1,\"Ja\nna\",0\n2,Petr,x\n") << 4
-      << QStringLiteral("unknown item \"x\"");
+      << QStringLiteral("neznámá položka \"x\"");
 
   const QByteArray blank(kCfgFileSize, '\0');
   const QString wiredHeader = QString::fromUtf8(ExportListCsv(CsvList::kWired, blank, false).split('\r').first());
@@ -210,7 +210,7 @@ void CsvListsTest::badRows_data() {
   cells[5] = QStringLiteral("70000");
   QTest::newRow("number out of range") << CsvList::kWired << wiredHeader + QLatin1Char('\n')
                                        << cells.join(QLatin1Char(',')) + QLatin1Char('\n') << 2
-                                       << QStringLiteral("70000 is out of range 0 to 65535");
+                                       << QStringLiteral("70000 je mimo rozsah 0 až 65535");
 
   const QString numbersHeader = QString::fromUtf8(ExportListCsv(CsvList::kNumbers, blank, false).split('\r').first());
   const QString numbersRow = QString::fromUtf8(ExportListCsv(CsvList::kNumbers, blank, false).split('\n').at(1)).trimmed();
@@ -221,13 +221,13 @@ void CsvListsTest::badRows_data() {
   other[0] = QStringLiteral("2");
   QTest::newRow("unknown zone") << CsvList::kNumbers << numbersHeader + QLatin1Char('\n')
                                 << numbersRow + QLatin1Char('\n') + other.join(QLatin1Char(',')) + QLatin1Char('\n')
-                                << 3 << QStringLiteral("unknown zone \"16\": zones are 0 to 15");
+                                << 3 << QStringLiteral("neznámá zóna \"16\": zóny jsou 0 až 15");
 
   QTest::newRow("bad time") << CsvList::kSubsystems
                             << QStringLiteral("podsystém,název,zpoždění při odchodu [sec],program od [HH:MM],"
                                               "program do [HH:MM],program povolen\n")
                             << QStringLiteral("0,Dům,10,07:30,24:00,ano\n") << 2
-                            << QStringLiteral("24:00 is out of range 00:00 to 23:59");
+                            << QStringLiteral("24:00 je mimo rozsah 00:00 až 23:59");
   QTest::newRow("bad flag") << CsvList::kSubsystems
                             << QStringLiteral("podsystém,název,zpoždění při odchodu [sec],program od [HH:MM],"
                                               "program do [HH:MM],program povolen\n")
@@ -282,7 +282,7 @@ void CsvListsTest::cliBadRowsWriteNothing() {
   const QString out = home_.filePath(QStringLiteral("bad-new.cfg"));
   CliRun run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out});
   QCOMPARE(run.exitCode, int(kExitUsage));
-  QVERIFY2(run.err.contains("line 3: podsystém: 99999 is out of range"), run.err.constData());
+  QVERIFY2(run.err.contains("line 3: podsystém: 99999 je mimo rozsah"), run.err.constData());
   QVERIFY(!QFile::exists(out));
   QVERIFY(run.out.isEmpty());
   // A NEW.cfg that cannot be written: exit 1, nothing left behind.

@@ -12,6 +12,22 @@
 #include "panel/rowfields.h"
 #include "panel/text8.h"
 
+// Reasons of the bad-row report (the string table).
+constexpr int kStrCodeCharOutside = 222;
+constexpr int kStrCharOutside = 223;
+constexpr int kStrTooLong = 224;
+constexpr int kStrOutOfRange = 225;
+constexpr int kStrUnknownZone = 226;
+constexpr int kStrTimeOutOfRange = 227;
+constexpr int kStrUnknownItem = 228;
+constexpr int kStrUnreadable = 229;
+constexpr int kStrNoClosingQuote = 235;
+constexpr int kStrNoHeader = 236;
+constexpr int kStrColumnTwice = 237;
+constexpr int kStrMissingColumn = 238;
+constexpr int kStrRowOutOfRange = 239;
+constexpr int kStrSameRow = 299;
+
 namespace {
 
 // String ids of the row number columns.
@@ -141,14 +157,14 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
         if (ch.isSurrogate() || EncodeText8(QString(ch)) == "?") {
           // A keypad code's characters are not repeated in the report.
           if (f.kind == FieldKind::kSecret)
-            return QStringLiteral("a character is not in the panel's code page (Windows-1250): it would become '?'");
-          return QStringLiteral("\"%1\" is not in the panel's code page (Windows-1250): it would become '?'")
+            return PanelStr(kStrCodeCharOutside);
+          return PanelStr(kStrCharOutside)
               .arg(ch.isSurrogate() ? text.mid(text.indexOf(ch), 2) : QString(ch));
         }
       }
       const int room = f.size - 1;
       if (text.size() > room)
-        return QStringLiteral("text too long: %1 characters, the field holds %2").arg(text.size()).arg(room);
+        return PanelStr(kStrTooLong).arg(text.size()).arg(room);
       StoreText8(at, f.size, text);
       return std::nullopt;
     }
@@ -157,7 +173,7 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       const qulonglong max = f.kind == FieldKind::kU8 ? 255 : 65535;
       const std::optional<qulonglong> n = Digits(t);
       if (!n) return QStringLiteral("\"%1\" is not a number").arg(t);
-      if (*n > max) return QStringLiteral("%1 is out of range 0 to %2").arg(t).arg(max);
+      if (*n > max) return PanelStr(kStrOutOfRange).arg(t).arg(max);
       if (f.kind == FieldKind::kU8)
         at[0] = uint8_t(*n);
       else
@@ -187,7 +203,7 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
         for (const QString& part : t.split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts)) {
           const std::optional<qulonglong> n = Digits(part);
           if (!n || *n < qulonglong(f.firstBit) || *n > qulonglong(last))
-            return QStringLiteral("unknown zone \"%1\": zones are %2 to %3").arg(part).arg(f.firstBit).arg(last);
+            return PanelStr(kStrUnknownZone).arg(part).arg(f.firstBit).arg(last);
           PutMaskBit(mask.data(), int(*n) - f.firstBit, true);
         }
       }
@@ -216,7 +232,7 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       if (!m.hasMatch()) return QStringLiteral("\"%1\" is not a time HH:MM").arg(t);
       const int h = m.captured(1).toInt();
       const int min = m.captured(2).toInt();
-      if (h > 23 || min > 59) return QStringLiteral("%1 is out of range 00:00 to 23:59").arg(t);
+      if (h > 23 || min > 59) return PanelStr(kStrTimeOutOfRange).arg(t);
       PutU16(at, uint16_t(h << 8 | min));
       return std::nullopt;
     }
@@ -227,11 +243,11 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
           return std::nullopt;
         }
       }
-      if (Digits(t)) return QStringLiteral("%1 is out of range 0 to 255").arg(t);
-      return QStringLiteral("unknown item \"%1\"").arg(t);
+      if (Digits(t)) return PanelStr(kStrOutOfRange).arg(t).arg(255);
+      return PanelStr(kStrUnknownItem).arg(t);
     }
   }
-  return QStringLiteral("cannot be read");
+  return PanelStr(kStrUnreadable);
 }
 
 }  // namespace
@@ -315,7 +331,7 @@ QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* proble
           ++i;
         }
         if (!closed) {
-          *problem = CsvProblem{quoteLine, QStringLiteral("a quoted value has no closing quote")};
+          *problem = CsvProblem{quoteLine, PanelStr(kStrNoClosingQuote)};
           return records;
         }
       }
@@ -370,7 +386,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
   // Blank lines (a spreadsheet's last line) are no rows.
   records.removeIf([](const CsvRecord& r) { return r.cells.size() == 1 && r.cells[0].trimmed().isEmpty(); });
   if (records.isEmpty()) {
-    problems << (syntax ? *syntax : CsvProblem{1, QStringLiteral("no header row")});
+    problems << (syntax ? *syntax : CsvProblem{1, PanelStr(kStrNoHeader)});
     return problems;
   }
 
@@ -381,20 +397,20 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
     const QString name = head.cells[i].trimmed();
     if (name.isEmpty()) continue;
     if (at.contains(name))
-      problems << CsvProblem{head.line, QStringLiteral("column \"%1\" is there twice").arg(name)};
+      problems << CsvProblem{head.line, PanelStr(kStrColumnTwice).arg(name)};
     at.insert(name, i);
   }
   std::vector<int> keyAt;
   for (const KeyColumn& k : spec.keys) {
     const QString name = PanelLabel(k.labelId);
     keyAt.push_back(at.value(name, -1));
-    if (keyAt.back() < 0) problems << CsvProblem{head.line, QStringLiteral("missing column \"%1\"").arg(name)};
+    if (keyAt.back() < 0) problems << CsvProblem{head.line, PanelStr(kStrMissingColumn).arg(name)};
   }
   std::vector<int> valueAt;
   for (const ValueColumn& c : columns) {
     valueAt.push_back(at.value(c.header, -1));
     if (valueAt.back() < 0 && c.field->kind != FieldKind::kSecret)
-      problems << CsvProblem{head.line, QStringLiteral("missing column \"%1\"").arg(c.header)};
+      problems << CsvProblem{head.line, PanelStr(kStrMissingColumn).arg(c.header)};
   }
   if (!problems.isEmpty()) return problems;
 
@@ -416,13 +432,13 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
       const QString name = PanelLabel(key.labelId);
       const std::optional<QString> text = cell(keyAt[k]);
       if (!text) {
-        problems << CsvProblem{rec.line, QStringLiteral("missing column \"%1\"").arg(name)};
+        problems << CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)};
         keyed = false;
         break;
       }
       const std::optional<qulonglong> n = Digits(text->trimmed());
       if (!n || *n < qulonglong(key.first) || *n > qulonglong(key.last)) {
-        problems << CsvProblem{rec.line, QStringLiteral("%1 \"%2\" is out of range %3 to %4")
+        problems << CsvProblem{rec.line, PanelStr(kStrRowOutOfRange)
                                              .arg(name, text->trimmed())
                                              .arg(key.first)
                                              .arg(key.last)};
@@ -433,7 +449,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
     }
     if (!keyed) continue;
     if (seen.contains(p)) {
-      problems << CsvProblem{rec.line, QStringLiteral("the same row as on line %1").arg(seen.value(p))};
+      problems << CsvProblem{rec.line, PanelStr(kStrSameRow).arg(seen.value(p))};
       continue;
     }
     seen.insert(p, rec.line);
@@ -443,7 +459,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
       if (valueAt[c] < 0) continue;  // no code column: the codes stay
       const std::optional<QString> text = cell(valueAt[c]);
       if (!text) {
-        problems << CsvProblem{rec.line, QStringLiteral("missing column \"%1\"").arg(col.header)};
+        problems << CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(col.header)};
         continue;
       }
       // A value as the export writes it keeps its bytes.
