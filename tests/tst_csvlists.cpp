@@ -166,6 +166,13 @@ void CsvListsTest::spreadsheet() {
   QVERIFY2(problems.isEmpty(), qPrintable(Problems(problems)));
   QCOMPARE(Value(image, kMemNumbers, "ringZones", 2, 0), QStringLiteral("0, 3, 15"));
   QCOMPARE(Value(image, kMemNumbers, "number", 0, 0), QStringLiteral("+420 777 123 456"));
+
+  // Saved by a spreadsheet set to Czech: semicolons, a byte order mark, a
+  // comma inside a cell without quotes.
+  const QByteArray semicolons = QStringLiteral("\uFEFFuživatel;název;podsystém\r\n1;Novák, Petr;0\r\n").toUtf8();
+  problems = ImportListCsv(CsvList::kUsers, semicolons, &image);
+  QVERIFY2(problems.isEmpty(), qPrintable(Problems(problems)));
+  QCOMPARE(Value(image, kMemKeypad, "name", 0, 0), QStringLiteral("Novák, Petr"));
 }
 
 void CsvListsTest::badRows_data() {

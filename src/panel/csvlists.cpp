@@ -304,6 +304,11 @@ QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* proble
   qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
   int line = 1;
   const qsizetype n = text.size();
+  // Spreadsheets set to Czech save with semicolons: the header row tells
+  // which separator the file uses.
+  const QStringView header = QStringView(text).mid(i, text.indexOf(QLatin1Char('\n'), i) - i);
+  const QChar separator = header.count(QLatin1Char(';')) > header.count(QLatin1Char(',')) ? QLatin1Char(';')
+                                                                                          : QLatin1Char(',');
   while (i < n) {
     CsvRecord record{line, {}};
     QString cell;
@@ -335,14 +340,15 @@ QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* proble
           return records;
         }
       }
-      // Unquoted text, or what follows a closing quote, up to , or a line end.
-      while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
+      // Unquoted text, or what follows a closing quote, up to the separator
+      // or a line end.
+      while (i < n && text[i] != separator && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
         cell += text[i++];
       record.cells << cell;
       cell.clear();
       if (i >= n) {
         endOfRecord = true;
-      } else if (text[i] == QLatin1Char(',')) {
+      } else if (text[i] == separator) {
         ++i;
       } else {
         if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
