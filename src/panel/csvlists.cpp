@@ -47,14 +47,14 @@ struct KeyColumn {
 // A list: the block, the columns that number its rows, and its fields.
 // Row index p = the row numbers read as one number (for the wired inputs
 // module · 16 + input), counted from 0.
-struct ListSpec {
+struct ListLayout {
   MemBlockId block;
   std::vector<KeyColumn> keys;
   std::vector<const char*> fields;  // names in the field table, in column order
   int rows;                         // rows of the list
 };
 
-ListSpec SpecOf(CsvList list) {
+ListLayout LayoutOf(CsvList list) {
   switch (list) {
     case CsvList::kNumbers:
       return {kMemNumbers, {{kNumberPlace, 1, 256}},
@@ -86,18 +86,18 @@ struct ValueColumn {
 };
 
 std::vector<ValueColumn> ValueColumns(CsvList list, bool withCodes) {
-  const ListSpec spec = SpecOf(list);
-  const BlockFields& table = FieldsOf(spec.block);
+  const ListLayout layout = LayoutOf(list);
+  const BlockFields& table = FieldsOf(layout.block);
   std::vector<ValueColumn> columns;
-  for (const char* name : spec.fields) {
-    const Field* f = FindField(spec.block, name);
+  for (const char* name : layout.fields) {
+    const Field* f = FindField(layout.block, name);
     if (f == nullptr) continue;
     if (f->kind == FieldKind::kSecret && !withCodes) continue;
     const MemRun& run = table.runOf(*f);
     // The numbers' zone masks: one column per module address.
-    if (spec.block == kMemNumbers && f->run > 0) {
+    if (layout.block == kMemNumbers && f->run > 0) {
       for (int unit = 0; unit < run.count; ++unit)
-        columns.push_back({UnitLabel(spec.block, f->run, unit) + PanelStr(kSeparator) + FieldLabel(*f), f, unit});
+        columns.push_back({UnitLabel(layout.block, f->run, unit) + PanelStr(kSeparator) + FieldLabel(*f), f, unit});
     } else {
       columns.push_back({FieldLabel(*f), f, -1});
     }
@@ -115,9 +115,9 @@ int PlaceOf(const BlockFields& table, const ValueColumn& c, int p) {
 int RowOf(const ValueColumn& c, int p) { return p % c.field->count; }
 
 // Row numbers of index p, one per key column.
-std::vector<int> KeyValues(const ListSpec& spec, int p) {
-  if (spec.keys.size() == 2) return {spec.keys[0].first + p / 16, spec.keys[1].first + p % 16};
-  return {spec.keys[0].first + p};
+std::vector<int> KeyValues(const ListLayout& layout, int p) {
+  if (layout.keys.size() == 2) return {layout.keys[0].first + p / 16, layout.keys[1].first + p % 16};
+  return {layout.keys[0].first + p};
 }
 
 const uint8_t* BlockOf(const QByteArray& image, MemBlockId block) {
@@ -363,18 +363,18 @@ QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* proble
 }
 
 QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCodes) {
-  const ListSpec spec = SpecOf(list);
-  const BlockFields& table = FieldsOf(spec.block);
+  const ListLayout layout = LayoutOf(list);
+  const BlockFields& table = FieldsOf(layout.block);
   const std::vector<ValueColumn> columns = ValueColumns(list, withCodes);
-  const uint8_t* block = BlockOf(cfgImage, spec.block);
+  const uint8_t* block = BlockOf(cfgImage, layout.block);
 
   QStringList header;
-  for (const KeyColumn& k : spec.keys) header << PanelLabel(k.labelId);
+  for (const KeyColumn& k : layout.keys) header << PanelLabel(k.labelId);
   for (const ValueColumn& c : columns) header << c.header;
   QString out = CsvLine(header);
-  for (int p = 0; p < spec.rows; ++p) {
+  for (int p = 0; p < layout.rows; ++p) {
     QStringList cells;
-    for (int v : KeyValues(spec, p)) cells << QString::number(v);
+    for (int v : KeyValues(layout, p)) cells << QString::number(v);
     for (const ValueColumn& c : columns) cells << CellText(table, c, block, p);
     out += CsvLine(cells);
   }
@@ -383,8 +383,8 @@ QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCode
 
 QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray* cfgImage) {
   QList<CsvProblem> problems;
-  const ListSpec spec = SpecOf(list);
-  const BlockFields& table = FieldsOf(spec.block);
+  const ListLayout layout = LayoutOf(list);
+  const BlockFields& table = FieldsOf(layout.block);
   const std::vector<ValueColumn> columns = ValueColumns(list, true);
 
   std::optional<CsvProblem> syntax;
@@ -407,7 +407,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
     at.insert(name, i);
   }
   std::vector<int> keyAt;
-  for (const KeyColumn& k : spec.keys) {
+  for (const KeyColumn& k : layout.keys) {
     const QString name = PanelLabel(k.labelId);
     keyAt.push_back(at.value(name, -1));
     if (keyAt.back() < 0) problems << CsvProblem{head.line, PanelStr(kStrMissingColumn).arg(name)};
@@ -421,7 +421,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
   if (!problems.isEmpty()) return problems;
 
   QByteArray image = *cfgImage;
-  uint8_t* block = reinterpret_cast<uint8_t*>(image.data()) + memmap::kBlocks[spec.block].fileOffset;
+  uint8_t* block = reinterpret_cast<uint8_t*>(image.data()) + memmap::kBlocks[layout.block].fileOffset;
   QHash<int, int> seen;  // row index -> line
   for (qsizetype r = 1; r < records.size(); ++r) {
     const CsvRecord& rec = records[r];
@@ -433,8 +433,8 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
     // The row numbers.
     int p = 0;
     bool keyed = true;
-    for (size_t k = 0; k < spec.keys.size(); ++k) {
-      const KeyColumn& key = spec.keys[k];
+    for (size_t k = 0; k < layout.keys.size(); ++k) {
+      const KeyColumn& key = layout.keys[k];
       const QString name = PanelLabel(key.labelId);
       const std::optional<QString> text = cell(keyAt[k]);
       if (!text) {
@@ -451,7 +451,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
         keyed = false;
         break;
       }
-      p = (spec.keys.size() == 2 && k == 1 ? p * 16 : p) + int(*n) - key.first;
+      p = (layout.keys.size() == 2 && k == 1 ? p * 16 : p) + int(*n) - key.first;
     }
     if (!keyed) continue;
     if (seen.contains(p)) {
