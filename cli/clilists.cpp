@@ -7,20 +7,35 @@
 #include "link/safefile.h"
 #include "panel/csvlists.h"
 
+namespace {
+
+// The list named `kind` and the settings file it is taken from or put into;
+// false after saying what is wrong with either.
+bool ListAndSettings(const QString& kind, const QString& cfgPath, CsvList* list, QByteArray* image,
+                     const std::function<void(const QString&)>& say) {
+  const std::optional<CsvList> named = CsvListByName(kind);
+  if (!named) {
+    say(QStringLiteral("unknown list \"%1\"").arg(kind));
+    return false;
+  }
+  QString reason;
+  if (!ReadSettingsFile(cfgPath, image, &reason)) {
+    say(reason);
+    return false;
+  }
+  *list = *named;
+  return true;
+}
+
+}  // namespace
+
 int RunExport(const QString& kind, const QString& cfgPath, const QString& csvPath, bool withCodes,
               const std::function<void(const QString&)>& say) {
-  const std::optional<CsvList> list = CsvListByName(kind);
-  if (!list) {
-    say(QStringLiteral("unknown list \"%1\"").arg(kind));
-    return kExitUsage;
-  }
+  CsvList list{};
   QByteArray image;
+  if (!ListAndSettings(kind, cfgPath, &list, &image, say)) return kExitUsage;
   QString reason;
-  if (!ReadSettingsFile(cfgPath, &image, &reason)) {
-    say(reason);
-    return kExitUsage;
-  }
-  if (!WriteFileSafely(csvPath, ExportListCsv(*list, image, withCodes), &reason)) {
+  if (!WriteFileSafely(csvPath, ExportListCsv(list, image, withCodes), &reason)) {
     say(QStringLiteral("cannot write %1: %2").arg(csvPath, reason));
     return kExitUsage;
   }
@@ -29,24 +44,17 @@ int RunExport(const QString& kind, const QString& cfgPath, const QString& csvPat
 
 int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPath, const QString& outPath,
               const std::function<void(const QString&)>& say) {
-  const std::optional<CsvList> list = CsvListByName(kind);
-  if (!list) {
-    say(QStringLiteral("unknown list \"%1\"").arg(kind));
-    return kExitUsage;
-  }
+  CsvList list{};
   QByteArray image;
+  if (!ListAndSettings(kind, cfgPath, &list, &image, say)) return kExitUsage;
   QString reason;
-  if (!ReadSettingsFile(cfgPath, &image, &reason)) {
-    say(reason);
-    return kExitUsage;
-  }
   QFile file(csvPath);
   if (!file.open(QIODevice::ReadOnly)) {
     say(QStringLiteral("cannot read %1: %2").arg(csvPath, file.errorString()));
     return kExitUsage;
   }
   const QByteArray csv = file.readAll();
-  const QList<CsvProblem> problems = ImportListCsv(*list, csv, &image);
+  const QList<CsvProblem> problems = ImportListCsv(list, csv, &image);
   if (!problems.isEmpty()) {
     for (const CsvProblem& p : problems) say(csvPath + QStringLiteral(": ") + CsvProblemText(p));
     say(problems.size() == 1 ? QStringLiteral("1 problem: no file was written")
