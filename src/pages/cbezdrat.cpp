@@ -12,13 +12,12 @@
 
 namespace {
 
-constexpr int kName = 1320;  // + row
-constexpr int kPco = 1510;
-constexpr int kDelay = 1336;
-constexpr int kMode = 1352;
-constexpr int kSubsystem = 1368;
+// The rows' controls: the control of row 0 of each column, and its field.
 constexpr int kCode = 1384;
-constexpr int kFlagIds[wireless::kMaskCount] = {1406, 1422, 1439, 1703};
+constexpr Binding kRowColumns[] = {
+    {1320, "name"},    {1510, "pcoText"}, {1336, "entryDelay"}, {1352, "mode"},   {1368, "subsystem"},
+    {kCode, "code"},   {1406, "alarm"},   {1422, "h24"},        {1439, "silent"}, {1703, "nullAd"},
+};
 constexpr int kGroupSelector = 1438;
 constexpr int kReceivedCode = 1461;
 constexpr int kReadAll = 1460;
@@ -74,34 +73,7 @@ bool CBezdrat::eventFilter(QObject* watched, QEvent* event) {
   return CRowPage::eventFilter(watched, event);
 }
 
-void CBezdrat::StoreRows(int group) {
-  if (group < 0 || group >= wireless::kGroups) return;
-  for (int i = 0; i < kRows; ++i) {
-    wireless::Row row;
-    row.name = RowText(kName, i);
-    row.pco = RowText(kPco, i);
-    row.delay = RowText(kDelay, i);
-    row.code = RowText(kCode, i);
-    row.mode = RowItem(kMode, i);
-    row.subsystem = RowItem(kSubsystem, i);
-    for (int f = 0; f < wireless::kMaskCount; ++f) row.flags[f] = RowChecked(kFlagIds[f], i);
-    wireless::StoreRow(GroupImage(group), i, row);
-  }
-}
-
-void CBezdrat::ShowRows(int group) {
-  if (group < 0 || group >= wireless::kGroups) return;
-  for (int i = 0; i < kRows; ++i) {
-    const wireless::Row row = wireless::LoadRow(GroupImage(group), i);
-    SetRowText(kName, i, row.name);
-    SetRowText(kPco, i, row.pco);
-    SetRowText(kDelay, i, row.delay);
-    SetRowText(kCode, i, row.code);
-    SetRowItem(kMode, i, row.mode);
-    SetRowItem(kSubsystem, i, row.subsystem);
-    for (int f = 0; f < wireless::kMaskCount; ++f) SetRowChecked(kFlagIds[f], i, row.flags[f]);
-  }
-}
+std::span<const Binding> CBezdrat::RowBindings() const { return kRowColumns; }
 
 Transfer::Result CBezdrat::ReadOne(Transfer& transfer, int group) {
   const Transfer::Result r = transfer.Read(wireless::GroupAddress(group), wireless::kGroupSize, kReadTimeout);

@@ -14,8 +14,8 @@ class CBezdrat : public CRowPage {
 
  protected:
   void OnCreate() override;
-  void StoreRows(int group) override;
-  void ShowRows(int group) override;
+  MemBlockId Block() const override { return kMemWireless; }
+  std::span<const Binding> RowBindings() const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

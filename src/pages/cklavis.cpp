@@ -11,9 +11,8 @@
 namespace {
 
 constexpr int kRowLabel = 1661;  // + row
-constexpr int kName = 1605;
-constexpr int kSubsystem = 1621;
-constexpr int kCode = 1637;
+// The rows' controls: the control of row 0 of each column, and its field.
+constexpr Binding kRowColumns[] = {{1605, "name"}, {1621, "subsystem"}, {1637, "code"}};
 constexpr int kGroupSelector = 1653;
 constexpr int kRead = 1657;
 constexpr int kWrite = 1658;
@@ -42,24 +41,13 @@ void Cklavis::OnCreate() {
   ShowPart(0, false);
 }
 
-void Cklavis::StoreRows(int group) {
-  if (group < 0 || group >= keypad::kGroups) return;
-  for (int r = 0; r < kRows; ++r)
-    keypad::StoreUser(Image(), kRows * group + r,
-                      {RowText(kName, r), RowItem(kSubsystem, r), RowText(kCode, r)});
-}
+std::span<const Binding> Cklavis::RowBindings() const { return kRowColumns; }
 
 void Cklavis::ShowRows(int group) {
-  if (group < 0 || group >= keypad::kGroups) return;
-  for (int r = 0; r < kRows; ++r) {
-    const keypad::User u = keypad::LoadUser(Image(), kRows * group + r);
-    SetRowText(kName, r, u.name);
-    SetRowItem(kSubsystem, r, u.subsystem);
-    SetRowText(kCode, r, u.code);
-    if (keepLabels_) continue;
-    if (auto* label = qobject_cast<QLabel*>(Control(kRowLabel + r)))
-      label->setText(QString::number(kRows * group + r + 1));
-  }
+  CRowPage::ShowRows(group);
+  if (keepLabels_ || group < 0 || group >= keypad::kGroups) return;
+  for (int r = 0; r < kRows; ++r)
+    if (auto* label = qobject_cast<QLabel*>(Control(kRowLabel + r))) label->setText(QString::number(kRows * group + r + 1));
 }
 
 // The three pieces land in the receive buffer at their image offsets; the

@@ -13,7 +13,9 @@ class Cklavis : public CRowPage {
 
  protected:
   void OnCreate() override;
-  void StoreRows(int group) override;
+  MemBlockId Block() const override { return kMemKeypad; }
+  std::span<const Binding> RowBindings() const override;
+  // The rows, and the users' numbers in the row labels.
   void ShowRows(int group) override;
 
  private:

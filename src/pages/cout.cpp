@@ -8,9 +8,11 @@
 #include "pages/transfer.h"
 
 namespace {
-constexpr int kName = 1147;   // + output
-constexpr int kTime = 1149;   // + output
-constexpr int kFlagIds[outputs::kFlagCount] = {1151, 1153, 1252, 1314, 1404};  // + output
+// Control of output 1 and its field; output 2 is the next id.
+constexpr Binding kControls[] = {
+    {1147, "name"},           {1149, "onTime"},           {1151, "alarm"},   {1153, "activationBeep"},
+    {1252, "subsystem0Active"}, {1314, "warning"}, {1404, "ringSwitch"},
+};
 constexpr int kRead = 1155;
 constexpr int kWrite = 1156;
 constexpr int kTimeout = 100;
@@ -22,26 +24,11 @@ void COut::OnCreate() {
 }
 
 void COut::LoadFromImage() {
-  if (!isCreated()) return;
-  const outputs::Values v = outputs::Load(Images().outputs);
-  for (int i = 0; i < outputs::kCount; ++i) {
-    if (QLineEdit* e = Edit(kName + i)) e->setText(v.name[i]);
-    if (QLineEdit* e = Edit(kTime + i)) e->setText(v.time[i]);
-    for (int f = 0; f < outputs::kFlagCount; ++f)
-      if (QCheckBox* c = Check(kFlagIds[f] + i)) c->setChecked(v.flag[f][i]);
-  }
+  if (isCreated()) ShowFields(kMemOutputs, kControls);
 }
 
 void COut::StoreToImage() {
-  if (!isCreated()) return;
-  outputs::Values v;
-  for (int i = 0; i < outputs::kCount; ++i) {
-    if (QLineEdit* e = Edit(kName + i)) v.name[i] = e->text();
-    if (QLineEdit* e = Edit(kTime + i)) v.time[i] = e->text();
-    for (int f = 0; f < outputs::kFlagCount; ++f)
-      if (QCheckBox* c = Check(kFlagIds[f] + i)) v.flag[f][i] = c->isChecked();
-  }
-  outputs::Store(Images().outputs, v);
+  if (isCreated()) StoreFields(kMemOutputs, kControls);
 }
 
 void COut::ReadBlock() {

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int kName = 1200;  // + row
-constexpr int kDelay = 1216;
+// The rows' controls: the control of row 0 of each column, and its field.
+constexpr Binding kRowColumns[] = {
+    {1200, "name"}, {1216, "exitDelay"}, {1720, "programFrom"}, {1736, "programTo"}, {1752, "programEnabled"},
+};
+// The activation states last read, as text.
 constexpr int kActive = 1232;
-constexpr int kStart = 1720;
-constexpr int kEnd = 1736;
-constexpr int kEnabled = 1752;
 constexpr int kGroupSelector = 1401;
 constexpr int kRead = 1248;
 constexpr int kWrite = 1249;
@@ -38,29 +38,18 @@ void CPodsystemy::OnCreate() {
   ShowPart(0, false);
 }
 
-void CPodsystemy::StoreRows(int group) {
-  if (group < 0 || group >= subsystems::kGroups) return;
-  for (int r = 0; r < kRows; ++r) {
-    subsystems::Row row;
-    row.name = RowText(kName, r);
-    row.delay = RowText(kDelay, r);
-    row.start = RowText(kStart, r);
-    row.end = RowText(kEnd, r);
-    row.enabled = RowChecked(kEnabled, r);
-    subsystems::StoreRow(Images().subsystems, kRows * group + r, row);
-  }
-}
+std::span<const Binding> CPodsystemy::RowBindings() const { return kRowColumns; }
 
 void CPodsystemy::ShowRows(int group) {
-  if (group < 0 || group >= subsystems::kGroups) return;
-  for (int r = 0; r < kRows; ++r) {
-    const subsystems::Row row = subsystems::LoadRow(Images().subsystems, kRows * group + r);
-    SetRowText(kName, r, row.name);
-    SetRowText(kDelay, r, row.delay);
-    SetRowText(kActive, r, Str(row.active ? kStrActive : kStrInactive));
-    SetRowText(kStart, r, row.start);
-    SetRowText(kEnd, r, row.end);
-    SetRowChecked(kEnabled, r, row.enabled);
+  CRowPage::ShowRows(group);
+  const RowWindow window = WindowOf(group);
+  const Field& active = *FindField(kMemSubsystems, "active");
+  for (int r = 0; r < kRows && window.firstRow + r < active.count; ++r) {
+    const uint8_t state = Images().subsystems[FieldsOf(kMemSubsystems).OffsetOf(active, 0, window.firstRow + r)];
+    if (QLineEdit* edit = Edit(kActive + r)) {
+      edit->setText(Str(state != 0 ? kStrActive : kStrInactive));
+      edit->setCursorPosition(0);
+    }
   }
 }
 

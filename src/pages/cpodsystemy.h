@@ -18,7 +18,11 @@ class CPodsystemy : public CRowPage {
 
  protected:
   void OnCreate() override;
-  void StoreRows(int group) override;
+  MemBlockId Block() const override { return kMemSubsystems; }
+  std::span<const Binding> RowBindings() const override;
+  // Group g shows subsystems 16·g ... 16·g + 15.
+  RowWindow WindowOf(int group) const override { return {0, kRows * group, kRows}; }
+  // The rows, and the activation states as text.
   void ShowRows(int group) override;
 
  private:

@@ -9,13 +9,15 @@
 
 namespace {
 
-constexpr int kText = 1017;  // + row: input name or return-to-rest text
-constexpr int kPulse = 1033;
-constexpr int kDelay = 1049;
-constexpr int kMode = 1065;
-constexpr int kSubsystem = 1131;
-constexpr int kFlagIds[wired::kMaskCount] = {1081, 1097, 1113, 1462, 1478};
-constexpr int kPco = 1494;
+// The rows' controls: the control of row 0 of each column, and its field.
+// The text edits show the input names or the return-to-rest texts.
+constexpr std::array<Binding, 11> RowColumns(const char* textField) {
+  return {{{1017, textField}, {1494, "pcoText"}, {1033, "pulse"}, {1049, "entryDelay"}, {1065, "mode"},
+           {1131, "subsystem"}, {1081, "alarm"}, {1097, "h24"}, {1113, "silent"}, {1462, "nullAd"},
+           {1478, "restSms"}}};
+}
+constexpr auto kNameRows = RowColumns("name");
+constexpr auto kRestTextRows = RowColumns("restText");
 constexpr int kModuleSelector = 1401;
 constexpr int kAlarmTexts = 1256;
 constexpr int kRestTexts = 1257;
@@ -62,33 +64,9 @@ void CVstupy::OnCreate() {
   ShowPart(0, false);
 }
 
-void CVstupy::StoreRows(int module) {
-  if (module < 0 || module >= wired::kModules) return;
-  for (int i = 0; i < kRows; ++i) {
-    wired::Row row;
-    row.text = RowText(kText, i);
-    row.pco = RowText(kPco, i);
-    row.pulse = RowText(kPulse, i);
-    row.delay = RowText(kDelay, i);
-    row.mode = RowItem(kMode, i);
-    row.subsystem = RowItem(kSubsystem, i);
-    for (int f = 0; f < wired::kMaskCount; ++f) row.flags[f] = RowChecked(kFlagIds[f], i);
-    wired::StoreRow(ModuleImage(module), i, textMode_, row);
-  }
-}
-
-void CVstupy::ShowRows(int module) {
-  if (module < 0 || module >= wired::kModules) return;
-  for (int i = 0; i < kRows; ++i) {
-    const wired::Row row = wired::LoadRow(ModuleImage(module), i, textMode_);
-    SetRowText(kText, i, row.text);
-    SetRowText(kPco, i, row.pco);
-    SetRowText(kPulse, i, row.pulse);
-    SetRowText(kDelay, i, row.delay);
-    SetRowItem(kMode, i, row.mode);
-    SetRowItem(kSubsystem, i, row.subsystem);
-    for (int f = 0; f < wired::kMaskCount; ++f) SetRowChecked(kFlagIds[f], i, row.flags[f]);
-  }
+std::span<const Binding> CVstupy::RowBindings() const {
+  if (textMode_ == wired::TextMode::Alarm) return kNameRows;
+  return kRestTextRows;
 }
 
 void CVstupy::LoadFromImage() {

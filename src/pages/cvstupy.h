@@ -20,8 +20,8 @@ class CVstupy : public CRowPage {
 
  protected:
   void OnCreate() override;
-  void StoreRows(int module) override;
-  void ShowRows(int module) override;
+  MemBlockId Block() const override { return kMemWired; }
+  std::span<const Binding> RowBindings() const override;
 
  private:
   void SwitchTextMode(wired::TextMode mode);

@@ -20,11 +20,13 @@ constexpr int kSignalButton = 1007, kSignalEdit = 1011;
 constexpr int kClockEdit = 1012, kReadClock = 1013, kSetClock = 1014;
 constexpr int kCreditCode = 1015, kOperator = 1003, kCreditButton = 1016;
 // The block.
-constexpr int kFlagIds[basic::kFlagCount] = {1196, 1258, 1595, 1603, 1719};
-constexpr int kLedIds[basic::kLedModes] = {1316, 1317, 1319, 1318};  // by mode value
-constexpr int kPcoNumber = 1593;
-constexpr int kModuleBox = 1685;  // + k
-constexpr int kKeypadBox = 1677;  // + k
+// The block's controls and their fields: the LED mode buttons stand for the
+// mode values; the module and keypad boxes tick modules 1-16 and keypads 1-8.
+constexpr Binding kControls[] = {
+    {1196, "systemSms"},   {1258, "returnSms"},    {1595, "pcoSms"},      {1603, "activationSms"},
+    {1719, "activateAll"}, {1316, "ledMode", 0},   {1317, "ledMode", 1},  {1319, "ledMode", 2},
+    {1318, "ledMode", 3},  {1593, "pcoNumber"},    {1677, "keypads"},     {1685, "modules"},
+};
 constexpr int kReadBlock = 1250, kWriteBlock = 1260;
 
 constexpr int kQueryTimeout = 20;
@@ -134,36 +136,11 @@ void CZaklad::QueryCredit() {
 
 void CZaklad::LoadFromImage() {
   std::memcpy(Images().basic, Buffer(), basic::kSize);
-  if (!isCreated()) return;
-  const basic::Values v = basic::Load(Images().basic);
-  for (int f = 0; f < basic::kFlagCount; ++f)
-    if (QCheckBox* c = Check(kFlagIds[f])) c->setChecked(v.flag[f]);
-  if (QLineEdit* e = Edit(kPcoNumber)) e->setText(v.pcoNumber);
-  if (v.ledMode >= 0) {
-    if (QRadioButton* r = Radio(kLedIds[v.ledMode])) r->setChecked(true);
-  } else {
-    ClearRadioGroup(Radio(kLedIds[0]));
-  }
-  for (int k = 0; k < basic::kModules; ++k)
-    if (QCheckBox* c = Check(kModuleBox + k)) c->setChecked(v.module[k]);
-  for (int k = 0; k < basic::kKeypads; ++k)
-    if (QCheckBox* c = Check(kKeypadBox + k)) c->setChecked(v.keypad[k]);
+  if (isCreated()) ShowFields(kMemBasic, kControls);
 }
 
 void CZaklad::StoreToImage() {
-  if (!isCreated()) return;
-  basic::Values v;
-  for (int f = 0; f < basic::kFlagCount; ++f)
-    if (QCheckBox* c = Check(kFlagIds[f])) v.flag[f] = c->isChecked();
-  // Checked in mode order, the last checked one counts.
-  for (int m = 0; m < basic::kLedModes; ++m)
-    if (QRadioButton* r = Radio(kLedIds[m]); r && r->isChecked()) v.ledMode = m;
-  if (QLineEdit* e = Edit(kPcoNumber)) v.pcoNumber = e->text();
-  for (int k = 0; k < basic::kModules; ++k)
-    if (QCheckBox* c = Check(kModuleBox + k)) v.module[k] = c->isChecked();
-  for (int k = 0; k < basic::kKeypads; ++k)
-    if (QCheckBox* c = Check(kKeypadBox + k)) v.keypad[k] = c->isChecked();
-  basic::Store(Images().basic, v);
+  if (isCreated()) StoreFields(kMemBasic, kControls);
 }
 
 void CZaklad::ReadBlock() {

@@ -3,6 +3,7 @@
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
 #include "pages/pagehost.h"
+#include "panel/blockimages.h"
 
 CPage::CPage(int dialogId, PageHost& host) : QWidget(nullptr), dialogId_(dialogId), host_(host) {}
 
@@ -41,6 +42,14 @@ uint8_t* CPage::Buffer() const { return host_.buffer().data(); }
 void CPage::Status(int stringId) { host_.SetStatusString(stringId); }
 void CPage::StatusNumber(int n) { host_.SetStatusText(QString::number(n)); }
 void CPage::StatusText(const QString& text) { host_.SetStatusText(text); }
+
+void CPage::ShowFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {
+  ShowBound([this](int id) { return Control(id); }, block, bindings, ImageOf(Images(), block), window);
+}
+
+void CPage::StoreFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {
+  StoreBound([this](int id) { return Control(id); }, block, bindings, ImageOf(Images(), block), window);
+}
 
 RequestHeader CPage::Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const {
   RequestHeader h;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "link/frame.h"
+#include "pages/binding.h"
 
 class PageHost;
 class PanelLink;
@@ -72,6 +73,11 @@ class CPage : public QWidget {
   void Status(int stringId);
   void StatusNumber(int n);
   void StatusText(const QString& text);
+
+  // The block's image into the controls bound to its fields, and back
+  // (pages/binding.h); the image is the program-wide one of `block`.
+  void ShowFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
+  void StoreFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
 
   // A request header with the password bytes of the host's password field.
   RequestHeader Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const;

@@ -1,13 +1,6 @@
 #include "pages/rowpage.h"
 
-int ComboSelection(const QComboBox* combo) {
-  if (!combo) return -1;
-  const int current = combo->currentIndex();
-  if (!combo->isEditable()) return current;
-  const QString text = combo->currentText();
-  if (current >= 0 && combo->itemText(current) == text) return current;
-  return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
+#include "panel/blockimages.h"
 
 CRowPage::CRowPage(int dialogId, PageHost& host, int selectorId) : CPage(dialogId, host), selectorId_(selectorId) {}
 
@@ -48,32 +41,15 @@ void CRowPage::StoreToImage() { ShowPart(selectedPart(), true); }
 
 void CRowPage::LoadFromImage() { ShowPart(selectedPart(), false); }
 
-QString CRowPage::RowText(int baseId, int row) const {
-  const QLineEdit* edit = Edit(baseId + row);
-  return edit ? edit->text() : QString();
+bool CRowPage::HasPart(int part) const {
+  const RowWindow w = WindowOf(part);
+  return part >= 0 && w.unit < FieldsOf(Block()).memory().units().count;
 }
 
-void CRowPage::SetRowText(int baseId, int row, const QString& text) {
-  if (QLineEdit* edit = Edit(baseId + row)) {
-    edit->setText(text);
-    edit->setCursorPosition(0);
-  }
+void CRowPage::StoreRows(int part) {
+  if (HasPart(part)) StoreFields(Block(), RowBindings(), WindowOf(part));
 }
 
-bool CRowPage::RowChecked(int baseId, int row) const {
-  const QCheckBox* box = Check(baseId + row);
-  return box && box->isChecked();
-}
-
-void CRowPage::SetRowChecked(int baseId, int row, bool checked) {
-  if (QCheckBox* box = Check(baseId + row)) box->setChecked(checked);
-}
-
-int CRowPage::RowItem(int baseId, int row) const { return ComboSelection(Combo(baseId + row)); }
-
-void CRowPage::SetRowItem(int baseId, int row, int index) {
-  QComboBox* combo = Combo(baseId + row);
-  if (!combo) return;
-  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-  if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(QString());
+void CRowPage::ShowRows(int part) {
+  if (HasPart(part)) ShowFields(Block(), RowBindings(), WindowOf(part));
 }

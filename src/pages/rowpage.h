@@ -11,19 +11,16 @@
 // - Store-then-show: every change of the selector first stores the rows
 //   into the shown part, then shows the new part, so edits survive a change.
 //
-// A page derives from CRowPage, implements StoreRows(part) (rows into the
-// image of `part`) and ShowRows(part) (image of `part` into the rows), and
-// calls CRowPage::OnCreate() at the start of its own OnCreate(). Commands
-// use ShowPart() and SelectPart(); the settings file uses StoreToImage()
-// and LoadFromImage().
+// A page derives from CRowPage, names its block and the binding table of its
+// row controls (pages/binding.h: the control of row 0 of each column and the
+// field it shows), and calls CRowPage::OnCreate() at the start of its own
+// OnCreate(). The rows of a part are, by default, the 16 rows of unit `part`;
+// a page that shows a single unit sixteen rows at a time says so in
+// WindowOf(). Commands use ShowPart() and SelectPart(); the settings file
+// uses StoreToImage() and LoadFromImage().
 #pragma once
 
 #include "pages/page.h"
-
-// Item index a combo box holds for storing: for an editable combo box whose
-// text was typed over, the item with exactly that text, or -1 when none has
-// it; otherwise the selected item (-1 when none).
-int ComboSelection(const QComboBox* combo);
 
 class CRowPage : public CPage {
   Q_OBJECT
@@ -50,9 +47,16 @@ class CRowPage : public CPage {
   void LoadFromImage() override;
 
  protected:
-  // Rows into the image of `part`; image of `part` into the rows.
-  virtual void StoreRows(int part) = 0;
-  virtual void ShowRows(int part) = 0;
+  // The page's block, and the controls its rows bind to its fields.
+  virtual MemBlockId Block() const = 0;
+  virtual std::span<const Binding> RowBindings() const = 0;
+  // The unit and rows the rows show for `part`: unit `part`, rows 0-15.
+  virtual RowWindow WindowOf(int part) const { return {part, 0, kRows}; }
+
+  // Rows into the image of `part`; image of `part` into the rows. A part
+  // outside the block is not touched.
+  virtual void StoreRows(int part);
+  virtual void ShowRows(int part);
 
   // Connects the selector and selects its item 0. Call first from the
   // derived OnCreate().
@@ -63,18 +67,8 @@ class CRowPage : public CPage {
 
   QComboBox* Selector() const { return Combo(selectorId_); }
 
-  // Row controls (control baseId + row).
-  QString RowText(int baseId, int row) const;
-  void SetRowText(int baseId, int row, const QString& text);
-  bool RowChecked(int baseId, int row) const;
-  void SetRowChecked(int baseId, int row, bool checked);
-  // Item index of a row's combo box for storing (ComboSelection).
-  int RowItem(int baseId, int row) const;
-  // Selects item `index` of a row's combo box; an index without an item
-  // leaves it without a selection (and with an empty text).
-  void SetRowItem(int baseId, int row, int index);
-
  private:
+  bool HasPart(int part) const;
   void OnSelectorChanged(int index);
 
   int selectorId_;

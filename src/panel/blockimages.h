@@ -31,5 +31,8 @@ struct BlockImages {
 
 BlockImages& Images();
 
+// The image of `block` in `images`.
+uint8_t* ImageOf(BlockImages& images, MemBlockId block);
+
 // Zeroes every image (tests).
 void ResetImages();

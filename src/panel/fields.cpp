@@ -23,7 +23,7 @@ constexpr Field kBasic[] = {
     {"pcoSms", 72, 0, 3, K::kFlagByte, 1, 1, 1},
     {"activationSms", 74, 0, 4, K::kFlagByte, 1, 1, 1},
     {"activateAll", 77, 0, 5, K::kFlagByte, 1, 1, 1},
-    {"pcoNumber", 71, 0, 6, K::kText, 16, 1, 16},
+    {"pcoNumber", 71, 0, 6, K::kText, 16, 1, 16, I::kNone, 0, true},
     {"keypads", 76, 0, 22, K::kZoneList, 1, 1, 1, I::kNone, 1},
     {"modules", 75, 0, 24, K::kZoneList, 2, 1, 2, I::kNone, 1},
 };
@@ -62,7 +62,7 @@ constexpr Field kWireless[] = {
 // The two relay outputs. Bytes 64-511, 516-543 and 554-563 are not used by
 // the page.
 constexpr Field kOutputs[] = {
-    {"name", 282, 0, 0, K::kText, 32, 2, 32},
+    {"name", 282, 0, 0, K::kText, 32, 2, 32, I::kNone, 0, true},
     {"onTime", 141, 0, 512, K::kU16, 2, 2, 2},
     {"alarm", 142, 0, 544, K::kFlagBit, 2, 2, 0},
     {"activationBeep", 143, 0, 546, K::kFlagBit, 2, 2, 0},
@@ -143,6 +143,25 @@ static_assert(kKeypad[0].size == keypad::kNameSize && kKeypad[2].size == keypad:
 static_assert(kKeypad[0].count == keypad::kRows);
 
 }  // namespace
+
+int ItemCount(FieldItems items) {
+  switch (items) {
+    case FieldItems::kNone:
+      return 0;
+    case FieldItems::kLedMode:
+    case FieldItems::kWirelessMode:
+      return 4;
+    case FieldItems::kWiredMode:
+      return 7;
+    case FieldItems::kWiredSubsystem:
+    case FieldItems::kWirelessSubsystem:
+    case FieldItems::kKeypadSubsystem:
+      return 65;
+    case FieldItems::kActivation:
+      return 66;
+  }
+  return 0;
+}
 
 const BlockFields& FieldsOf(MemBlockId block) {
   if (block < 0 || block >= kFieldBlockCount) return kTables[0];

@@ -43,6 +43,9 @@ enum class FieldItems {
   kKeypadSubsystem,    // "0" ... "63", " "
 };
 
+// How many items the list has ("sepnutí" ... "akt/deakt impulsem": 7).
+int ItemCount(FieldItems items);
+
 struct Field {
   const char* name;  // ASCII id, unique in its block
   int labelId;       // string table id of the Czech label
@@ -54,6 +57,7 @@ struct Field {
   int stride;   // bytes from one row to the next; 0 for kFlagBit
   FieldItems items = FieldItems::kNone;
   int firstBit = 0;  // kZoneList: the number the page gives bit 0
+  bool zeroLastByte = false;  // text: the slot's last byte is always zero
 
   // Bytes of a unit the field covers, from `offset` on.
   constexpr int span() const { return stride == 0 ? size : stride * (count - 1) + size; }

@@ -1,0 +1,99 @@
+#include "pages/binding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "pages/dialogtable.h"
+#include "panel/fieldvalue.h"
+
+namespace {
+
+// The rows of `f` the window covers, as (control offset, row) pairs.
+template <class Visit>
+void ForRows(const Field& f, RowWindow window, Visit visit) {
+  const int rows = window.rows < 0 ? f.count : window.rows;
+  for (int i = 0; i < rows && window.firstRow + i < f.count; ++i) visit(i, window.firstRow + i);
+}
+
+}  // namespace
+
+int ComboSelection(const QComboBox* combo) {
+  if (!combo) return -1;
+  const int current = combo->currentIndex();
+  if (!combo->isEditable()) return current;
+  const QString text = combo->currentText();
+  if (current >= 0 && combo->itemText(current) == text) return current;
+  return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void SelectComboItem(QComboBox* combo, int index) {
+  if (!combo) return;
+  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+  if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(QString());
+}
+
+
+void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
+               const uint8_t* image, RowWindow window) {
+  const BlockFields& table = FieldsOf(block);
+  for (const Binding& b : bindings) {
+    const Field* f = FindField(block, b.field);
+    if (!f) continue;
+    if (f->kind == FieldKind::kZoneList) {
+      const uint8_t* mask = image + table.OffsetOf(*f, window.unit, window.firstRow);
+      for (int k = 0; k < 8 * f->size; ++k)
+        if (auto* box = qobject_cast<QCheckBox*>(control(b.controlId + k))) box->setChecked(FieldTicked(*f, mask, k));
+      continue;
+    }
+    ForRows(*f, window, [&](int i, int row) {
+      const uint8_t* at = image + table.OffsetOf(*f, window.unit, row);
+      QWidget* w = control(b.controlId + i);
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(FieldEditText(*f, at));
+        edit->setCursorPosition(0);
+      } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        if (FieldHolds(*f, at, b.choice))
+          radio->setChecked(true);
+        else if (radio->isChecked())
+          ClearRadioGroup(radio);
+      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setChecked(FieldTicked(*f, at, row));
+      } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        SelectComboItem(combo, FieldItem(*f, at));
+      }
+    });
+  }
+}
+
+void StoreBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
+                uint8_t* image, RowWindow window) {
+  const BlockFields& table = FieldsOf(block);
+  for (const Binding& b : bindings) {
+    const Field* f = FindField(block, b.field);
+    if (!f) continue;
+    if (f->kind == FieldKind::kZoneList) {
+      uint8_t* mask = image + table.OffsetOf(*f, window.unit, window.firstRow);
+      for (int k = 0; k < 8 * f->size; ++k)
+        if (auto* box = qobject_cast<QCheckBox*>(control(b.controlId + k)))
+          StoreFieldTicked(*f, mask, k, box->isChecked());
+      continue;
+    }
+    ForRows(*f, window, [&](int i, int row) {
+      uint8_t* at = image + table.OffsetOf(*f, window.unit, row);
+      QWidget* w = control(b.controlId + i);
+      if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        StoreFieldEditText(*f, at, edit->text());
+      } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        // Checked in the table's order, the last checked one counts; none
+        // checked keeps the byte.
+        if (radio->isChecked()) StoreFieldValue(*f, at, b.choice);
+      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        StoreFieldTicked(*f, at, row, box->isChecked());
+      } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        StoreFieldItem(*f, at, ComboSelection(combo));
+      }
+    });
+  }
+}

@@ -1,0 +1,50 @@
+// How a page's controls show the fields of its block (panel/fields.h): a
+// binding table names, per control, the field it shows. One table drives
+// both directions, the image into the controls and the controls into the
+// image; the values go through panel/fieldvalue.h.
+//
+// Which control a row uses: row r of the rows on show is control
+// `controlId + r`. A check box bound to a zone list ticks one number of it:
+// control `controlId + k` is bit k. A radio button stands for one value of
+// its field's byte (`choice`).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <span>
+
+#include "panel/fields.h"
+
+class QComboBox;
+class QWidget;
+
+// Item index a combo box holds for storing: for an editable combo box whose
+// text was typed over, the item with exactly that text, or -1 when none has
+// it; otherwise the selected item (-1 when none).
+int ComboSelection(const QComboBox* combo);
+// Selects item `index`; an index without an item leaves the box without a
+// selection (and an editable one with an empty text).
+void SelectComboItem(QComboBox* combo, int index);
+
+struct Binding {
+  int controlId;
+  const char* field;  // name of the field in the page's block
+  int choice = -1;    // radio button: the value it stands for
+};
+
+// The rows a page shows of a unit: rows `firstRow` ... `firstRow + rows - 1`;
+// rows -1: every row of the field.
+struct RowWindow {
+  int unit = 0;
+  int firstRow = 0;
+  int rows = -1;
+};
+
+using ControlLookup = std::function<QWidget*(int id)>;
+
+// Image of `block` (laid out as the panel's memory from the block's address)
+// into the bound controls, and back.
+void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
+               const uint8_t* image, RowWindow window);
+void StoreBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
+                uint8_t* image, RowWindow window);
