@@ -323,7 +323,7 @@ class TestDialogTable : public QObject {
     QTest::newRow("134 text row 0") << 134 << 1017 << "edit" << 0 << "";
     QTest::newRow("134 text row 15") << 134 << 1032 << "edit" << 0 << "";
     QTest::newRow("134 mode row 15") << 134 << 1080 << "combo" << 0 << "items=s93..s99";
-    QTest::newRow("134 subsystem") << 134 << 1146 << "combo" << 0 << "items+=všechny";
+    QTest::newRow("134 subsystem") << 134 << 1146 << "combo" << 0 << "items=s197";
     QTest::newRow("134 rest sms row 15") << 134 << 1493 << "checkbox" << 0 << "";
     QTest::newRow("134 module selector") << 134 << 1401 << "combolist" << 0 << "items=0..16";
     QTest::newRow("134 return to rest") << 134 << 1257 << "radio" << 102 << "";
