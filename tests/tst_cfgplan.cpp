@@ -1,5 +1,6 @@
 // The transfer plans of the seven *.cfg blocks: which pieces each page moves,
-// in which chunks, and that they cover every slice exactly once.
+// in which chunks and with which time-outs, and that they cover every slice
+// exactly once.
 #include <QTest>
 #include <vector>
 
@@ -17,6 +18,12 @@ QString ChunkText(const CfgChunk& c) {
   return QStringLiteral("%1 %2 %3").arg(c.address, 0, 16).arg(c.sliceOffset).arg(c.length);
 }
 
+QString PiecesText(const std::vector<CfgPiece>& pieces) {
+  QStringList texts;
+  for (const CfgPiece& p : pieces) texts << PieceText(p) + QStringLiteral(" t%1").arg(p.timeout);
+  return texts.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 class CfgPlanTest : public QObject {
@@ -29,6 +36,8 @@ class CfgPlanTest : public QObject {
   void pieces();
   void chunks_data();
   void chunks();
+  void unitPieces_data();
+  void unitPieces();
 };
 
 void CfgPlanTest::coverage_data() {
@@ -165,6 +174,53 @@ void CfgPlanTest::chunks() {
   const std::vector<CfgChunk> chunks = CfgChunks(CfgSliceIndex(block), direction);
   QVERIFY(size_t(index) < chunks.size());
   QCOMPARE(ChunkText(chunks[size_t(index)]), chunk);
+}
+
+void CfgPlanTest::unitPieces_data() {
+  QTest::addColumn<int>("block");
+  QTest::addColumn<CfgDirection>("direction");
+  QTest::addColumn<int>("units");   // units the page moves one at a time
+  QTest::addColumn<int>("unit");    // -1: the pieces before the units
+  QTest::addColumn<QString>("pieces");  // "address length chunk tTimeout, ...", hex address
+
+  const auto r = CfgDirection::kRead;
+  const auto w = CfgDirection::kWrite;
+  QTest::newRow("basic: the block, no units") << int(kCfgBasic) << w << 0 << -1 << "0 26 512 t100";
+  QTest::newRow("wired: nothing before the modules") << int(kCfgWired) << r << 17 << -1 << "";
+  QTest::newRow("wired module 3, read") << int(kCfgWired) << r << 17 << 3 << "2c3e 2410 512 t100";
+  QTest::newRow("wired module 16, write") << int(kCfgWired) << w << 17 << 16 << "a6a0 2410 512 t100";
+  QTest::newRow("wired: no module 17") << int(kCfgWired) << r << 17 << 17 << "";
+  QTest::newRow("wireless group 2, read") << int(kCfgWireless) << r << 4 << 2 << "1bba0 1488 512 t30";
+  QTest::newRow("wireless group 2, write") << int(kCfgWireless) << w << 4 << 2 << "1bba0 1488 512 t100";
+  QTest::newRow("outputs: one frame") << int(kCfgOutputs) << r << 0 << -1 << "b000 564 564 t100";
+  QTest::newRow("number list, read") << int(kCfgNumbers) << r << 21 << -1 << "11000 7424 512 t30";
+  QTest::newRow("number list, write") << int(kCfgNumbers) << w << 21 << -1 << "11000 7424 512 t100";
+  QTest::newRow("masks of module 7, read") << int(kCfgNumbers) << r << 21 << 7
+                                           << "13b00 512 512 t100, 16500 512 512 t100";
+  QTest::newRow("masks of module 20, write") << int(kCfgNumbers) << w << 21 << 20
+                                             << "15500 512 512 t100, 17f00 512 512 t100";
+  QTest::newRow("subsystems read whole") << int(kCfgSubsystems) << r << 0 << -1 << "19000 4936 512 t30";
+  QTest::newRow("subsystems written in part") << int(kCfgSubsystems) << w << 0 << -1 << "19000 4872 512 t30";
+  QTest::newRow("keypad: nothing before the groups") << int(kCfgKeypad) << w << 16 << -1 << "";
+  QTest::newRow("keypad group 2, write") << int(kCfgKeypad) << w << 16 << 2
+                                         << "22400 512 512 t100, 24020 16 16 t100, 24200 128 128 t100";
+  QTest::newRow("keypad group 15, read") << int(kCfgKeypad) << r << 16 << 15
+                                         << "23e00 512 512 t100, 240f0 16 16 t100, 24880 128 128 t100";
+}
+
+// What a page moves for "načti" / "ulož" of one unit, and before the units
+// in a walk.
+void CfgPlanTest::unitPieces() {
+  QFETCH(int, block);
+  QFETCH(CfgDirection, direction);
+  QFETCH(int, units);
+  QFETCH(int, unit);
+  QFETCH(QString, pieces);
+
+  QCOMPARE(CfgUnitCount(CfgSliceIndex(block)), units);
+  const std::vector<CfgPiece> got = unit < 0 ? CfgLeadPieces(CfgSliceIndex(block), direction)
+                                             : CfgUnitPieces(CfgSliceIndex(block), unit, direction);
+  QCOMPARE(PiecesText(got), pieces);
 }
 
 QTEST_APPLESS_MAIN(CfgPlanTest)

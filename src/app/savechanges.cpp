@@ -20,9 +20,6 @@ constexpr int kStrNothingToDo = 219;   // "nic ke změně"
 constexpr int kStrSkipped = 220;       // ", %1 bloků vynecháno (nenačteno)"
 constexpr int kStrNothingKnown = 221;  // nothing read from the panel since the port was chosen
 
-// The write time-out of each block's page (ticks).
-int WriteTimeout(CfgSliceIndex block) { return block == kCfgSubsystems ? 30 : 100; }
-
 QString SkippedText(int skipped) { return skipped ? Str(kStrSkipped).arg(skipped) : QString(); }
 
 }  // namespace
@@ -58,7 +55,7 @@ void SaveChanges(CBrentaDlg& dlg) {
     std::memcpy(dlg.buffer().data(), image.constData() + kCfgSlices[c.block].fileOffset + c.chunk.sliceOffset,
                 c.chunk.length);
     const Transfer::Result r =
-        transfer.Write(c.chunk.address, int(c.chunk.length), WriteTimeout(c.block), 0, int(c.chunk.length), false);
+        transfer.Write(c.chunk.address, int(c.chunk.length), c.chunk.timeout, 0, int(c.chunk.length), false);
     total.Merge(r);
     // An answer that neither accepts nor refuses saved nothing.
     if (r.complete && !r.wrongPassword && transfer.lastStatus() != kStatusAccepted) total.complete = false;

@@ -1,7 +1,7 @@
 #include "pages/cbezdrat.h"
 
 #include <QFocusEvent>
-#include <cstring>
+#include <utility>
 
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
@@ -24,10 +24,6 @@ constexpr int kReadAll = 1460;
 constexpr int kWriteAll = 1459;
 constexpr int kRead = 1458;
 constexpr int kWrite = 1457;
-
-constexpr int kReadTimeout = 30;
-constexpr int kWriteTimeout = 100;
-constexpr int kChunksPerGroup = 3;  // 512 + 512 + 464
 
 constexpr int kStrNamePrefix = 121;  // "zona"
 
@@ -75,58 +71,30 @@ bool CBezdrat::eventFilter(QObject* watched, QEvent* event) {
 
 std::span<const Binding> CBezdrat::RowBindings() const { return kRowColumns; }
 
-Transfer::Result CBezdrat::ReadOne(Transfer& transfer, int group) {
-  const Transfer::Result r = transfer.Read(wireless::GroupAddress(group), wireless::kGroupSize, kReadTimeout);
-  if (r.complete) {
-    std::memcpy(GroupImage(group), Buffer(), wireless::kGroupSize);
-    ShowPart(group, false);
-  }
-  return r;
+// Each group of a walk is selected before it moves and shown as it arrives.
+UnitWalk CBezdrat::Walk() {
+  UnitWalkPlan plan;
+  plan.block = kCfgWireless;
+  plan.image = Images().wireless;
+  plan.finishEachUnit = true;
+  plan.walkStarts = [this](CfgDirection d) {
+    if (d == CfgDirection::kWrite) StoreRows(shownPart());
+  };
+  plan.walkEnds = [this](CfgDirection) { ShowPart(0, false); };
+  plan.selectUnit = [this](int group, CfgDirection) { SelectPart(group); };
+  plan.unitArrived = [this](int group) { ShowPart(group, false); };
+  return UnitWalk(Host(), std::move(plan));
 }
 
-Transfer::Result CBezdrat::WriteOne(Transfer& transfer, int group) {
-  std::memcpy(Buffer(), GroupImage(group), wireless::kGroupSize);
-  return transfer.Write(wireless::GroupAddress(group), wireless::kGroupSize, kWriteTimeout);
-}
-
-void CBezdrat::ReadGroup() {
-  const int group = selectedPart();
-  Transfer transfer(Host(), kChunksPerGroup);
-  transfer.FinishRead(ReadOne(transfer, group));
-}
+void CBezdrat::ReadGroup() { Walk().ReadOne(selectedPart()); }
 
 void CBezdrat::WriteGroup() {
   // The selector always names the shown group outside a walk.
   const int group = shownPart();
   StoreRows(group);
-  Transfer transfer(Host(), kChunksPerGroup);
-  transfer.FinishWrite(WriteOne(transfer, group));
+  Walk().WriteOne(group);
 }
 
-void CBezdrat::ReadAll() {
-  Transfer transfer(Host(), wireless::kGroups * kChunksPerGroup);
-  Transfer::Result total;
-  for (int g = 0; g < wireless::kGroups && !total.stopped; ++g) {
-    SelectPart(g);
-    const Transfer::Result r = ReadOne(transfer, g);
-    transfer.FinishRead(r);
-    total.Merge(r);
-  }
-  ShowPart(0, false);
-  transfer.FinishRead(total);
-}
+void CBezdrat::ReadAll() { Walk().ReadAll(); }
 
-void CBezdrat::WriteAll() {
-  StoreRows(shownPart());
-  Transfer transfer(Host(), wireless::kGroups * kChunksPerGroup);
-  Transfer::Result total;
-  for (int g = 0; g < wireless::kGroups; ++g) {
-    SelectPart(g);
-    const Transfer::Result r = WriteOne(transfer, g);
-    total.Merge(r);
-    if (!r.complete) break;  // a chunk that never got through ends the walk
-    transfer.FinishWrite(r);
-  }
-  ShowPart(0, false);
-  transfer.FinishWrite(total);
-}
+void CBezdrat::WriteAll() { Walk().WriteAll(); }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pages/rowpage.h"
-#include "pages/transfer.h"
+#include "pages/unitwalk.h"
 
 class CBezdrat : public CRowPage {
   Q_OBJECT
@@ -23,6 +23,7 @@ class CBezdrat : public CRowPage {
   void WriteGroup();
   void ReadAll();
   void WriteAll();
-  Transfer::Result ReadOne(Transfer& transfer, int group);
-  Transfer::Result WriteOne(Transfer& transfer, int group);
+  // The commands' walk over the groups; a group reaches the image and the
+  // rows only when all of it arrived.
+  UnitWalk Walk();
 };

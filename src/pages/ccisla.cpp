@@ -2,7 +2,6 @@
 
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <cstring>
 #include <utility>
 
 #include "pages/pagehost.h"
@@ -33,14 +32,6 @@ constexpr int kReadAll = 1199;
 constexpr int kWriteAll = 1198;
 
 constexpr int kStrListTransfer = 13;  // "přenos-a"
-
-constexpr int kNumbersReadTimeout = 30;
-constexpr int kTimeout = 100;
-
-// Chunks of the transfers, for the progress bar.
-const int kBlockChunks = int(ChunkPlan(kBlockAddress, kBlockSize).size());  // 15
-constexpr int kModuleChunks = 2;
-const int kAllChunks = kBlockChunks + kModules * kModuleChunks;
 
 uint8_t* Image() { return Images().numbers; }
 
@@ -222,47 +213,28 @@ void CCisla::LoadFromImage() {
   SelectModule(0);
 }
 
-// The numbers block lands in the receive buffer; the list and the settings
-// take it only when every chunk arrived.
-Transfer::Result CCisla::ReadNumbers(Transfer& transfer) {
-  const Transfer::Result r = transfer.Read(kBlockAddress, kBlockSize, kNumbersReadTimeout);
-  if (r.complete) {
+// The number list lands in the transfer buffer; the list and the settings
+// take it only when every chunk arrived. A module's two mask parts are one
+// unit: the image takes them only when both arrived whole, and when the
+// first one is given up on a write, the second is not sent.
+UnitWalk CCisla::Walk() {
+  UnitWalkPlan plan;
+  plan.block = kCfgNumbers;
+  plan.image = Image();
+  plan.walkEnds = [this](CfgDirection d) {
+    if (d == CfgDirection::kRead) SelectNumber(shownNumber_);
+    SelectModule(0);
+  };
+  plan.selectUnit = [this](int module, CfgDirection) { SelectModule(module); };
+  plan.unitArrived = [this](int module) { ShowEntry(shownNumber_, module); };
+  plan.leadArrived = [this] {
     SetListTexts(NumberTexts(Buffer()));
     TakeSettings(Image(), Buffer());
     ShowEntry(shownNumber_, shownModule_);
-  }
-  return r;
-}
-
-Transfer::Result CCisla::WriteNumbers(Transfer& transfer) {
-  BuildNumbersBlock(ListTexts(), Image(), Buffer());
-  transfer.SetStartString(kStrListTransfer);
-  const Transfer::Result r = transfer.Write(kBlockAddress, kBlockSize, kTimeout);
-  transfer.SetStartString(kStrTransfer);
-  return r;
-}
-
-// A module's two mask parts are one unit: the image takes them only when
-// both arrived whole.
-Transfer::Result CCisla::ReadModule(Transfer& transfer, int module) {
-  Transfer::Result r = transfer.Read(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
-  if (!r.stopped) r.Merge(transfer.Read(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
-  if (r.complete) {
-    std::memcpy(Image() + RingMaskPartOffset(module), Buffer(), kMaskPartSize);
-    std::memcpy(Image() + SmsMaskPartOffset(module), Buffer() + kMaskPartSize, kMaskPartSize);
-    ShowEntry(shownNumber_, module);
-  }
-  return r;
-}
-
-// Both parts get the resends; when the first one is given up, the second is
-// not sent.
-Transfer::Result CCisla::WriteModule(Transfer& transfer, int module) {
-  std::memcpy(Buffer(), Image() + RingMaskPartOffset(module), kMaskPartSize);
-  std::memcpy(Buffer() + kMaskPartSize, Image() + SmsMaskPartOffset(module), kMaskPartSize);
-  Transfer::Result r = transfer.Write(RingMaskAddress(module), kMaskPartSize, kTimeout, 0);
-  if (r.complete) r.Merge(transfer.Write(SmsMaskAddress(module), kMaskPartSize, kTimeout, kMaskPartSize));
-  return r;
+  };
+  plan.fillLead = [this] { BuildNumbersBlock(ListTexts(), Image(), Buffer()); };
+  plan.leadWriteStartString = kStrListTransfer;
+  return UnitWalk(Host(), std::move(plan));
 }
 
 void CCisla::PutNumber() {
@@ -278,61 +250,31 @@ void CCisla::ClearNumber() {
 
 void CCisla::OnWriteNumbers() {
   SelectModule(shownModule_);
-  {
-    Transfer transfer(Host(), kBlockChunks);
-    transfer.FinishWrite(WriteNumbers(transfer));
-  }
+  Walk().WriteLead();
   SelectModule(0);
 }
 
 void CCisla::OnReadNumbers() {
-  Transfer transfer(Host(), kBlockChunks);
-  const Transfer::Result r = ReadNumbers(transfer);
-  if (r.complete) {
-    SelectModule(0);
-    SelectListEntry(0);
-    ShowEntry(0, 0);
-    SelectNumber(0);
-    SelectModule(0);
-  }
-  transfer.FinishRead(r);
+  if (!Walk().ReadLead().complete) return;
+  SelectModule(0);
+  SelectListEntry(0);
+  ShowEntry(0, 0);
+  SelectNumber(0);
+  SelectModule(0);
 }
 
 void CCisla::OnWriteModule() {
   const int m = SelectedModule();
   SelectModule(m);
-  Transfer transfer(Host(), kModuleChunks);
-  transfer.FinishWrite(WriteModule(transfer, m));
+  Walk().WriteOne(m);
 }
 
 void CCisla::OnReadModule() {
   const int m = SelectedModule();
   SelectModule(m);
-  Transfer transfer(Host(), kModuleChunks);
-  const Transfer::Result r = ReadModule(transfer, m);
-  if (r.complete) SelectModule(m);
-  transfer.FinishRead(r);
+  if (Walk().ReadOne(m).complete) SelectModule(m);
 }
 
-void CCisla::OnWriteAll() {
-  Transfer transfer(Host(), kAllChunks);
-  Transfer::Result r = WriteNumbers(transfer);
-  for (int m = 0; m < kModules && r.complete && !r.stopped; ++m) {
-    SelectModule(m);
-    r.Merge(WriteModule(transfer, m));
-  }
-  SelectModule(0);
-  transfer.FinishWrite(r);
-}
+void CCisla::OnWriteAll() { Walk().WriteAll(); }
 
-void CCisla::OnReadAll() {
-  Transfer transfer(Host(), kAllChunks);
-  Transfer::Result r = ReadNumbers(transfer);
-  for (int m = 0; m < kModules && !r.stopped; ++m) {
-    SelectModule(m);
-    r.Merge(ReadModule(transfer, m));
-  }
-  SelectNumber(shownNumber_);
-  SelectModule(0);
-  transfer.FinishRead(r);
-}
+void CCisla::OnReadAll() { Walk().ReadAll(); }

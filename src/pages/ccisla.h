@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "pages/page.h"
-#include "pages/transfer.h"
+#include "pages/unitwalk.h"
 
 class QListWidget;
 
@@ -43,11 +43,9 @@ class CCisla : public CPage {
   void SelectNumber(int number);
   void SelectModule(int module);
 
-  // The pieces of the commands; each runs inside the command's Transfer.
-  Transfer::Result ReadNumbers(Transfer& transfer);
-  Transfer::Result WriteNumbers(Transfer& transfer);
-  Transfer::Result ReadModule(Transfer& transfer, int module);
-  Transfer::Result WriteModule(Transfer& transfer, int module);
+  // The commands' walk: the number list, then the two mask parts of each
+  // module address.
+  UnitWalk Walk();
 
   // The buttons.
   void PutNumber();

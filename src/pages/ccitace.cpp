@@ -16,7 +16,7 @@ constexpr int kResetSms = 1310;
 constexpr int kResetAll = 1311;
 constexpr int kRead = 1312;
 constexpr int kWrite = 1313;
-constexpr int kTimeout = 30;
+constexpr PageTimeouts kTimeouts = memmap::kCounters.units().timeouts;
 }  // namespace
 
 void CCitace::OnCreate() {
@@ -50,7 +50,7 @@ void CCitace::Display() {
 void CCitace::ReadCounters() {
   Transfer transfer(Host(), 1);
   const Transfer::Result r =
-      transfer.Read(counters::kAddress, counters::kSize, kTimeout, 0, counters::kSize, false);
+      transfer.Read(counters::kAddress, counters::kSize, kTimeouts.read, 0, counters::kSize, false);
   if (r.complete) {
     std::memcpy(Images().counters, Buffer(), counters::kSize);
     Display();
@@ -75,7 +75,7 @@ void CCitace::Reset(uint32_t address, int length) {
 
 void CCitace::WriteThenRead(uint32_t address, int length) {
   Transfer transfer(Host(), 2);
-  const Transfer::Result w = transfer.Write(address, length, kTimeout, 0, length, false);
+  const Transfer::Result w = transfer.Write(address, length, kTimeouts.write, 0, length, false);
   if (w.stopped) {
     transfer.FinishWrite(w);
     return;

@@ -1,7 +1,7 @@
 #include "pages/cklavis.h"
 
 #include <QLabel>
-#include <cstring>
+#include <utility>
 
 #include "pages/dialogtable.h"
 #include "pages/pagehost.h"
@@ -18,9 +18,6 @@ constexpr int kRead = 1657;
 constexpr int kWrite = 1658;
 constexpr int kReadAll = 1659;
 constexpr int kWriteAll = 1660;
-
-constexpr int kTimeout = 100;
-constexpr int kPiecesPerGroup = 3;
 
 constexpr int kStrNamePrefix = 240;  // "???"
 
@@ -50,66 +47,40 @@ void Cklavis::ShowRows(int group) {
     if (auto* label = qobject_cast<QLabel*>(Control(kRowLabel + r))) label->setText(QString::number(kRows * group + r + 1));
 }
 
-// The three pieces land in the receive buffer at their image offsets; the
-// image and the rows take them only when all three arrived whole.
-Transfer::Result Cklavis::ReadOne(Transfer& transfer, int group) {
-  Transfer::Result r;
-  for (const keypad::Piece& p : keypad::GroupPieces(group)) {
-    r.Merge(transfer.Read(p.address, p.length, kTimeout, p.offset, p.length));
-    if (r.stopped) return r;
-  }
-  if (r.complete) {
-    for (const keypad::Piece& p : keypad::GroupPieces(group))
-    for (const keypad::Piece& p : keypad::GroupPieces(group))
-      std::memcpy(Image() + p.offset, Buffer() + p.offset, size_t(p.length));
-    LoadFromImage();
-  }
-  return r;
+// A group reaches the image and the rows only when all three pieces
+// arrived whole; each group to write is first stored from the rows. While
+// "načti vše" walks, the row labels keep the numbers of the group shown
+// before; "ulož vše" shows each group before writing it.
+UnitWalk Cklavis::Walk() {
+  UnitWalkPlan plan;
+  plan.block = kCfgKeypad;
+  plan.image = Image();
+  plan.piecesAtImageOffsets = true;
+  plan.walkStarts = [this](CfgDirection d) {
+    if (d == CfgDirection::kRead)
+      keepLabels_ = true;
+    else
+      StoreToImage();
+  };
+  plan.walkEnds = [this](CfgDirection) {
+    keepLabels_ = false;
+    ShowPart(0, true);
+  };
+  plan.selectUnit = [this](int group, CfgDirection d) {
+    if (d == CfgDirection::kRead)
+      SelectPart(group);
+    else
+      ShowPart(group, true);
+  };
+  plan.unitArrived = [this](int) { LoadFromImage(); };
+  plan.storeUnit = [this](int) { StoreToImage(); };
+  return UnitWalk(Host(), std::move(plan));
 }
 
-// Every piece gets the resends; a piece given up ends the write.
-Transfer::Result Cklavis::WriteOne(Transfer& transfer, int group) {
-  StoreToImage();
-  Transfer::Result r;
-  for (const keypad::Piece& p : keypad::GroupPieces(group)) {
-    std::memcpy(Buffer() + p.offset, Image() + p.offset, size_t(p.length));
-    r.Merge(transfer.Write(p.address, p.length, kTimeout, p.offset, p.length));
-    if (!r.complete || r.stopped) break;
-  }
-  return r;
-}
+void Cklavis::ReadGroup() { Walk().ReadOne(selectedPart()); }
 
-void Cklavis::ReadGroup() {
-  Transfer transfer(Host(), kPiecesPerGroup);
-  transfer.FinishRead(ReadOne(transfer, selectedPart()));
-}
+void Cklavis::WriteGroup() { Walk().WriteOne(selectedPart()); }
 
-void Cklavis::WriteGroup() {
-  Transfer transfer(Host(), kPiecesPerGroup);
-  transfer.FinishWrite(WriteOne(transfer, selectedPart()));
-}
+void Cklavis::ReadAll() { Walk().ReadAll(); }
 
-void Cklavis::ReadAll() {
-  Transfer transfer(Host(), kPiecesPerGroup * keypad::kGroups);
-  Transfer::Result r;
-  keepLabels_ = true;
-  for (int g = 0; g < keypad::kGroups && !r.stopped; ++g) {
-    SelectPart(g);
-    r.Merge(ReadOne(transfer, g));
-  }
-  keepLabels_ = false;
-  ShowPart(0, true);
-  transfer.FinishRead(r);
-}
-
-void Cklavis::WriteAll() {
-  Transfer transfer(Host(), kPiecesPerGroup * keypad::kGroups);
-  StoreToImage();
-  Transfer::Result r;
-  for (int g = 0; g < keypad::kGroups && r.complete && !r.stopped; ++g) {
-    ShowPart(g, true);
-    r.Merge(WriteOne(transfer, g));
-  }
-  ShowPart(0, true);
-  transfer.FinishWrite(r);
-}
+void Cklavis::WriteAll() { Walk().WriteAll(); }

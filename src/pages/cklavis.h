@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pages/rowpage.h"
-#include "pages/transfer.h"
+#include "pages/unitwalk.h"
 
 class Cklavis : public CRowPage {
   Q_OBJECT
@@ -23,8 +23,9 @@ class Cklavis : public CRowPage {
   void WriteGroup();
   void ReadAll();
   void WriteAll();
-  Transfer::Result ReadOne(Transfer& transfer, int group);
-  Transfer::Result WriteOne(Transfer& transfer, int group);
+  // The commands' walk over the user groups, each group as three pieces
+  // (names, subsystems, codes) at their image offsets in the transfer buffer.
+  UnitWalk Walk();
 
   // While "načti vše" walks the groups the row labels keep the numbers of
   // the group shown before; the group change at its end sets them.

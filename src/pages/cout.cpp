@@ -15,7 +15,7 @@ constexpr Binding kControls[] = {
 };
 constexpr int kRead = 1155;
 constexpr int kWrite = 1156;
-constexpr int kTimeout = 100;
+constexpr PageTimeouts kTimeouts = memmap::kOutputs.units().timeouts;
 }  // namespace
 
 void COut::OnCreate() {
@@ -34,7 +34,7 @@ void COut::StoreToImage() {
 void COut::ReadBlock() {
   Transfer transfer(Host(), 1);
   const Transfer::Result r =
-      transfer.Read(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
+      transfer.Read(outputs::kAddress, outputs::kSize, kTimeouts.read, 0, outputs::kSize, false);
   if (r.complete) {
     std::memcpy(Images().outputs, Buffer(), outputs::kSize);
     LoadFromImage();
@@ -47,7 +47,7 @@ void COut::WriteBlock() {
   std::memcpy(Buffer(), Images().outputs, outputs::kSize);
   Transfer transfer(Host(), 1);
   const Transfer::Result r =
-      transfer.Write(outputs::kAddress, outputs::kSize, kTimeout, 0, outputs::kSize, false);
+      transfer.Write(outputs::kAddress, outputs::kSize, kTimeouts.write, 0, outputs::kSize, false);
   // An answer that neither accepts nor refuses leaves "přenos" standing.
   const uint8_t status = transfer.lastStatus();
   if (r.complete && !r.stopped && status != kStatusAccepted && status != kStatusWrongPassword) return;

@@ -17,7 +17,7 @@ constexpr int kGroupSelector = 1401;
 constexpr int kRead = 1248;
 constexpr int kWrite = 1249;
 
-constexpr int kTimeout = 30;
+constexpr PageTimeouts kTimeouts = memmap::kSubsystems.units().timeouts;
 constexpr int kChunkSize = 512;
 
 constexpr int kStrNamePrefix = 210;  // "podsystem"
@@ -61,7 +61,7 @@ void CPodsystemy::LoadFromImage() {
 void CPodsystemy::ReadBlock() {
   const int group = selectedPart();
   Transfer transfer(Host(), Chunks(subsystems::kBlockSize));
-  const Transfer::Result r = transfer.Read(subsystems::kAddress, subsystems::kBlockSize, kTimeout);
+  const Transfer::Result r = transfer.Read(subsystems::kAddress, subsystems::kBlockSize, kTimeouts.read);
   if (r.complete) {
     const uint8_t* block = Buffer();
     subsystems::TakeRead(Images().subsystems, block);
@@ -79,5 +79,5 @@ void CPodsystemy::WriteBlock() {
       havePanelReserved_ ? panelReserved_.data() : Images().subsystems + subsystems::kReservedOffset;
   subsystems::BuildWritePayload(Images().subsystems, reserved, Buffer());
   Transfer transfer(Host(), Chunks(subsystems::kWriteSize));
-  transfer.FinishWrite(transfer.Write(subsystems::kAddress, subsystems::kWriteSize, kTimeout));
+  transfer.FinishWrite(transfer.Write(subsystems::kAddress, subsystems::kWriteSize, kTimeouts.write));
 }

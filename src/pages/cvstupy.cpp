@@ -1,7 +1,6 @@
 #include "pages/cvstupy.h"
 
-#include <QCoreApplication>
-#include <cstring>
+#include <utility>
 
 #include "pages/dialogtable.h"
 #include "pages/pagehost.h"
@@ -25,9 +24,6 @@ constexpr int kReadAll = 1460;
 constexpr int kWriteAll = 1459;
 constexpr int kRead = 1130;
 constexpr int kWrite = 1129;
-
-constexpr int kTimeout = 100;
-constexpr int kChunksPerModule = 5;  // 4 x 512 + 362
 
 constexpr int kStrNamePrefix = 80;  // "zona "
 constexpr int kStrRestSuffix = 81;  // " - navrat ke klidu "
@@ -81,60 +77,32 @@ void CVstupy::SwitchTextMode(wired::TextMode mode) {
   ShowRows(shownPart());
 }
 
-Transfer::Result CVstupy::ReadOne(Transfer& transfer, int module) {
-  const Transfer::Result r = transfer.Read(wired::ModuleAddress(module), wired::kModuleSize, kTimeout);
-  if (r.complete) {
-    std::memcpy(ModuleImage(module), Buffer(), wired::kModuleSize);
-    ShowPart(module, false);
-  }
-  return r;
+// Each module of a walk is selected before it moves and shown as it
+// arrives; the window redraws between modules.
+UnitWalk CVstupy::Walk() {
+  UnitWalkPlan plan;
+  plan.block = kCfgWired;
+  plan.image = Images().wired;
+  plan.finishEachUnit = true;
+  plan.processEventsEachUnit = true;
+  plan.walkStarts = [this](CfgDirection d) {
+    if (d == CfgDirection::kWrite) StoreRows(shownPart());
+  };
+  plan.walkEnds = [this](CfgDirection) { ShowPart(0, false); };
+  plan.selectUnit = [this](int module, CfgDirection) { SelectPart(module); };
+  plan.unitArrived = [this](int module) { ShowPart(module, false); };
+  return UnitWalk(Host(), std::move(plan));
 }
 
-Transfer::Result CVstupy::WriteOne(Transfer& transfer, int module) {
-  std::memcpy(Buffer(), ModuleImage(module), wired::kModuleSize);
-  return transfer.Write(wired::ModuleAddress(module), wired::kModuleSize, kTimeout);
-}
-
-void CVstupy::ReadModule() {
-  const int module = selectedPart();
-  Transfer transfer(Host(), kChunksPerModule);
-  transfer.FinishRead(ReadOne(transfer, module));
-}
+void CVstupy::ReadModule() { Walk().ReadOne(selectedPart()); }
 
 void CVstupy::WriteModule() {
   // The selector always names the shown module outside a walk.
   const int module = shownPart();
   StoreRows(module);
-  Transfer transfer(Host(), kChunksPerModule);
-  transfer.FinishWrite(WriteOne(transfer, module));
+  Walk().WriteOne(module);
 }
 
-void CVstupy::ReadAll() {
-  Transfer transfer(Host(), wired::kModules * kChunksPerModule);
-  Transfer::Result total;
-  for (int m = 0; m < wired::kModules && !total.stopped; ++m) {
-    SelectPart(m);
-    const Transfer::Result r = ReadOne(transfer, m);
-    transfer.FinishRead(r);
-    total.Merge(r);
-    QCoreApplication::processEvents();
-  }
-  ShowPart(0, false);
-  transfer.FinishRead(total);
-}
+void CVstupy::ReadAll() { Walk().ReadAll(); }
 
-void CVstupy::WriteAll() {
-  StoreRows(shownPart());
-  Transfer transfer(Host(), wired::kModules * kChunksPerModule);
-  Transfer::Result total;
-  for (int m = 0; m < wired::kModules; ++m) {
-    SelectPart(m);
-    const Transfer::Result r = WriteOne(transfer, m);
-    total.Merge(r);
-    if (!r.complete) break;  // a chunk that never got through ends the walk
-    transfer.FinishWrite(r);
-    QCoreApplication::processEvents();
-  }
-  ShowPart(0, false);
-  transfer.FinishWrite(total);
-}
+void CVstupy::WriteAll() { Walk().WriteAll(); }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pages/rowpage.h"
-#include "pages/transfer.h"
+#include "pages/unitwalk.h"
 #include "panel/wiredblock.h"
 
 class CVstupy : public CRowPage {
@@ -29,10 +29,9 @@ class CVstupy : public CRowPage {
   void WriteModule();
   void ReadAll();
   void WriteAll();
-  // One module's chunks within `transfer`; the module reaches the image and
-  // the rows only when all of it arrived.
-  Transfer::Result ReadOne(Transfer& transfer, int module);
-  Transfer::Result WriteOne(Transfer& transfer, int module);
+  // The commands' walk over the modules; a module reaches the image and the
+  // rows only when all of it arrived.
+  UnitWalk Walk();
 
   wired::TextMode textMode_ = wired::TextMode::Alarm;
 };

@@ -32,7 +32,7 @@ constexpr int kReadBlock = 1250, kWriteBlock = 1260;
 constexpr int kQueryTimeout = 20;
 constexpr int kSignalTimeout = 100;
 constexpr int kCreditTimeout = 400;
-constexpr int kBlockTimeout = 100;
+constexpr PageTimeouts kBlockTimeouts = memmap::kBasic.units().timeouts;
 constexpr int kClockSize = 6;
 constexpr int kCreditSlot = 16;
 
@@ -145,7 +145,7 @@ void CZaklad::StoreToImage() {
 
 void CZaklad::ReadBlock() {
   Transfer transfer(Host(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
-  const Transfer::Result r = transfer.Read(basic::kAddress, basic::kSize, kBlockTimeout);
+  const Transfer::Result r = transfer.Read(basic::kAddress, basic::kSize, kBlockTimeouts.read);
   if (r.complete) {
     LoadFromImage();
   }
@@ -156,6 +156,6 @@ void CZaklad::WriteBlock() {
   StoreToImage();
   std::memcpy(Buffer(), Images().basic, basic::kSize);
   Transfer transfer(Host(), int(ChunkPlan(basic::kAddress, basic::kSize).size()));
-  const Transfer::Result r = transfer.Write(basic::kAddress, basic::kSize, kBlockTimeout);
+  const Transfer::Result r = transfer.Write(basic::kAddress, basic::kSize, kBlockTimeouts.write);
   transfer.FinishWrite(r);
 }

@@ -21,6 +21,7 @@ struct CfgPiece {
   uint32_t address;    // panel address of the piece's first byte
   uint32_t length;     // bytes
   uint32_t chunkSize;  // largest transaction; the piece's length for a single frame
+  int timeout = 0;     // ticks the page waits for the answer to one chunk
 };
 
 // One transaction of a block transfer.
@@ -28,41 +29,72 @@ struct CfgChunk {
   uint32_t address;      // panel address of the first byte
   uint32_t sliceOffset;  // position of those bytes in the block's slice of the file
   uint32_t length;       // bytes
+  int timeout = 0;       // ticks the page waits for the answer
 };
 
-// The pieces of `block` in the order the page sends them: the block's units
-// one after the other, and for a block in several runs unit i of every run
-// before unit i + 1, after the runs of a single unit (the number list).
-inline std::vector<CfgPiece> CfgPieces(CfgSliceIndex block, CfgDirection direction) {
+namespace cfgplan {
+
+constexpr int Timeout(const MemRun& run, CfgDirection direction) {
+  return direction == CfgDirection::kWrite ? run.timeouts.write : run.timeouts.read;
+}
+
+// A unit no longer than a chunk goes as one frame of its own length.
+inline CfgPiece RunPiece(const MemBlock& b, const MemRun& run, int unit, CfgDirection direction) {
+  return {run.UnitAddress(unit), uint32_t(run.unitSize), std::min(uint32_t(run.unitSize), b.chunkSize),
+          Timeout(run, direction)};
+}
+
+}  // namespace cfgplan
+
+// Units a page moves one at a time: the units of the block's runs of several
+// units (the wired modules, the mask pairs of the phone numbers, the keypad
+// user groups); 0 for a block without them.
+inline int CfgUnitCount(CfgSliceIndex block) {
   const MemBlock& b = memmap::kBlocks[block];
+  if (b.singleFrame) return 0;
+  for (int r = 0; r < b.runCount; ++r)
+    if (b.runs[r].count > 1) return b.runs[r].count;
+  return 0;
+}
+
+// The pieces moved before the units: the runs of a single unit (the number
+// list), or the whole block when it has no units.
+inline std::vector<CfgPiece> CfgLeadPieces(CfgSliceIndex block, CfgDirection direction) {
+  const MemBlock& b = memmap::kBlocks[block];
+  const int timeout = cfgplan::Timeout(b.units(), direction);
   std::vector<CfgPiece> pieces;
   if (b.singleFrame) {
-    pieces.push_back({b.address, uint32_t(b.size), uint32_t(b.size)});
+    pieces.push_back({b.address, uint32_t(b.size), uint32_t(b.size), timeout});
     return pieces;
   }
   // The panel takes back only the first part of what it reads out.
   const int size = direction == CfgDirection::kWrite ? b.writeSize : b.size;
   if (b.runCount == 1 && b.units().count == 1) {
-    pieces.push_back({b.address, uint32_t(size), b.chunkSize});
+    pieces.push_back({b.address, uint32_t(size), b.chunkSize, timeout});
     return pieces;
   }
-  // A unit no longer than a chunk goes as one frame of its own length.
-  const auto piece = [&b](uint32_t address, int length) {
-    return CfgPiece{address, uint32_t(length), std::min(uint32_t(length), b.chunkSize)};
-  };
-  int units = 0;
-  for (int r = 0; r < b.runCount; ++r) {
-    const MemRun& run = b.runs[r];
-    if (run.count == 1)
-      pieces.push_back(piece(run.address, run.unitSize));
-    else
-      units = run.count;
-  }
-  for (int i = 0; i < units; ++i)
-    for (int r = 0; r < b.runCount; ++r) {
-      const MemRun& run = b.runs[r];
-      if (run.count > 1) pieces.push_back(piece(run.UnitAddress(i), run.unitSize));
-    }
+  for (int r = 0; r < b.runCount; ++r)
+    if (b.runs[r].count == 1) pieces.push_back(cfgplan::RunPiece(b, b.runs[r], 0, direction));
+  return pieces;
+}
+
+// The pieces of unit `unit` in the order the page sends them: that unit of
+// every run of several units.
+inline std::vector<CfgPiece> CfgUnitPieces(CfgSliceIndex block, int unit, CfgDirection direction) {
+  const MemBlock& b = memmap::kBlocks[block];
+  std::vector<CfgPiece> pieces;
+  if (unit < 0 || unit >= CfgUnitCount(block)) return pieces;
+  for (int r = 0; r < b.runCount; ++r)
+    if (b.runs[r].count > 1) pieces.push_back(cfgplan::RunPiece(b, b.runs[r], unit, direction));
+  return pieces;
+}
+
+// The pieces of `block` in the order the page sends them: the lead pieces,
+// then the units one after the other.
+inline std::vector<CfgPiece> CfgPieces(CfgSliceIndex block, CfgDirection direction) {
+  std::vector<CfgPiece> pieces = CfgLeadPieces(block, direction);
+  for (int i = 0; i < CfgUnitCount(block); ++i)
+    for (const CfgPiece& p : CfgUnitPieces(block, i, direction)) pieces.push_back(p);
   return pieces;
 }
 
@@ -72,6 +104,6 @@ inline std::vector<CfgChunk> CfgChunks(CfgSliceIndex block, CfgDirection directi
   std::vector<CfgChunk> chunks;
   for (const CfgPiece& piece : CfgPieces(block, direction))
     for (const BlockChunk& c : BlockChunks(piece.address, piece.length, piece.chunkSize))
-      chunks.push_back({c.address, c.address - base, c.length});
+      chunks.push_back({c.address, c.address - base, c.length, piece.timeout});
   return chunks;
 }

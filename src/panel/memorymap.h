@@ -9,6 +9,10 @@
 // per-module zone masks, the keypad users by the names, the subsystem
 // bytes and the codes of their 16 groups. A block without units is one run of one unit.
 //
+// Each run also states how long a page waits for the panel's answer to one
+// chunk of it, read and write (ticks of 0.1 s): the page commands and "ulož
+// změny" take their time-outs from here.
+//
 // The wired block's last 10 bytes (0xB000-0xB009) are the first bytes of the
 // outputs block: the panel keeps them in both, and both pages move them.
 #pragma once
@@ -18,12 +22,19 @@
 
 #include "link/chunks.h"
 
+// Ticks a page waits for the answer to one chunk.
+struct PageTimeouts {
+  int read;
+  int write;
+};
+
 // `count` units of `unitSize` bytes one after the other from `address`.
 struct MemRun {
   const char* name;  // "modules", "groups", "ring masks", ...
   uint32_t address;
   int count;
   int unitSize;
+  PageTimeouts timeouts;
 
   constexpr int size() const { return count * unitSize; }
   constexpr uint32_t UnitAddress(int i) const {
@@ -69,29 +80,29 @@ namespace memmap {
 
 inline constexpr std::array<MemBlock, kMemBlockCount> kBlocks = {{
     {"basic", 0x0, 26, 26, kBlockChunkSize, false, 1,
-     {{{"basic", 0x0, 1, 26}}}, 0},
+     {{{"basic", 0x0, 1, 26, {100, 100}}}}, 0},
     {"wired inputs", 0x1000, 40970, 40970, kBlockChunkSize, false, 1,
-     {{{"modules", 0x1000, 17, 2410}}}, 26},
+     {{{"modules", 0x1000, 17, 2410, {100, 100}}}}, 26},
     {"wireless inputs", 0x1B000, 5952, 5952, kBlockChunkSize, false, 1,
-     {{{"groups", 0x1B000, 4, 1488}}}, 40996},
+     {{{"groups", 0x1B000, 4, 1488, {30, 100}}}}, 40996},
     {"outputs", 0xB000, 564, 564, kBlockChunkSize, true, 1,
-     {{{"outputs", 0xB000, 1, 564}}}, 46948},
+     {{{"outputs", 0xB000, 1, 564, {100, 100}}}}, 46948},
     // The number list, then per module address the two halves of its zone
     // masks (ring, SMS).
     {"phone numbers", 0x11000, 28928, 28928, kBlockChunkSize, false, 3,
-     {{{"number list", 0x11000, 1, 7424},
-       {"ring masks", 0x12D00, 21, 512},
-       {"sms masks", 0x15700, 21, 512}}}, 47512},
+     {{{"number list", 0x11000, 1, 7424, {30, 100}},
+       {"ring masks", 0x12D00, 21, 512, {100, 100}},
+       {"sms masks", 0x15700, 21, 512, {100, 100}}}}, 47512},
     // A write never carries the activation states at the end.
     {"subsystems", 0x19000, 4936, 4872, kBlockChunkSize, false, 1,
-     {{{"subsystems", 0x19000, 1, 4936}}}, 76440},
+     {{{"subsystems", 0x19000, 1, 4936, {30, 30}}}}, 76440},
     // Per user group of 16: the names, the subsystem bytes and the codes.
     {"keypad users", 0x22000, 10496, 10496, kBlockChunkSize, false, 3,
-     {{{"names", 0x22000, 16, 512},
-       {"subsystems", 0x24000, 16, 16},
-       {"codes", 0x24100, 16, 128}}}, 81376},
+     {{{"names", 0x22000, 16, 512, {100, 100}},
+       {"subsystems", 0x24000, 16, 16, {100, 100}},
+       {"codes", 0x24100, 16, 128, {100, 100}}}}, 81376},
     {"counters", 0x1D000, 132, 132, kBlockChunkSize, true, 1,
-     {{{"counters", 0x1D000, 1, 132}}}, -1},
+     {{{"counters", 0x1D000, 1, 132, {30, 30}}}}, -1},
 }};
 
 inline constexpr const MemBlock& kBasic = kBlocks[kMemBasic];
