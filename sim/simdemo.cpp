@@ -6,6 +6,7 @@
 
 #include "panel/basicblock.h"
 #include "panel/counterblock.h"
+#include "panel/fieldvalue.h"
 #include "panel/historyfile.h"
 #include "panel/keypadblock.h"
 #include "panel/numbers.h"
@@ -33,6 +34,16 @@ const char* const kPcoNumber = "x";
 uint8_t* At(QByteArray& memory, uint32_t address) { return reinterpret_cast<uint8_t*>(memory.data()) + address; }
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The flag masks of a wired input, of a wireless input and of an output, by
+// their bit in the house's tables.
+const char* const kWiredFlags[] = {"alarm", "h24", "silent", "nullAd", "restSms"};
+const char* const kWirelessFlags[] = {"alarm", "h24", "silent"};
+const char* const kOutputFlags[] = {"alarm", "activationBeep", "subsystem0Active", "warning", "ringSwitch"};
+
+// The basic page's flag bytes and zone lists.
+const char* const kBasicFlags[] = {"systemSms", "returnSms", "pcoSms", "activationSms", "activateAll"};
+const char* const kBasicZoneLists[] = {"keypads", "modules"};
 
 // ---- The house ---------------------------------------------------------
 
@@ -206,48 +217,49 @@ const char* const kHistory[] = {
     "12.03.2025 06:15:31 deaktivace Garáž – Petr Novák",
 };
 
-void FillWired(uint8_t* module) {
+// Module 0 of the wired inputs image.
+void FillWired(uint8_t* image) {
   for (int i = 0; i < wired::kRows; ++i) {
     const Zone& z = kZones[i];
-    wired::Row row;
-    row.pco = U(z.pco);
-    row.pulse = QString::number(z.pulse);
-    row.delay = QString::number(z.delay);
-    row.mode = z.mode;
-    row.subsystem = z.subsystem;
-    for (int f = 0; f < wired::kMaskCount; ++f) row.flags[f] = (z.flags >> f) & 1;
-    row.text = U(z.name);
-    wired::StoreRow(module, i, wired::TextMode::Alarm, row);
-    row.text = U(z.rest);
-    wired::StoreRow(module, i, wired::TextMode::Rest, row);
+    StoreFieldEditText({kMemWired, "name", 0, i}, image, U(z.name));
+    StoreFieldEditText({kMemWired, "restText", 0, i}, image, U(z.rest));
+    StoreFieldEditText({kMemWired, "pulse", 0, i}, image, QString::number(z.pulse));
+    StoreFieldEditText({kMemWired, "entryDelay", 0, i}, image, QString::number(z.delay));
+    StoreFieldItem({kMemWired, "mode", 0, i}, image, z.mode);
+    StoreFieldItem({kMemWired, "subsystem", 0, i}, image, z.subsystem);
+    for (int f = 0; f < int(std::size(kWiredFlags)); ++f)
+      StoreFieldTicked({kMemWired, kWiredFlags[f], 0, i}, image, (z.flags >> f) & 1);
+    StoreFieldEditText({kMemWired, "pcoText", 0, i}, image, U(z.pco));
   }
 }
 
-void FillWireless(uint8_t* group) {
+// Group 0 of the wireless inputs image. The null a/d mask keeps its value:
+// the factory leaves it alone too.
+void FillWireless(uint8_t* image) {
   for (int i = 0; i < int(std::size(kDetectors)); ++i) {
     const Detector& d = kDetectors[i];
-    wireless::Row row;
-    row.name = U(d.name);
-    row.pco = U(d.pco);
-    row.delay = QStringLiteral("0");
-    row.code = QString::fromLatin1(d.code);
-    row.mode = d.mode;
-    row.subsystem = d.subsystem;
-    // The null a/d mask keeps its value: the factory leaves it alone too.
-    for (int f = 0; f < 3; ++f) row.flags[f] = (d.flags >> f) & 1;
-    row.flags[3] = wireless::LoadRow(group, i).flags[3];
-    wireless::StoreRow(group, i, row);
+    StoreFieldEditText({kMemWireless, "name", 0, i}, image, U(d.name));
+    StoreFieldEditText({kMemWireless, "entryDelay", 0, i}, image, QStringLiteral("0"));
+    StoreFieldItem({kMemWireless, "mode", 0, i}, image, d.mode);
+    StoreFieldItem({kMemWireless, "subsystem", 0, i}, image, d.subsystem);
+    StoreFieldEditText({kMemWireless, "code", 0, i}, image, QString::fromLatin1(d.code));
+    for (int f = 0; f < int(std::size(kWirelessFlags)); ++f)
+      StoreFieldTicked({kMemWireless, kWirelessFlags[f], 0, i}, image, (d.flags >> f) & 1);
+    StoreFieldEditText({kMemWireless, "pcoText", 0, i}, image, U(d.pco));
   }
+}
+
+// Output `i`: name and time as typed, bit f of `flags` ticks mask f.
+void StoreOutput(uint8_t* image, int i, const QString& name, const QString& time, unsigned flags) {
+  StoreFieldEditText({kMemOutputs, "name", 0, i}, image, name);
+  StoreFieldEditText({kMemOutputs, "onTime", 0, i}, image, time);
+  for (int f = 0; f < int(std::size(kOutputFlags)); ++f)
+    StoreFieldTicked({kMemOutputs, kOutputFlags[f], 0, i}, image, (flags >> f) & 1);
 }
 
 void FillOutputs(uint8_t* image) {
-  outputs::Values v;
-  for (int i = 0; i < outputs::kCount; ++i) {
-    v.name[i] = U(kOutputs[i].name);
-    v.time[i] = QString::fromLatin1(kOutputs[i].time);
-    for (int f = 0; f < outputs::kFlagCount; ++f) v.flag[f][i] = (kOutputs[i].flags >> f) & 1;
-  }
-  outputs::Store(image, v);
+  for (int i = 0; i < outputs::kCount; ++i)
+    StoreOutput(image, i, U(kOutputs[i].name), QString::fromLatin1(kOutputs[i].time), kOutputs[i].flags);
 }
 
 void FillNumbers(uint8_t* image) {
@@ -273,19 +285,21 @@ void FillNumbers(uint8_t* image) {
 void FillSubsystems(uint8_t* image) {
   for (int n = 0; n < int(std::size(kSubsystems)); ++n) {
     const Subsystem& s = kSubsystems[n];
-    subsystems::Row row;
-    row.name = U(s.name);
-    row.delay = QString::number(s.exitDelay);
-    row.start = QString::fromLatin1(s.start);
-    row.end = QString::fromLatin1(s.end);
-    row.enabled = true;
-    subsystems::StoreRow(image, n, row);
+    StoreFieldEditText({kMemSubsystems, "name", 0, n}, image, U(s.name));
+    StoreFieldEditText({kMemSubsystems, "exitDelay", 0, n}, image, QString::number(s.exitDelay));
+    StoreFieldEditText({kMemSubsystems, "programFrom", 0, n}, image, QString::fromLatin1(s.start));
+    StoreFieldEditText({kMemSubsystems, "programTo", 0, n}, image, QString::fromLatin1(s.end));
+    StoreFieldTicked({kMemSubsystems, "programEnabled", 0, n}, image, true);
   }
 }
 
 void FillKeypad(uint8_t* image) {
-  for (int u = 0; u < int(std::size(kUsers)); ++u)
-    keypad::StoreUser(image, u, {U(kUsers[u].name), kUsers[u].subsystem, QString::fromLatin1(kUsers[u].code)});
+  for (int u = 0; u < int(std::size(kUsers)); ++u) {
+    const int group = u / keypad::kRows, row = u % keypad::kRows;
+    StoreFieldEditText({kMemKeypad, "name", group, row}, image, U(kUsers[u].name));
+    StoreFieldItem({kMemKeypad, "subsystem", group, row}, image, kUsers[u].subsystem);
+    StoreFieldEditText({kMemKeypad, "code", group, row}, image, QString::fromLatin1(kUsers[u].code));
+  }
 }
 
 void FillCounters(uint8_t* image) {
@@ -304,19 +318,20 @@ void FillCounters(uint8_t* image) {
 QByteArray FactoryMemory() {
   QByteArray memory(SimModel::kMemorySize, '\0');
 
-  basic::Values basicValues;
-  basicValues.pcoNumber = QString::fromLatin1(kPcoNumber);
-  basic::Store(At(memory, basic::kAddress), basicValues);
+  // The basic page with nothing ticked, no LED mode checked and its PCO
+  // number edit.
+  uint8_t* basicImage = At(memory, basic::kAddress);
+  for (const char* flag : kBasicFlags) StoreFieldTicked({kMemBasic, flag, 0, 0}, basicImage, false);
+  StoreFieldEditText({kMemBasic, "pcoNumber", 0, 0}, basicImage, QString::fromLatin1(kPcoNumber));
+  for (const char* list : kBasicZoneLists)
+    for (int k = 0; k < 8 * FindField(kMemBasic, list)->size; ++k)
+      StoreFieldTicked({kMemBasic, list, 0, 0}, basicImage, false, k);
 
   wired::WriteDefaults(At(memory, wired::kBaseAddress), U(kWiredPrefix), U(kWiredRestSuffix));
   wireless::WriteDefaults(At(memory, wireless::kBaseAddress), U(kWirelessPrefix));
 
-  outputs::Values outputValues;
-  for (int i = 0; i < outputs::kCount; ++i) {
-    outputValues.name[i] = U(kOutputNames[i]);
-    outputValues.time[i] = U(kOutputTimes[i]);
-  }
-  outputs::Store(At(memory, outputs::kAddress), outputValues);
+  for (int i = 0; i < outputs::kCount; ++i)
+    StoreOutput(At(memory, outputs::kAddress), i, U(kOutputNames[i]), U(kOutputTimes[i]), 0);
 
   // The numbers page lists every number as the empty entry.
   uint8_t* numbers = At(memory, phonenumbers::kBlockAddress);
@@ -332,8 +347,8 @@ QByteArray FactoryMemory() {
 
 QByteArray DemoMemory() {
   QByteArray memory = FactoryMemory();
-  FillWired(At(memory, wired::ModuleAddress(0)));
-  FillWireless(At(memory, wireless::GroupAddress(0)));
+  FillWired(At(memory, wired::kBaseAddress));
+  FillWireless(At(memory, wireless::kBaseAddress));
   FillOutputs(At(memory, outputs::kAddress));
   FillNumbers(At(memory, phonenumbers::kBlockAddress));
   FillSubsystems(At(memory, subsystems::kAddress));

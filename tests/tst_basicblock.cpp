@@ -1,15 +1,29 @@
-// The basic settings block, the clock bytes and the credit query payload.
+// The basic settings block through the field tables, the clock bytes and the
+// credit query payload.
 #include <QTest>
 #include <array>
 
 #include "panel/basicblock.h"
 #include "panel/clocktext.h"
+#include "panel/fieldvalue.h"
 
 namespace {
 
 using Image = std::array<uint8_t, basic::kSize>;
 
 QByteArray Bytes(const uint8_t* p, int n) { return QByteArray(reinterpret_cast<const char*>(p), n); }
+
+FieldRow Basic(const char* field) { return {kMemBasic, field, 0, 0}; }
+
+// The five flag bytes, in the order of basic::kFlagOffsets.
+const char* const kFlags[] = {"systemSms", "returnSms", "pcoSms", "activationSms", "activateAll"};
+
+// The LED mode button a byte checks: 0-3, or -1 when it checks none.
+int CheckedLedMode(const uint8_t* image) {
+  for (int m = 0; m < basic::kLedModes; ++m)
+    if (FieldHolds(Basic("ledMode"), image, m)) return m;
+  return -1;
+}
 
 }  // namespace
 
@@ -23,8 +37,6 @@ class BasicBlockTest : public QObject {
   void masks();
   void flags_data();
   void flags();
-  void pcoNumber_data();
-  void pcoNumber();
   void byte23Kept();
   void clockText_data();
   void clockText();
@@ -53,9 +65,9 @@ void BasicBlockTest::ledMode() {
 
   Image image{};
   image[basic::kLedMode] = uint8_t(byte);
-  const basic::Values v = basic::Load(image.data());
-  QCOMPARE(v.ledMode, shown);
-  basic::Store(image.data(), v);
+  QCOMPARE(CheckedLedMode(image.data()), shown);
+  // Only a checked button stores its mode.
+  if (shown >= 0) StoreFieldValue(Basic("ledMode"), image.data(), shown);
   QCOMPARE(int(image[basic::kLedMode]), storedBack);
 }
 
@@ -83,13 +95,21 @@ void BasicBlockTest::masks() {
   image[basic::kModuleMask] = uint8_t(moduleMask);
   image[basic::kModuleMask + 1] = uint8_t(moduleMask >> 8);
   image[basic::kKeypadMask] = uint8_t(keypadMask);
-  const basic::Values v = basic::Load(image.data());
-  for (int k = 0; k < basic::kModules; ++k) QCOMPARE(v.module[k], modules.contains(k + 1));
-  for (int k = 0; k < basic::kKeypads; ++k) QCOMPARE(v.keypad[k], keypads.contains(k + 1));
+  bool module[basic::kModules] = {};
+  bool keypad[basic::kKeypads] = {};
+  for (int k = 0; k < basic::kModules; ++k) {
+    module[k] = FieldTicked(Basic("modules"), image.data(), k);
+    QCOMPARE(module[k], modules.contains(k + 1));
+  }
+  for (int k = 0; k < basic::kKeypads; ++k) {
+    keypad[k] = FieldTicked(Basic("keypads"), image.data(), k);
+    QCOMPARE(keypad[k], keypads.contains(k + 1));
+  }
 
   Image stored;
   stored.fill(0x5A);
-  basic::Store(stored.data(), v);
+  for (int k = 0; k < basic::kModules; ++k) StoreFieldTicked(Basic("modules"), stored.data(), module[k], k);
+  for (int k = 0; k < basic::kKeypads; ++k) StoreFieldTicked(Basic("keypads"), stored.data(), keypad[k], k);
   QCOMPARE(int(stored[basic::kModuleMask] | stored[basic::kModuleMask + 1] << 8), moduleMask);
   QCOMPARE(int(stored[basic::kKeypadMask]), keypadMask);
 }
@@ -114,55 +134,20 @@ void BasicBlockTest::flags() {
     Image image{};
     const int at = basic::kFlagOffsets[f];
     image[at] = uint8_t(byte);
-    basic::Values v = basic::Load(image.data());
-    for (int g = 0; g < basic::kFlagCount; ++g) QCOMPARE(v.flag[g], g == f && checked);
-    basic::Store(image.data(), v);
+    for (int g = 0; g < basic::kFlagCount; ++g) QCOMPARE(FieldTicked(Basic(kFlags[g]), image.data()), g == f && checked);
+    for (int g = 0; g < basic::kFlagCount; ++g)
+      StoreFieldTicked(Basic(kFlags[g]), image.data(), FieldTicked(Basic(kFlags[g]), image.data()));
     QCOMPARE(int(image[at]), storedBack);
   }
-}
-
-void BasicBlockTest::pcoNumber_data() {
-  QTest::addColumn<QByteArray>("before");  // the 16-byte slot
-  QTest::addColumn<QString>("number");
-  QTest::addColumn<QByteArray>("after");
-  QTest::addColumn<QString>("shown");
-
-  QTest::newRow("20 digits cut to 15")
-      << QByteArray(16, 'x') << "12345678901234567890" << QByteArray("123456789012345\0", 16)
-      << "123456789012345";
-  QTest::newRow("3 digits over 9: digits 5 to 9 stay behind the zero")
-      << QByteArray("987654321\0\0\0\0\0\0\0", 16) << "112"
-      << QByteArray("112\0" "54321\0\0\0\0\0\0\0", 16) << "112";
-  QTest::newRow("last byte cleared under an old text")
-      << QByteArray(16, 'y') << "1" << QByteArray("1\0yyyyyyyyyyyyy\0", 16) << "1";
-  QTest::newRow("plus sign and Czech letter")
-      << QByteArray(16, '\0') << QString::fromUtf8("+420č") << QByteArray("+420\xE8\0\0\0\0\0\0\0\0\0\0\0", 16)
-      << QString::fromUtf8("+420č");
-}
-
-void BasicBlockTest::pcoNumber() {
-  QFETCH(QByteArray, before);
-  QFETCH(QString, number);
-  QFETCH(QByteArray, after);
-  QFETCH(QString, shown);
-
-  Image image{};
-  std::copy(before.begin(), before.end(), image.begin() + basic::kPcoNumber);
-  basic::Values v = basic::Load(image.data());
-  v.pcoNumber = number;
-  basic::Store(image.data(), v);
-  QCOMPARE(Bytes(image.data() + basic::kPcoNumber, 16).toHex(' '), after.toHex(' '));
-  QCOMPARE(basic::Load(image.data()).pcoNumber, shown);
 }
 
 void BasicBlockTest::byte23Kept() {
   Image image{};
   image[23] = 0xA7;
-  basic::Values v;
-  v.pcoNumber = "x";
-  for (bool& m : v.module) m = true;
-  for (bool& k : v.keypad) k = true;
-  basic::Store(image.data(), v);
+  for (const char* flag : kFlags) StoreFieldTicked(Basic(flag), image.data(), false);
+  StoreFieldEditText(Basic("pcoNumber"), image.data(), "x");
+  for (int k = 0; k < basic::kModules; ++k) StoreFieldTicked(Basic("modules"), image.data(), true, k);
+  for (int k = 0; k < basic::kKeypads; ++k) StoreFieldTicked(Basic("keypads"), image.data(), true, k);
   QCOMPARE(int(image[23]), 0xA7);
   // A store right after start: no LED button checked keeps the image's 0.
   QCOMPARE(int(image[basic::kLedMode]), 0);

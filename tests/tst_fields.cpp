@@ -5,17 +5,12 @@
 #include <functional>
 #include <vector>
 
-#include "panel/basicblock.h"
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
-#include "panel/keypadblock.h"
+#include "panel/fieldvalue.h"
 #include "panel/numbers.h"
 #include "panel/numbersblock.h"
-#include "panel/outputsblock.h"
-#include "panel/subsystemblock.h"
 #include "panel/text8.h"
-#include "panel/wiredblock.h"
-#include "panel/wirelessblock.h"
 
 namespace {
 
@@ -102,60 +97,65 @@ void FieldsTest::tiling() {
 
 void FieldsTest::layouts_data() {
   QTest::addColumn<int>("block");
-  QTest::addColumn<Store>("store");          // the block layout's store into a zeroed image
+  QTest::addColumn<Store>("store");          // the row's values stored into a zeroed image
   QTest::addColumn<QList<QStringList>>("shown");  // field, unit, row, the text of its value
 
   const QString czech = QString::fromUtf8("Žluťoučký kůň");
   QTest::newRow("basic") << int(kMemBasic) << Store([czech](uint8_t* image) {
-    basic::Values v;
-    v.flag[1] = true;
-    v.ledMode = 2;
-    v.pcoNumber = "+420777";
-    v.module[15] = true;
-    v.keypad[0] = v.keypad[2] = true;
-    basic::Store(image, v);
+    const auto at = [](const char* field) { return FieldRow{kMemBasic, field, 0, 0}; };
+    StoreFieldTicked(at("returnSms"), image, true);
+    StoreFieldValue(at("ledMode"), image, 2);
+    StoreFieldEditText(at("pcoNumber"), image, "+420777");
+    StoreFieldTicked(at("modules"), image, true, 15);
+    StoreFieldTicked(at("keypads"), image, true, 0);
+    StoreFieldTicked(at("keypads"), image, true, 2);
   }) << QList<QStringList>{{"systemSms", "0", "0", "ne"}, {"returnSms", "0", "0", "ano"},
                            {"ledMode", "0", "0", "watch dog pro zdroj"}, {"pcoNumber", "0", "0", "+420777"},
                            {"keypads", "0", "0", "1, 3"}, {"modules", "0", "0", "16"}};
   QTest::newRow("wired module 3, input 5") << int(kMemWired) << Store([czech](uint8_t* image) {
-    wired::Row r;
-    r.text = czech;
-    r.pco = "PCO";
-    r.pulse = "15";
-    r.delay = "300";
-    r.mode = 6;
-    r.subsystem = 64;
-    r.flags = {true, false, true, false, true};
-    wired::StoreRow(image + wired::kModuleSize * 3, 5, wired::TextMode::Alarm, r);
-    r.text = "klid";
-    wired::StoreRow(image + wired::kModuleSize * 3, 5, wired::TextMode::Rest, r);
+    const auto at = [](const char* field) { return FieldRow{kMemWired, field, 3, 5}; };
+    StoreFieldEditText(at("name"), image, czech);
+    StoreFieldEditText(at("restText"), image, "klid");
+    StoreFieldEditText(at("pcoText"), image, "PCO");
+    StoreFieldEditText(at("pulse"), image, "15");
+    StoreFieldEditText(at("entryDelay"), image, "300");
+    StoreFieldItem(at("mode"), image, 6);
+    StoreFieldItem(at("subsystem"), image, 64);
+    StoreFieldTicked(at("alarm"), image, true);
+    StoreFieldTicked(at("h24"), image, false);
+    StoreFieldTicked(at("silent"), image, true);
+    StoreFieldTicked(at("nullAd"), image, false);
+    StoreFieldTicked(at("restSms"), image, true);
   }) << QList<QStringList>{{"name", "3", "5", czech}, {"restText", "3", "5", "klid"}, {"pulse", "3", "5", "15"},
                            {"entryDelay", "3", "5", "300"}, {"mode", "3", "5", "akt/deakt impulsem"},
                            {"subsystem", "3", "5", "všechny"}, {"alarm", "3", "5", "ano"},
                            {"h24", "3", "5", "ne"}, {"silent", "3", "5", "ano"}, {"nullAd", "3", "5", "ne"},
                            {"restSms", "3", "5", "ano"}, {"pcoText", "3", "5", "PCO"}};
   QTest::newRow("wireless group 2, input 7") << int(kMemWireless) << Store([czech](uint8_t* image) {
-    wireless::Row r;
-    r.name = czech;
-    r.pco = "P";
-    r.delay = "12";
-    r.code = "0x5a6b7c8d9e";
-    r.mode = 3;
-    r.subsystem = 63;
-    r.flags = {false, true, false, true};
-    wireless::StoreRow(image + wireless::kGroupSize * 2, 7, r);
+    const auto at = [](const char* field) { return FieldRow{kMemWireless, field, 2, 7}; };
+    StoreFieldEditText(at("name"), image, czech);
+    StoreFieldEditText(at("pcoText"), image, "P");
+    StoreFieldEditText(at("entryDelay"), image, "12");
+    StoreFieldEditText(at("code"), image, "0x5a6b7c8d9e");
+    StoreFieldItem(at("mode"), image, 3);
+    StoreFieldItem(at("subsystem"), image, 63);
+    StoreFieldTicked(at("alarm"), image, false);
+    StoreFieldTicked(at("h24"), image, true);
+    StoreFieldTicked(at("silent"), image, false);
+    StoreFieldTicked(at("nullAd"), image, true);
   }) << QList<QStringList>{{"name", "2", "7", czech}, {"entryDelay", "2", "7", "12"},
                            {"mode", "2", "7", "změna aktivace"}, {"subsystem", "2", "7", "63"},
                            {"code", "2", "7", "0x5a6b7c8d9e"}, {"alarm", "2", "7", "ne"}, {"h24", "2", "7", "ano"},
                            {"silent", "2", "7", "ne"}, {"nullAd", "2", "7", "ano"}, {"pcoText", "2", "7", "P"}};
   QTest::newRow("outputs") << int(kMemOutputs) << Store([czech](uint8_t* image) {
-    outputs::Values v;
-    v.name[0] = "siréna";
-    v.name[1] = czech;
-    v.time[0] = "10";
-    v.time[1] = "65535";
-    v.flag[3][1] = true;
-    outputs::Store(image, v);
+    const auto at = [](const char* field, int row) { return FieldRow{kMemOutputs, field, 0, row}; };
+    StoreFieldEditText(at("name", 0), image, QString::fromUtf8("siréna"));
+    StoreFieldEditText(at("name", 1), image, czech);
+    StoreFieldEditText(at("onTime", 0), image, "10");
+    StoreFieldEditText(at("onTime", 1), image, "65535");
+    for (const char* flag : {"alarm", "activationBeep", "subsystem0Active", "warning", "ringSwitch"})
+      for (int row : {0, 1}) StoreFieldTicked(at(flag, row), image, false);
+    StoreFieldTicked(at("warning", 1), image, true);
   }) << QList<QStringList>{{"name", "0", "0", QString::fromUtf8("siréna")}, {"name", "0", "1", czech},
                            {"onTime", "0", "0", "10"}, {"onTime", "0", "1", "65535"},
                            {"alarm", "0", "0", "ne"}, {"alarm", "0", "1", "ne"},
@@ -180,23 +180,24 @@ void FieldsTest::layouts_data() {
                            {"systemSms", "0", "9", "ano"}, {"ringZones", "18", "9", "0, 15"},
                            {"smsZones", "18", "9", "3, 5"}};
   QTest::newRow("subsystem 17") << int(kMemSubsystems) << Store([czech](uint8_t* image) {
-    subsystems::Row r;
-    r.name = czech;
-    r.delay = "45";
-    r.start = "7:30";
-    r.end = "23:05";
-    r.enabled = true;
-    subsystems::StoreRow(image, 17, r);
+    const auto at = [](const char* field) { return FieldRow{kMemSubsystems, field, 0, 17}; };
+    StoreFieldEditText(at("name"), image, czech);
+    StoreFieldEditText(at("exitDelay"), image, "45");
+    StoreFieldEditText(at("programFrom"), image, "7:30");
+    StoreFieldEditText(at("programTo"), image, "23:05");
+    StoreFieldTicked(at("programEnabled"), image, true);
   }) << QList<QStringList>{{"name", "0", "17", czech}, {"exitDelay", "0", "17", "45"},
                            {"programFrom", "0", "17", "07:30"}, {"programTo", "0", "17", "23:05"},
                            {"programEnabled", "0", "17", "ano"}};
   QTest::newRow("keypad user 18") << int(kMemKeypad) << Store([czech](uint8_t* image) {
-    keypad::StoreUser(image, 17, {czech, 64, "5813"});
+    StoreFieldEditText({kMemKeypad, "name", 1, 1}, image, czech);
+    StoreFieldItem({kMemKeypad, "subsystem", 1, 1}, image, 64);
+    StoreFieldEditText({kMemKeypad, "code", 1, 1}, image, "5813");
   }) << QList<QStringList>{{"name", "1", "1", czech}, {"subsystem", "1", "1", ""}, {"code", "1", "1", "••••"}};
 }
 
-// The bytes a block layout stores for a row are the bytes of that row's
-// fields, and the field tables read back what was stored.
+// The bytes stored for a row are the bytes of that row's fields, and their
+// texts read back what was stored.
 void FieldsTest::layouts() {
   QFETCH(int, block);
   QFETCH(Store, store);
@@ -312,7 +313,9 @@ void FieldsTest::secret() {
   const Field* code = FindField(kMemKeypad, "code");
   QVERIFY(code && code->kind == FieldKind::kSecret);
   Image image(size_t(memmap::kKeypad.size), 0);
-  keypad::StoreUser(image.data(), 40, {"x", 0, "5813"});
+  StoreFieldEditText({kMemKeypad, "name", 2, 8}, image.data(), "x");
+  StoreFieldItem({kMemKeypad, "subsystem", 2, 8}, image.data(), 0);
+  StoreFieldEditText({kMemKeypad, "code", 2, 8}, image.data(), "5813");
   QVERIFY(BlockValueText(kMemKeypad, *code, image.data(), 2, 8) == MaskedText());
   QVERIFY(BlockValueText(kMemKeypad, *code, image.data(), 2, 8, false) == QStringLiteral("5813"));
 }

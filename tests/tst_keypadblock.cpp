@@ -3,6 +3,7 @@
 #include <QTest>
 #include <vector>
 
+#include "panel/fieldvalue.h"
 #include "panel/keypadblock.h"
 
 using namespace keypad;
@@ -11,9 +12,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-QByteArray Field(const Bytes& image, int offset, int size) {
+QByteArray Slot(const Bytes& image, int offset, int size) {
   return QByteArray(reinterpret_cast<const char*>(image.data() + offset), size);
 }
+
+// User u (0-255) of the image, field `field`.
+FieldRow UserField(const char* field, int u) { return {kMemKeypad, field, u / kRows, u % kRows}; }
 
 QList<int> Differences(const Bytes& a, const Bytes& b) {
   QList<int> out;
@@ -33,12 +37,6 @@ class KeypadBlockTest : public QObject {
   void piecesCoverImage();
   void groupItemText_data();
   void groupItemText();
-  void storeName_data();
-  void storeName();
-  void storeCode_data();
-  void storeCode();
-  void subsystem_data();
-  void subsystem();
   void storeTouchesOnlyItsUser();
   void defaults_data();
   void defaults();
@@ -98,91 +96,13 @@ void KeypadBlockTest::groupItemText() {
   QCOMPARE(GroupItemText(group), text);
 }
 
-void KeypadBlockTest::storeName_data() {
-  QTest::addColumn<QByteArray>("before");
-  QTest::addColumn<QString>("name");
-  QTest::addColumn<QByteArray>("after");
-  QTest::addColumn<QString>("shown");
-
-  const QByteArray filled(kNameSize, 'z');
-  QTest::newRow("40 characters: the first 31")
-      << filled << QString(40, QLatin1Char('a')) << QByteArray(31, 'a') + QByteArray(1, '\0')
-      << QString(31, QLatin1Char('a'));
-  QTest::newRow("short name keeps the old bytes after its zero")
-      << filled << "Eva" << QByteArray("Eva\0", 4) + QByteArray(28, 'z') << "Eva";
-  QTest::newRow("empty") << filled << "" << QByteArray(1, '\0') + QByteArray(31, 'z') << "";
-  QTest::newRow("Czech letters") << filled << QString::fromUtf8("Jiří Čech")
-                                 << QByteArray("Ji\xF8\xED \xC8" "ech\0", 10) + QByteArray(22, 'z')
-                                 << QString::fromUtf8("Jiří Čech");
-}
-
-void KeypadBlockTest::storeName() {
-  QFETCH(QByteArray, before);
-  QFETCH(QString, name);
-  QFETCH(QByteArray, after);
-  QFETCH(QString, shown);
-
-  Bytes image(kImageSize, 0);
-  const int at = kNameOffset + kNameSize * 37;
-  std::copy(before.begin(), before.end(), image.begin() + at);
-  StoreUser(image.data(), 37, {name, 0, "1234"});
-  QCOMPARE(Field(image, at, kNameSize), after);
-  QCOMPARE(LoadUser(image.data(), 37).name, shown);
-}
-
-void KeypadBlockTest::storeCode_data() {
-  QTest::addColumn<QString>("code");
-  QTest::addColumn<QByteArray>("after");
-  QTest::addColumn<QString>("shown");
-
-  QTest::newRow("eight characters: the first seven")
-      << "12345678" << QByteArray("1234567\0", 8) << "1234567";
-  QTest::newRow("two characters as typed") << "12" << QByteArray("12\0" "yyyyy", 8) << "12";
-  QTest::newRow("letters are not refused") << "ab#" << QByteArray("ab#\0yyyy", 8) << "ab#";
-  QTest::newRow("empty") << "" << QByteArray("\0yyyyyyy", 8) << "";
-}
-
-void KeypadBlockTest::storeCode() {
-  QFETCH(QString, code);
-  QFETCH(QByteArray, after);
-  QFETCH(QString, shown);
-
-  Bytes image(kImageSize, 'y');
-  StoreUser(image.data(), 200, {"n", 0, code});
-  QCOMPARE(Field(image, kCodeOffset + kCodeSize * 200, kCodeSize), after);
-  QCOMPARE(LoadUser(image.data(), 200).code, shown);
-}
-
-void KeypadBlockTest::subsystem_data() {
-  QTest::addColumn<int>("byte");   // in the image
-  QTest::addColumn<int>("item");   // shown
-  QTest::addColumn<int>("stored");  // after storing the row again
-
-  QTest::newRow("subsystem 0") << 0 << 0 << 0;
-  QTest::newRow("subsystem 63") << 63 << 63 << 63;
-  QTest::newRow("the blank item") << 64 << 64 << 64;
-  QTest::newRow("65: no item") << 65 << -1 << 0xFF;
-  QTest::newRow("0xFF: no item") << 0xFF << -1 << 0xFF;
-}
-
-void KeypadBlockTest::subsystem() {
-  QFETCH(int, byte);
-  QFETCH(int, item);
-  QFETCH(int, stored);
-
-  Bytes image(kImageSize, 0);
-  image[kSubsystemOffset + 100] = uint8_t(byte);
-  const User u = LoadUser(image.data(), 100);
-  QCOMPARE(u.subsystem, item);
-  StoreUser(image.data(), 100, u);
-  QCOMPARE(int(image[kSubsystemOffset + 100]), stored);
-}
-
 void KeypadBlockTest::storeTouchesOnlyItsUser() {
   Bytes image(kImageSize);
   for (int i = 0; i < kImageSize; ++i) image[i] = uint8_t('A' + i % 26);
   const Bytes before = image;
-  StoreUser(image.data(), 255, {QString(40, QLatin1Char('n')), 64, "99999999"});
+  StoreFieldEditText(UserField("name", 255), image.data(), QString(40, QLatin1Char('n')));
+  StoreFieldItem(UserField("subsystem", 255), image.data(), 64);
+  StoreFieldEditText(UserField("code", 255), image.data(), "99999999");
   for (int i : Differences(before, image)) {
     const bool name = i >= kNameOffset + kNameSize * 255 && i < kNameOffset + kNameSize * 256;
     const bool sub = i == kSubsystemOffset + 255;
@@ -206,11 +126,10 @@ void KeypadBlockTest::defaults() {
 
   Bytes image(kImageSize, 0x77);
   WriteDefaults(image.data(), "???");
-  const User u = LoadUser(image.data(), user);
-  QCOMPARE(u.name, name);
-  QCOMPARE(u.subsystem, 0);
-  QCOMPARE(u.code, QStringLiteral("vvvv"));
-  QCOMPARE(Field(image, kCodeOffset + kCodeSize * user, 5), QByteArray("vvvv\0", 5));
+  QCOMPARE(FieldEditText(UserField("name", user), image.data()), name);
+  QCOMPARE(FieldItem(UserField("subsystem", user), image.data()), 0);
+  QCOMPARE(FieldEditText(UserField("code", user), image.data()), QStringLiteral("vvvv"));
+  QCOMPARE(Slot(image, kCodeOffset + kCodeSize * user, 5), QByteArray("vvvv\0", 5));
 }
 
 QTEST_APPLESS_MAIN(KeypadBlockTest)

@@ -1,5 +1,5 @@
 // The simulated panel's demonstration house: its names read back through the
-// pages' block rules as the intended Czech texts, every byte it does not use
+// pages' field rules as the intended Czech texts, every byte it does not use
 // holds the value the pages start with, its detector codes read back and its
 // history records are dated texts.
 #include <QtTest>
@@ -7,6 +7,7 @@
 #include "pages/dialogtable.h"
 #include "panel/basicblock.h"
 #include "panel/counterblock.h"
+#include "panel/fieldvalue.h"
 #include "panel/historyfile.h"
 #include "panel/keypadblock.h"
 #include "panel/numbersblock.h"
@@ -35,21 +36,27 @@ QString TemplateText(int dialogId, int id) {
 // The memory as the pages start, derived the way they do it: the defaults
 // each page's OnCreate writes with its string table prefix, the start
 // contents of the basic page's (132) and the outputs page's (135) controls
-// stored by their block rules, every number listed as the empty entry, the
-// counters zeroed.
+// stored through their fields (nothing ticked, no LED mode checked), every
+// number listed as the empty entry, the counters zeroed.
 QByteArray PagesStartMemory() {
   QByteArray m(SimModel::kMemorySize, '\0');
-  basic::Values b;
-  b.pcoNumber = TemplateText(132, 1593);
-  basic::Store(At(m, basic::kAddress), b);
+  uint8_t* basicImage = At(m, basic::kAddress);
+  for (const Field& f : FieldsOf(kMemBasic).fields) {
+    const FieldRow place{kMemBasic, f.name, 0, 0};
+    if (f.kind == FieldKind::kFlagByte) StoreFieldTicked(place, basicImage, false);
+    if (f.kind == FieldKind::kZoneList)
+      for (int k = 0; k < 8 * f.size; ++k) StoreFieldTicked(place, basicImage, false, k);
+  }
+  StoreFieldEditText({kMemBasic, "pcoNumber", 0, 0}, basicImage, TemplateText(132, 1593));
   wired::WriteDefaults(At(m, wired::kBaseAddress), Str(80), Str(81));
   wireless::WriteDefaults(At(m, wireless::kBaseAddress), Str(121));
-  outputs::Values o;
+  uint8_t* outputsImage = At(m, outputs::kAddress);
   for (int i = 0; i < outputs::kCount; ++i) {
-    o.name[i] = TemplateText(135, 1147 + i);
-    o.time[i] = TemplateText(135, 1149 + i);
+    StoreFieldEditText({kMemOutputs, "name", 0, i}, outputsImage, TemplateText(135, 1147 + i));
+    StoreFieldEditText({kMemOutputs, "onTime", 0, i}, outputsImage, TemplateText(135, 1149 + i));
+    for (const Field& f : FieldsOf(kMemOutputs).fields)
+      if (f.kind == FieldKind::kFlagBit) StoreFieldTicked({kMemOutputs, f.name, 0, i}, outputsImage, false);
   }
-  outputs::Store(At(m, outputs::kAddress), o);
   uint8_t* numbers = At(m, phonenumbers::kBlockAddress);
   phonenumbers::WriteDefaults(numbers);
   phonenumbers::BuildNumbersBlock(QStringList(phonenumbers::kNumbers, phonenumbers::EmptyNumber()), numbers,
@@ -116,16 +123,17 @@ void SimDemoTest::texts() {
   QFETCH(QString, field);
   QFETCH(int, row);
   QFETCH(QString, text);
-  const uint8_t* wiredModule = At(demo_, wired::ModuleAddress(0));
+  const uint8_t* wiredImage = At(demo_, wired::kBaseAddress);
   QString shown;
-  if (field == "wired") shown = wired::LoadRow(wiredModule, row, wired::TextMode::Alarm).text;
-  if (field == "rest") shown = wired::LoadRow(wiredModule, row, wired::TextMode::Rest).text;
-  if (field == "pco") shown = wired::LoadRow(wiredModule, row, wired::TextMode::Alarm).pco;
-  if (field == "wireless") shown = wireless::LoadRow(At(demo_, wireless::GroupAddress(0)), row).name;
-  if (field == "output") shown = outputs::Load(At(demo_, outputs::kAddress)).name[row];
+  if (field == "wired") shown = FieldEditText({kMemWired, "name", 0, row}, wiredImage);
+  if (field == "rest") shown = FieldEditText({kMemWired, "restText", 0, row}, wiredImage);
+  if (field == "pco") shown = FieldEditText({kMemWired, "pcoText", 0, row}, wiredImage);
+  if (field == "wireless") shown = FieldEditText({kMemWireless, "name", 0, row}, At(demo_, wireless::kBaseAddress));
+  if (field == "output") shown = FieldEditText({kMemOutputs, "name", 0, row}, At(demo_, outputs::kAddress));
   if (field == "number") shown = phonenumbers::NumberTexts(At(demo_, phonenumbers::kBlockAddress)).at(row);
-  if (field == "subsystem") shown = subsystems::LoadRow(At(demo_, subsystems::kAddress), row).name;
-  if (field == "user") shown = keypad::LoadUser(At(demo_, keypad::kBaseAddress), row).name;
+  if (field == "subsystem") shown = FieldEditText({kMemSubsystems, "name", 0, row}, At(demo_, subsystems::kAddress));
+  if (field == "user")
+    shown = FieldEditText({kMemKeypad, "name", row / keypad::kRows, row % keypad::kRows}, At(demo_, keypad::kBaseAddress));
   QCOMPARE(shown, text);
 }
 
@@ -226,7 +234,7 @@ void SimDemoTest::detectorCodes_data() {
 void SimDemoTest::detectorCodes() {
   QFETCH(int, row);
   QFETCH(QString, code);
-  QCOMPARE(wireless::LoadRow(At(demo_, wireless::GroupAddress(0)), row).code, code);
+  QCOMPARE(FieldEditText({kMemWireless, "code", 0, row}, At(demo_, wireless::kBaseAddress)), code);
 }
 
 // Each record as a history frame carries it (text and a zero byte) reads as

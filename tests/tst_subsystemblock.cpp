@@ -3,19 +3,16 @@
 #include <QTest>
 
 #include "blockbytes.h"
+#include "panel/fieldvalue.h"
 #include "panel/subsystemblock.h"
 #include "panel/subsystemtime.h"
 
 using namespace blocktest;
-using subsystems::Row;
 
 namespace {
 
-uint64_t MaskOf(const Block& b) {
-  uint64_t m = 0;
-  for (int k = 7; k >= 0; --k) m = m << 8 | b[subsystems::kEnabledOffset + k];
-  return m;
-}
+// Subsystem `n`, field `field`.
+FieldRow Subsystem(const char* field, int n) { return {kMemSubsystems, field, 0, n}; }
 
 Block Patterned(int size, int seed) {
   Block b(size);
@@ -35,8 +32,6 @@ class SubsystemBlockTest : public QObject {
   void timeText();
   void storeRow_data();
   void storeRow();
-  void enabledBit_data();
-  void enabledBit();
   void activation_data();
   void activation();
   void defaults();
@@ -125,47 +120,17 @@ void SubsystemBlockTest::storeRow() {
   QFETCH(QByteArray, startBytes);
 
   Block image(subsystems::kBlockSize, 0);
-  Row row;
-  row.name = name;
-  row.delay = delay;
-  row.start = start;
-  row.end = "23:59";
-  subsystems::StoreRow(image.data(), n, row);
+  StoreFieldEditText(Subsystem("name", n), image.data(), name);
+  StoreFieldEditText(Subsystem("exitDelay", n), image.data(), delay);
+  StoreFieldEditText(Subsystem("programFrom", n), image.data(), start);
+  StoreFieldEditText(Subsystem("programTo", n), image.data(), "23:59");
   QCOMPARE(Bytes(image, 64 * n, 64).toHex(' '), nameBytes.toHex(' '));
   QCOMPARE(U16At(image, subsystems::kDelayOffset + 2 * n), delayValue);
   QCOMPARE(Bytes(image, subsystems::kStartOffset + 2 * n, 2).toHex(' '), startBytes.toHex(' '));
   QCOMPARE(Bytes(image, subsystems::kEndOffset + 2 * n, 2).toHex(' '), QByteArray("3b 17"));
-  const Row back = subsystems::LoadRow(image.data(), n);
-  QCOMPARE(back.name, name.left(63));
-  QCOMPARE(back.delay, QString::number(delayValue));
-  QCOMPARE(back.end, QString("23:59"));
-}
-
-void SubsystemBlockTest::enabledBit_data() {
-  QTest::addColumn<int>("n");
-  QTest::addColumn<bool>("checked");
-  QTest::addColumn<qulonglong>("before");
-  QTest::addColumn<qulonglong>("after");
-
-  QTest::newRow("group 1 row 5 sets bit 21") << 21 << true << 0ull << (1ull << 21);
-  QTest::newRow("others kept when setting") << 21 << true << 0xF0F0F0F0F0F0F0F0ull << (0xF0F0F0F0F0F0F0F0ull | 1ull << 21);
-  QTest::newRow("clear bit 63, others kept") << 63 << false << ~0ull << (~0ull >> 1);
-  QTest::newRow("clear bit 0") << 0 << false << 0xFFull << 0xFEull;
-}
-
-void SubsystemBlockTest::enabledBit() {
-  QFETCH(int, n);
-  QFETCH(bool, checked);
-  QFETCH(qulonglong, before);
-  QFETCH(qulonglong, after);
-
-  Block image(subsystems::kBlockSize, 0);
-  for (int k = 0; k < 8; ++k) image[subsystems::kEnabledOffset + k] = uint8_t(before >> (8 * k));
-  Row row = subsystems::LoadRow(image.data(), n);
-  QCOMPARE(row.enabled, bool(before >> n & 1));
-  row.enabled = checked;
-  subsystems::StoreRow(image.data(), n, row);
-  QCOMPARE(qulonglong(MaskOf(image)), after);
+  QCOMPARE(FieldEditText(Subsystem("name", n), image.data()), name.left(63));
+  QCOMPARE(FieldEditText(Subsystem("exitDelay", n), image.data()), QString::number(delayValue));
+  QCOMPARE(FieldEditText(Subsystem("programTo", n), image.data()), QString("23:59"));
 }
 
 void SubsystemBlockTest::activation_data() {
@@ -182,10 +147,13 @@ void SubsystemBlockTest::activation() {
 
   Block image(subsystems::kBlockSize, 0);
   image[subsystems::kActiveOffset + 33] = uint8_t(byte);
-  Row row = subsystems::LoadRow(image.data(), 33);
-  QCOMPARE(row.active, active);
-  row.active = !active;  // never stored
-  subsystems::StoreRow(image.data(), 33, row);
+  QCOMPARE(FieldTicked(Subsystem("active", 33), image.data()), active);
+  // Storing the subsystem's row never stores its activation state.
+  StoreFieldEditText(Subsystem("name", 33), image.data(), "x");
+  StoreFieldEditText(Subsystem("exitDelay", 33), image.data(), "20");
+  StoreFieldEditText(Subsystem("programFrom", 33), image.data(), "08:00");
+  StoreFieldEditText(Subsystem("programTo", 33), image.data(), "16:00");
+  StoreFieldTicked(Subsystem("programEnabled", 33), image.data(), !active);
   QCOMPARE(int(image[subsystems::kActiveOffset + 33]), byte);
 }
 
@@ -193,13 +161,12 @@ void SubsystemBlockTest::defaults() {
   Block image(subsystems::kBlockSize, 0);
   subsystems::WriteDefaults(image.data(), "podsystem");
   for (int n = 0; n < subsystems::kCount; ++n) {
-    const Row row = subsystems::LoadRow(image.data(), n);
-    QCOMPARE(row.name, QString("podsystem%1").arg(n));
-    QCOMPARE(row.delay, QString("20"));
-    QCOMPARE(row.start, QString("00:00"));
-    QCOMPARE(row.end, QString("00:00"));
-    QCOMPARE(row.enabled, false);
-    QCOMPARE(row.active, false);
+    QCOMPARE(FieldEditText(Subsystem("name", n), image.data()), QString("podsystem%1").arg(n));
+    QCOMPARE(FieldEditText(Subsystem("exitDelay", n), image.data()), QString("20"));
+    QCOMPARE(FieldEditText(Subsystem("programFrom", n), image.data()), QString("00:00"));
+    QCOMPARE(FieldEditText(Subsystem("programTo", n), image.data()), QString("00:00"));
+    QCOMPARE(FieldTicked(Subsystem("programEnabled", n), image.data()), false);
+    QCOMPARE(FieldTicked(Subsystem("active", n), image.data()), false);
     QCOMPARE(Bytes(image, subsystems::kReservedOffset + 6 * n, 6), QByteArray(".\0\0\0\0\0", 6));
   }
   // The four later bytes of a reserved entry are left as they were.

@@ -1,27 +1,24 @@
-// One row of a wired input module between its 2410-byte block and the texts
-// and indices the row's controls show; the defaults of the whole image.
+// The wired inputs image: a row's texts by the text mode the page shows, every
+// field of every row through the field tables, the defaults of the whole
+// image and the modules' addresses.
 #include <QTest>
 
 #include "blockbytes.h"
+#include "panel/fieldvalue.h"
 #include "panel/wiredblock.h"
 
 using namespace blocktest;
-using wired::Row;
 using wired::TextMode;
 
 namespace {
 
-Row SampleRow() {
-  Row r;
-  r.text = QString::fromUtf8("chodba přízemí");
-  r.pco = "PCO-A";
-  r.pulse = "15";
-  r.delay = "30";
-  r.mode = 6;
-  r.subsystem = 64;
-  r.flags = {true, false, true, false, true};
-  return r;
-}
+// Input `i` of module `m` of the image, field `field`.
+FieldRow Input(const char* field, int m, int i) { return {kMemWired, field, m, i}; }
+
+// The field the text edits hold in `mode`.
+const char* TextField(TextMode mode) { return mode == TextMode::Alarm ? "name" : "restText"; }
+
+const char* const kMasks[] = {"alarm", "h24", "silent", "nullAd", "restSms"};
 
 }  // namespace
 
@@ -31,14 +28,6 @@ class WiredBlockTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void storeText_data();
-  void storeText();
-  void storeNumber_data();
-  void storeNumber();
-  void comboIndex_data();
-  void comboIndex();
-  void maskBits_data();
-  void maskBits();
   void textModeKeepsOtherText_data();
   void textModeKeepsOtherText();
   void roundTripEveryRow();
@@ -47,151 +36,6 @@ class WiredBlockTest : public QObject {
   void moduleAddress_data();
   void moduleAddress();
 };
-
-void WiredBlockTest::storeText_data() {
-  QTest::addColumn<bool>("pco");  // PCO text slot (16) or message text slot (64)
-  QTest::addColumn<QByteArray>("before");
-  QTest::addColumn<QString>("typed");
-  QTest::addColumn<QByteArray>("after");
-  QTest::addColumn<QString>("shown");
-
-  const QString seventy(70, QLatin1Char('a'));
-  QTest::newRow("name of 70 cut to 63") << false << Padded("", 64, 'x') << seventy
-                                        << Padded(QByteArray(63, 'a'), 64) << QString(63, QLatin1Char('a'));
-  QTest::newRow("name of exactly 63") << false << Padded("", 64, 'x') << QString(63, QLatin1Char('b'))
-                                      << Padded(QByteArray(63, 'b'), 64) << QString(63, QLatin1Char('b'));
-  QTest::newRow("PCO of 20 cut to 15") << true << Padded("", 16, 'x') << QString(20, QLatin1Char('p'))
-                                       << Padded(QByteArray(15, 'p'), 16) << QString(15, QLatin1Char('p'));
-  QTest::newRow("PCO of exactly 15") << true << Padded("", 16, 'x') << QString(15, QLatin1Char('q'))
-                                     << Padded(QByteArray(15, 'q'), 16) << QString(15, QLatin1Char('q'));
-  QTest::newRow("short name keeps the bytes after its zero")
-      << false << Padded("zona 12", 64, 'y') << "ab" << QByteArray("ab\0a 12", 7) + QByteArray(57, 'y') << "ab";
-  QTest::newRow("Czech letters through Windows-1250")
-      << false << Padded("", 64) << QString::fromUtf8("čidlo Ž á") << Padded("\xE8" "idlo \x8E \xE1", 64)
-      << QString::fromUtf8("čidlo Ž á");
-  QTest::newRow("character outside the code page") << true << Padded("", 16) << QString::fromUtf8("a€b日")
-                                                   << Padded("a\x80" "b?", 16) << QString::fromUtf8("a€b?");
-}
-
-void WiredBlockTest::storeText() {
-  QFETCH(bool, pco);
-  QFETCH(QByteArray, before);
-  QFETCH(QString, typed);
-  QFETCH(QByteArray, after);
-  QFETCH(QString, shown);
-
-  for (int i : {0, 7, 15}) {
-    Block block(wired::kModuleSize, 0);
-    const int at = pco ? wired::kPcoOffset + wired::kPcoSize * i : wired::kNameOffset + wired::kTextSize * i;
-    std::copy(before.begin(), before.end(), block.begin() + at);
-    Row row = wired::LoadRow(block.data(), i, TextMode::Alarm);
-    (pco ? row.pco : row.text) = typed;
-    wired::StoreRow(block.data(), i, TextMode::Alarm, row);
-    QCOMPARE(Bytes(block, at, after.size()).toHex(' '), after.toHex(' '));
-    const Row back = wired::LoadRow(block.data(), i, TextMode::Alarm);
-    QCOMPARE(pco ? back.pco : back.text, shown);
-  }
-}
-
-void WiredBlockTest::storeNumber_data() {
-  QTest::addColumn<QString>("typed");
-  QTest::addColumn<int>("stored");
-
-  QTest::newRow("plain") << "25" << 25;
-  QTest::newRow("70000 keeps the low 16 bits") << "70000" << 4464;
-  QTest::newRow("-1") << "-1" << 65535;
-  QTest::newRow("empty") << "" << 0;
-  QTest::newRow("not a number") << "abc" << 0;
-  QTest::newRow("leading blanks, trailing junk") << "  12x" << 12;
-  QTest::newRow("outside 32 bits") << "2147483648" << 0;
-}
-
-void WiredBlockTest::storeNumber() {
-  QFETCH(QString, typed);
-  QFETCH(int, stored);
-
-  Block block(wired::kModuleSize, 0xEE);
-  Row row = SampleRow();
-  row.pulse = typed;
-  row.delay = typed;
-  wired::StoreRow(block.data(), 9, TextMode::Alarm, row);
-  QCOMPARE(U16At(block, wired::kPulseOffset + 18), stored);
-  QCOMPARE(U16At(block, wired::kDelayOffset + 18), stored);
-  QCOMPARE(U16At(block, wired::kPulseOffset + 16), 0xEEEE);  // the neighbours stay
-  QCOMPARE(U16At(block, wired::kDelayOffset + 20), 0xEEEE);
-  const Row back = wired::LoadRow(block.data(), 9, TextMode::Alarm);
-  QCOMPARE(back.pulse, QString::number(stored));
-  QCOMPARE(back.delay, QString::number(stored));
-}
-
-void WiredBlockTest::comboIndex_data() {
-  QTest::addColumn<int>("byte");       // mode and subsystem bytes in the block
-  QTest::addColumn<int>("mode");       // item the mode combo box shows
-  QTest::addColumn<int>("subsystem");  // item the subsystem combo box shows
-  QTest::addColumn<int>("modeBack");   // bytes after storing what is shown
-  QTest::addColumn<int>("subsystemBack");
-
-  QTest::newRow("0") << 0 << 0 << 0 << 0 << 0;
-  QTest::newRow("6: last mode") << 6 << 6 << 6 << 6 << 6;
-  QTest::newRow("7: no mode item, stored back as 255") << 7 << -1 << 7 << 255 << 7;
-  QTest::newRow("9 from the panel") << 9 << -1 << 9 << 255 << 9;
-  QTest::newRow("64: all subsystems") << 64 << -1 << 64 << 255 << 64;
-  QTest::newRow("65: no subsystem item") << 65 << -1 << -1 << 255 << 255;
-  QTest::newRow("255") << 255 << -1 << -1 << 255 << 255;
-}
-
-void WiredBlockTest::comboIndex() {
-  QFETCH(int, byte);
-  QFETCH(int, mode);
-  QFETCH(int, subsystem);
-  QFETCH(int, modeBack);
-  QFETCH(int, subsystemBack);
-
-  Block block(wired::kModuleSize, 0);
-  block[wired::kModeOffset + 4] = uint8_t(byte);
-  block[wired::kSubsystemOffset + 4] = uint8_t(byte);
-  const Row row = wired::LoadRow(block.data(), 4, TextMode::Alarm);
-  QCOMPARE(row.mode, mode);
-  QCOMPARE(row.subsystem, subsystem);
-  wired::StoreRow(block.data(), 4, TextMode::Alarm, row);
-  QCOMPARE(int(block[wired::kModeOffset + 4]), modeBack);
-  QCOMPARE(int(block[wired::kSubsystemOffset + 4]), subsystemBack);
-  QCOMPARE(int(block[wired::kModeOffset + 3]), 0);
-  QCOMPARE(int(block[wired::kSubsystemOffset + 5]), 0);
-}
-
-void WiredBlockTest::maskBits_data() {
-  QTest::addColumn<int>("row");
-  QTest::addColumn<int>("before");
-  QTest::addColumn<bool>("checked");
-  QTest::addColumn<int>("after");
-
-  QTest::newRow("set row 0") << 0 << 0x0000 << true << 0x0001;
-  QTest::newRow("clear row 3, others stay") << 3 << 0xFFFF << false << 0xFFF7;
-  QTest::newRow("set row 15") << 15 << 0x0100 << true << 0x8100;
-  QTest::newRow("clear row 15") << 15 << 0x8001 << false << 0x0001;
-}
-
-void WiredBlockTest::maskBits() {
-  QFETCH(int, row);
-  QFETCH(int, before);
-  QFETCH(bool, checked);
-  QFETCH(int, after);
-
-  for (int f = 0; f < wired::kMaskCount; ++f) {
-    Block block(wired::kModuleSize, 0);
-    for (int g = 0; g < wired::kMaskCount; ++g) {
-      block[wired::kMaskOffset + 2 * g] = uint8_t(before);
-      block[wired::kMaskOffset + 2 * g + 1] = uint8_t(before >> 8);
-    }
-    Row r = wired::LoadRow(block.data(), row, TextMode::Alarm);
-    QCOMPARE(r.flags[f], bool((before >> row) & 1));
-    r.flags[f] = checked;
-    wired::StoreRow(block.data(), row, TextMode::Alarm, r);
-    for (int g = 0; g < wired::kMaskCount; ++g)
-      QCOMPARE(U16At(block, wired::kMaskOffset + 2 * g), g == f ? after : before);
-  }
-}
 
 void WiredBlockTest::textModeKeepsOtherText_data() {
   QTest::addColumn<TextMode>("mode");
@@ -202,39 +46,40 @@ void WiredBlockTest::textModeKeepsOtherText_data() {
 void WiredBlockTest::textModeKeepsOtherText() {
   QFETCH(TextMode, mode);
 
-  Block block(wired::kModuleSize * wired::kModules, 0);  // defaults cover every module
-  wired::WriteDefaults(block.data(), "zona ", " - navrat ke klidu ");
-  Row row = wired::LoadRow(block.data(), 2, mode);
-  QCOMPARE(row.text, mode == TextMode::Alarm ? QString("zona 2") : QString("zona 2 - navrat ke klidu "));
-  row.text = "nove";
-  wired::StoreRow(block.data(), 2, mode, row);
+  Block image(wired::kModuleSize * wired::kModules, 0);  // defaults cover every module
+  wired::WriteDefaults(image.data(), "zona ", " - navrat ke klidu ");
+  QCOMPARE(FieldEditText(Input(TextField(mode), 0, 2), image.data()),
+           mode == TextMode::Alarm ? QString("zona 2") : QString("zona 2 - navrat ke klidu "));
+  StoreFieldEditText(Input(TextField(mode), 0, 2), image.data(), "nove");
   const TextMode other = mode == TextMode::Alarm ? TextMode::Rest : TextMode::Alarm;
-  QCOMPARE(wired::LoadRow(block.data(), 2, mode).text, QString("nove"));
-  QCOMPARE(wired::LoadRow(block.data(), 2, other).text,
+  QCOMPARE(FieldEditText(Input(TextField(mode), 0, 2), image.data()), QString("nove"));
+  QCOMPARE(FieldEditText(Input(TextField(other), 0, 2), image.data()),
            other == TextMode::Alarm ? QString("zona 2") : QString("zona 2 - navrat ke klidu "));
 }
 
 void WiredBlockTest::roundTripEveryRow() {
-  Block block(wired::kModuleSize, 0);
+  Block image(wired::kModuleSize, 0);
+  const QString text = QString::fromUtf8("chodba přízemí");
   for (int i = 0; i < wired::kRows; ++i) {
-    Row r = SampleRow();
-    r.text += QString::number(i);
-    r.pulse = QString::number(1000 * i + 7);
-    r.mode = i % wired::kModeItems;
-    r.subsystem = 4 * i;
-    r.flags = {i % 2 == 0, i % 3 == 0, i % 5 == 0, i > 7, i == 15};
-    wired::StoreRow(block.data(), i, TextMode::Rest, r);
+    StoreFieldEditText(Input("restText", 0, i), image.data(), text + QString::number(i));
+    StoreFieldEditText(Input("pcoText", 0, i), image.data(), "PCO-A");
+    StoreFieldEditText(Input("pulse", 0, i), image.data(), QString::number(1000 * i + 7));
+    StoreFieldEditText(Input("entryDelay", 0, i), image.data(), "30");
+    StoreFieldItem(Input("mode", 0, i), image.data(), i % 7);
+    StoreFieldItem(Input("subsystem", 0, i), image.data(), 4 * i);
+    const bool flags[] = {i % 2 == 0, i % 3 == 0, i % 5 == 0, i > 7, i == 15};
+    for (int f = 0; f < 5; ++f) StoreFieldTicked(Input(kMasks[f], 0, i), image.data(), flags[f]);
   }
   for (int i = 0; i < wired::kRows; ++i) {
-    const Row r = wired::LoadRow(block.data(), i, TextMode::Rest);
-    QCOMPARE(r.text, SampleRow().text + QString::number(i));
-    QCOMPARE(r.pco, SampleRow().pco);
-    QCOMPARE(r.pulse, QString::number(1000 * i + 7));
-    QCOMPARE(r.delay, QString("30"));
-    QCOMPARE(r.mode, i % wired::kModeItems);
-    QCOMPARE(r.subsystem, 4 * i);
-    QCOMPARE(r.flags, (std::array<bool, 5>{i % 2 == 0, i % 3 == 0, i % 5 == 0, i > 7, i == 15}));
-    QCOMPARE(wired::LoadRow(block.data(), i, TextMode::Alarm).text, QString());
+    QCOMPARE(FieldEditText(Input("restText", 0, i), image.data()), text + QString::number(i));
+    QCOMPARE(FieldEditText(Input("pcoText", 0, i), image.data()), QString("PCO-A"));
+    QCOMPARE(FieldEditText(Input("pulse", 0, i), image.data()), QString::number(1000 * i + 7));
+    QCOMPARE(FieldEditText(Input("entryDelay", 0, i), image.data()), QString("30"));
+    QCOMPARE(FieldItem(Input("mode", 0, i), image.data()), i % 7);
+    QCOMPARE(FieldItem(Input("subsystem", 0, i), image.data()), 4 * i);
+    const bool flags[] = {i % 2 == 0, i % 3 == 0, i % 5 == 0, i > 7, i == 15};
+    for (int f = 0; f < 5; ++f) QCOMPARE(FieldTicked(Input(kMasks[f], 0, i), image.data()), flags[f]);
+    QCOMPARE(FieldEditText(Input("name", 0, i), image.data()), QString());
   }
 }
 
@@ -258,15 +103,14 @@ void WiredBlockTest::defaults() {
   Block image(wired::kModuleSize * wired::kModules, 0);
   wired::WriteDefaults(image.data(), "zona ", " - navrat ke klidu ");
   const uint8_t* m = image.data() + wired::kModuleSize * module;
-  const Row alarm = wired::LoadRow(m, input, TextMode::Alarm);
-  QCOMPARE(alarm.text, name);
-  QCOMPARE(alarm.pco, QString("x"));
-  QCOMPARE(alarm.pulse, QString("0"));
-  QCOMPARE(alarm.delay, QString("0"));
-  QCOMPARE(alarm.mode, 0);
-  QCOMPARE(alarm.subsystem, 0);
-  QCOMPARE(alarm.flags, (std::array<bool, 5>{}));
-  QCOMPARE(wired::LoadRow(m, input, TextMode::Rest).text, name + " - navrat ke klidu ");
+  QCOMPARE(FieldEditText(Input("name", module, input), image.data()), name);
+  QCOMPARE(FieldEditText(Input("pcoText", module, input), image.data()), QString("x"));
+  QCOMPARE(FieldEditText(Input("pulse", module, input), image.data()), QString("0"));
+  QCOMPARE(FieldEditText(Input("entryDelay", module, input), image.data()), QString("0"));
+  QCOMPARE(FieldItem(Input("mode", module, input), image.data()), 0);
+  QCOMPARE(FieldItem(Input("subsystem", module, input), image.data()), 0);
+  for (const char* mask : kMasks) QCOMPARE(FieldTicked(Input(mask, module, input), image.data()), false);
+  QCOMPARE(FieldEditText(Input("restText", module, input), image.data()), name + " - navrat ke klidu ");
   // The rest of the slots is zero.
   const int at = wired::kNameOffset + wired::kTextSize * input;
   QCOMPARE(Bytes(image, wired::kModuleSize * module + at, 64), Padded(name.toLatin1(), 64));

@@ -1,6 +1,6 @@
-// Layout of the basic settings block (26 bytes at panel address 0) and its
-// conversion to and from the values the basic settings page shows; the
-// operator table of the credit query.
+// Layout of the basic settings block (26 bytes at panel address 0), whose
+// values move through panel/fieldvalue.h; the operator table of the credit
+// query.
 #pragma once
 
 #include <QString>
@@ -28,26 +28,10 @@ constexpr int kModules = 16;
 constexpr int kKeypads = 8;
 constexpr int kLedModes = 4;
 
-// The five flag bytes, in the order of Values::flag.
+// The five flag bytes: system SMS, return SMS, PCO SMS, activation SMS,
+// activate all.
 constexpr int kFlagOffsets[] = {kSystemSms, kReturnSms, kPcoSms, kActivationSms, kActivateAll};
 constexpr int kFlagCount = 5;
-
-struct Values {
-  bool flag[kFlagCount] = {};
-  int ledMode = -1;  // 0-3, or -1: no mode button checked
-  QString pcoNumber;
-  bool module[kModules] = {};
-  bool keypad[kKeypads] = {};
-};
-
-// Image into values: a flag byte other than zero is set; an LED mode byte
-// outside 0-3 checks no mode.
-Values Load(const uint8_t* image);
-
-// Values into the image: flags as 1 or 0; LED mode -1 keeps the byte; the PCO
-// number cut to 15 characters with a zero after it and in the slot's last
-// byte; both masks rewritten whole. Byte 23 is not touched.
-void Store(uint8_t* image, const Values& values);
 
 // Credit service code of operator `index` (0 vodafone, 1 O2, 2 T-mobile),
 // empty for any other index.

@@ -16,6 +16,24 @@ void PutU64(uint8_t* p, uint64_t v) {
   PutU32LE(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
+// The field a FieldRow names and the offset of its row's value in the
+// block image; nullptr when the block has no such field or the unit or row
+// lies outside it.
+const Field* Locate(const FieldRow& place, int& offset) {
+  const BlockFields& table = FieldsOf(place.block);
+  const Field* f = FindField(place.block, place.field);
+  if (!f || place.unit < 0 || place.unit >= table.runOf(*f).count || place.row < 0 || place.row >= f->count)
+    return nullptr;
+  offset = table.OffsetOf(*f, place.unit, place.row);
+  return f;
+}
+
+// The bit a tick of `place` stands for: the row in a flag mask, `bit` in a
+// zone list.
+int TickBit(const Field& f, const FieldRow& place, int bit) {
+  return f.kind == FieldKind::kFlagBit ? place.row : bit;
+}
+
 }  // namespace
 
 QString FieldEditText(const Field& f, const uint8_t* at) {
@@ -100,3 +118,47 @@ void StoreFieldItem(const Field&, uint8_t* at, int item) { at[0] = ComboIndexByt
 bool FieldHolds(const Field&, const uint8_t* at, int value) { return at[0] == value; }
 
 void StoreFieldValue(const Field&, uint8_t* at, int value) { at[0] = static_cast<uint8_t>(value); }
+
+QString FieldEditText(const FieldRow& place, const uint8_t* image) {
+  int at = 0;
+  const Field* f = Locate(place, at);
+  return f ? FieldEditText(*f, image + at) : QString();
+}
+
+void StoreFieldEditText(const FieldRow& place, uint8_t* image, const QString& text) {
+  int at = 0;
+  if (const Field* f = Locate(place, at)) StoreFieldEditText(*f, image + at, text);
+}
+
+bool FieldTicked(const FieldRow& place, const uint8_t* image, int bit) {
+  int at = 0;
+  const Field* f = Locate(place, at);
+  return f && FieldTicked(*f, image + at, TickBit(*f, place, bit));
+}
+
+void StoreFieldTicked(const FieldRow& place, uint8_t* image, bool on, int bit) {
+  int at = 0;
+  if (const Field* f = Locate(place, at)) StoreFieldTicked(*f, image + at, TickBit(*f, place, bit), on);
+}
+
+int FieldItem(const FieldRow& place, const uint8_t* image) {
+  int at = 0;
+  const Field* f = Locate(place, at);
+  return f ? FieldItem(*f, image + at) : -1;
+}
+
+void StoreFieldItem(const FieldRow& place, uint8_t* image, int item) {
+  int at = 0;
+  if (const Field* f = Locate(place, at)) StoreFieldItem(*f, image + at, item);
+}
+
+bool FieldHolds(const FieldRow& place, const uint8_t* image, int value) {
+  int at = 0;
+  const Field* f = Locate(place, at);
+  return f && FieldHolds(*f, image + at, value);
+}
+
+void StoreFieldValue(const FieldRow& place, uint8_t* image, int value) {
+  int at = 0;
+  if (const Field* f = Locate(place, at)) StoreFieldValue(*f, image + at, value);
+}

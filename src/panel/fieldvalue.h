@@ -6,6 +6,9 @@
 //
 // `at` is the first byte of the row's value (BlockFields::OffsetOf); for a
 // mask (kFlagBit, kZoneList) it is the mask, and `bit` picks the bit.
+//
+// The same functions by field name (FieldRow) work on a whole block image,
+// laid out as the panel's memory from the block's address.
 #pragma once
 
 #include <QString>
@@ -39,3 +42,27 @@ void StoreFieldItem(const Field& f, uint8_t* at, int item);
 // group), and the byte set to it.
 bool FieldHolds(const Field& f, const uint8_t* at, int value);
 void StoreFieldValue(const Field& f, uint8_t* at, int value);
+
+// Row `row` of the field named `field` in unit `unit` of `block`'s image: the
+// wired inputs' units are the modules, the wireless inputs' the groups, the
+// keypad users' the groups of 16 (names, subsystems and codes alike); the
+// other blocks have a single unit.
+struct FieldRow {
+  MemBlockId block;
+  const char* field;
+  int unit = 0;
+  int row = 0;
+};
+
+// The functions above for a FieldRow of a block image. For a flag mask the
+// row is the bit; for a zone list `bit` picks the number of the row's mask.
+// A name the block does not have, or a unit or row outside it, reads as
+// empty, unticked, no item, and stores nothing.
+QString FieldEditText(const FieldRow& place, const uint8_t* image);
+void StoreFieldEditText(const FieldRow& place, uint8_t* image, const QString& text);
+bool FieldTicked(const FieldRow& place, const uint8_t* image, int bit = 0);
+void StoreFieldTicked(const FieldRow& place, uint8_t* image, bool on, int bit = 0);
+int FieldItem(const FieldRow& place, const uint8_t* image);
+void StoreFieldItem(const FieldRow& place, uint8_t* image, int item);
+bool FieldHolds(const FieldRow& place, const uint8_t* image, int value);
+void StoreFieldValue(const FieldRow& place, uint8_t* image, int value);

@@ -1,15 +1,8 @@
 #include "panel/keypadblock.h"
 
-#include "panel/rowfields.h"
-#include "panel/text8.h"
+#include "panel/fieldvalue.h"
 
 namespace keypad {
-
-namespace {
-
-bool ValidUser(int user) { return user >= 0 && user < kUsers; }
-
-}  // namespace
 
 std::array<Piece, 3> GroupPieces(int group) {
   const int names = kNameOffset + kNameSize * kRows * group;
@@ -26,25 +19,13 @@ QString GroupItemText(int group) {
   return QStringLiteral("%1 - %2").arg(kRows * group + 1).arg(kRows * group + kRows);
 }
 
-User LoadUser(const uint8_t* image, int user) {
-  User u;
-  if (!ValidUser(user)) return u;
-  u.name = DecodeText8(image + kNameOffset + kNameSize * user, kNameSize);
-  u.subsystem = ComboItemIndex(image[kSubsystemOffset + user], kSubsystemItems);
-  u.code = DecodeText8(image + kCodeOffset + kCodeSize * user, kCodeSize);
-  return u;
-}
-
-void StoreUser(uint8_t* image, int user, const User& values) {
-  if (!ValidUser(user)) return;
-  StoreText8(image + kNameOffset + kNameSize * user, kNameSize, values.name);
-  image[kSubsystemOffset + user] = ComboIndexByte(values.subsystem);
-  StoreText8(image + kCodeOffset + kCodeSize * user, kCodeSize, values.code);
-}
-
 void WriteDefaults(uint8_t* image, const QString& namePrefix) {
-  for (int u = 0; u < kUsers; ++u)
-    StoreUser(image, u, {namePrefix + QString::number(u + 1), 0, QStringLiteral("vvvv")});
+  for (int u = 0; u < kUsers; ++u) {
+    const int group = u / kRows, row = u % kRows;
+    StoreFieldEditText({kMemKeypad, "name", group, row}, image, namePrefix + QString::number(u + 1));
+    StoreFieldItem({kMemKeypad, "subsystem", group, row}, image, 0);
+    StoreFieldEditText({kMemKeypad, "code", group, row}, image, QStringLiteral("vvvv"));
+  }
 }
 
 }  // namespace keypad

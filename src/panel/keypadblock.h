@@ -1,7 +1,8 @@
 // Layout of the keypad user image: a copy of the panel's memory
 // 0x22000-0x248FF (10496 bytes) with the names, subsystems and codes of the
 // 256 keypad users. The page moves one user group of 16 users at a time, as
-// three pieces: its 16 names, its 16 subsystem bytes and its 16 codes.
+// three pieces: its 16 names, its 16 subsystem bytes and its 16 codes. The
+// values of a user move through panel/fieldvalue.h.
 #pragma once
 
 #include <QString>
@@ -43,22 +44,6 @@ std::array<Piece, 3> GroupPieces(int group);
 
 // Item text of the user group selector: "1 - 16" ... "241 - 256".
 QString GroupItemText(int group);
-
-// One user as the controls show it; subsystem is the combo item index (-1 =
-// no selected item).
-struct User {
-  QString name;
-  int subsystem = 0;
-  QString code;
-};
-
-// User u of the image; a subsystem byte above 64 has no item (-1).
-User LoadUser(const uint8_t* image, int user);
-
-// Stores user u: name cut to 31 and code to 7 characters by the 8-bit text
-// rule (the bytes after each zero keep their values), subsystem as its item
-// index (255 without an item). Codes are stored as typed, not validated.
-void StoreUser(uint8_t* image, int user, const User& values);
 
 // Start-up values of every user: name `namePrefix` followed by u + 1,
 // subsystem 0, code "vvvv".

@@ -2,37 +2,14 @@
 
 #include <algorithm>
 
+#include "panel/fieldvalue.h"
 #include "panel/numbers.h"
-#include "panel/rowfields.h"
-#include "panel/subsystemtime.h"
-#include "panel/text8.h"
 
 namespace subsystems {
 
-void StoreRow(uint8_t* image, int n, const Row& row) {
-  if (n < 0 || n >= kCount) return;
-  StoreText8(image + kNameOffset + kNameSize * n, kNameSize, row.name);
-  PutU16(image + kDelayOffset + 2 * n, ReadDialogU16(row.delay));
-  PutU16(image + kStartOffset + 2 * n, ParseProgramTime(row.start));
-  PutU16(image + kEndOffset + 2 * n, ParseProgramTime(row.end));
-  PutMaskBit(image + kEnabledOffset, n, row.enabled);
-}
-
-Row LoadRow(const uint8_t* image, int n) {
-  Row row;
-  if (n < 0 || n >= kCount) return row;
-  row.name = DecodeText8(image + kNameOffset + kNameSize * n, kNameSize);
-  row.delay = QString::number(GetU16(image + kDelayOffset + 2 * n));
-  row.start = ProgramTimeText(GetU16(image + kStartOffset + 2 * n));
-  row.end = ProgramTimeText(GetU16(image + kEndOffset + 2 * n));
-  row.enabled = MaskBit(image + kEnabledOffset, n);
-  row.active = image[kActiveOffset + n] != 0;
-  return row;
-}
-
 void WriteDefaults(uint8_t* image, const QString& namePrefix) {
   for (int n = 0; n < kCount; ++n) {
-    StoreText8(image + kNameOffset + kNameSize * n, kNameSize, namePrefix + QString::number(n));
+    StoreFieldEditText({kMemSubsystems, "name", 0, n}, image, namePrefix + QString::number(n));
     PutU16(image + kDelayOffset + 2 * n, 20);
     PutU16(image + kStartOffset + 2 * n, 0);
     PutU16(image + kEndOffset + 2 * n, 0);

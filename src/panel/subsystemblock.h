@@ -1,7 +1,8 @@
 // Layout of the subsystem image: the panel's 4936-byte block at 0x19000 with
 // the 64 subsystems' names, exit delays, daily program windows, the
 // program-enabled mask, a reserved area and the activation states. Row r of
-// group g on the page is subsystem 16·g + r.
+// group g on the page is subsystem 16·g + r; the values of a row move
+// through panel/fieldvalue.h.
 #pragma once
 
 #include <QString>
@@ -28,25 +29,6 @@ constexpr int kEnabledOffset = 0x1180;  // u64: program enabled, bit n = subsyst
 constexpr int kReservedOffset = 0x1188;  // 64 x 6 bytes, kept as they are
 constexpr int kReservedSize = 64 * 6;
 constexpr int kActiveOffset = 0x1308;  // 64 x u8: activation state, read-only
-
-// One row as its controls show it.
-struct Row {
-  QString name;
-  QString delay;
-  QString start;  // "HH:MM"
-  QString end;
-  bool enabled = false;
-  bool active = false;  // shown only, never stored
-};
-
-// Stores `row` as subsystem `n` (0-63): name cut to 63 characters, exit delay
-// read like the dialogs do (low 16 bits), the two times by the program time
-// reader, bit n of the program-enabled mask (the other 63 bits kept). The
-// activation state and the reserved area are not touched.
-void StoreRow(uint8_t* image, int n, const Row& row);
-
-// Subsystem `n` as its controls show it.
-Row LoadRow(const uint8_t* image, int n);
 
 // Defaults: names `namePrefix` followed by n, exit delays 20, program times
 // 00:00, each reserved entry starting with '.' and a zero byte (its other

@@ -1,11 +1,9 @@
 // Layout of the wired inputs image: 17 module blocks of 2410 bytes, a copy of
 // the panel's memory from 0x1000. Row i of the page is input i of a module.
-// The functions here move one row between a module block and the texts and
-// indices its controls show, without any widget.
+// The values of a row move through panel/fieldvalue.h.
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 
 #include "panel/memorymap.h"
@@ -37,28 +35,6 @@ enum class TextMode { Alarm, Rest };
 
 // Panel address of module `m`.
 constexpr uint32_t ModuleAddress(int m) { return kBaseAddress + uint32_t(kModuleSize) * uint32_t(m); }
-
-// One row as its controls show it: edit texts as typed, combo box indices
-// (-1 = no selected item), the five checkboxes.
-struct Row {
-  QString text;  // input name or return-to-rest text, by the text mode
-  QString pco;
-  QString pulse;
-  QString delay;
-  int mode = 0;
-  int subsystem = 0;
-  std::array<bool, kMaskCount> flags{};
-};
-
-// Stores `row` as input `i` of `module` (a 2410-byte block). Texts are cut to
-// 63 / 15 characters, numbers read like the dialogs do and kept as 16 bits,
-// a combo box without a selection stores 255, the mask bits of input i are
-// set or cleared. The other text of the input is not touched.
-void StoreRow(uint8_t* module, int i, TextMode mode, const Row& row);
-
-// Input `i` of `module` as its controls show it; a mode above 6 or a
-// subsystem above 64 has no item (-1).
-Row LoadRow(const uint8_t* module, int i, TextMode mode);
 
 // Writes the defaults into the whole image (17 modules): names `namePrefix`
 // followed by 100·m + i, return-to-rest texts the same name followed by
