@@ -27,8 +27,6 @@ constexpr int kWrite = 1457;
 
 constexpr int kStrNamePrefix = 121;  // "zona"
 
-uint8_t* GroupImage(int g) { return Images().wireless + wireless::kGroupSize * g; }
-
 }  // namespace
 
 CBezdrat::CBezdrat(PageHost& host) : CRowPage(140, host, kGroupSelector) {

@@ -28,8 +28,6 @@ constexpr int kWrite = 1129;
 constexpr int kStrNamePrefix = 80;  // "zona "
 constexpr int kStrRestSuffix = 81;  // " - navrat ke klidu "
 
-uint8_t* ModuleImage(int m) { return Images().wired + wired::kModuleSize * m; }
-
 }  // namespace
 
 CVstupy::CVstupy(PageHost& host) : CRowPage(134, host, kModuleSelector) {}
