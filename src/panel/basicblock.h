@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/fieldtables.h"
 #include "panel/memorymap.h"
 
 namespace basic {
@@ -13,20 +14,21 @@ namespace basic {
 constexpr uint32_t kAddress = memmap::kBasic.address;
 constexpr int kSize = memmap::kBasic.size;
 
-// Offsets of the fields.
-constexpr int kSystemSms = 0;
-constexpr int kReturnSms = 1;
-constexpr int kLedMode = 2;
-constexpr int kPcoSms = 3;
-constexpr int kActivationSms = 4;
-constexpr int kActivateAll = 5;
-constexpr int kPcoNumber = 6;      // 16-byte text slot
-constexpr int kPcoNumberSize = 16;
-constexpr int kKeypadMask = 22;    // bit k = keypad k + 1
-constexpr int kModuleMask = 24;    // u16, bit k = external module k + 1
-constexpr int kModules = 16;
-constexpr int kKeypads = 8;
-constexpr int kLedModes = 4;
+// Offsets of the fields, from the block's field table (panel/fieldtables.h).
+constexpr const Field& FieldOf(std::string_view name) { return fieldtables::Named(fieldtables::kBasic, name); }
+constexpr int kSystemSms = FieldOf("systemSms").offset;
+constexpr int kReturnSms = FieldOf("returnSms").offset;
+constexpr int kLedMode = FieldOf("ledMode").offset;
+constexpr int kPcoSms = FieldOf("pcoSms").offset;
+constexpr int kActivationSms = FieldOf("activationSms").offset;
+constexpr int kActivateAll = FieldOf("activateAll").offset;
+constexpr int kPcoNumber = FieldOf("pcoNumber").offset;  // text slot
+constexpr int kPcoNumberSize = FieldOf("pcoNumber").size;
+constexpr int kKeypadMask = FieldOf("keypads").offset;  // bit k = keypad k + 1
+constexpr int kModuleMask = FieldOf("modules").offset;  // u16, bit k = external module k + 1
+constexpr int kModules = 8 * FieldOf("modules").size;
+constexpr int kKeypads = 8 * FieldOf("keypads").size;
+constexpr int kLedModes = ItemCount(FieldOf("ledMode").items);
 
 // The five flag bytes: system SMS, return SMS, PCO SMS, activation SMS,
 // activate all.

@@ -44,7 +44,24 @@ enum class FieldItems {
 };
 
 // How many items the list has ("sepnutí" ... "akt/deakt impulsem": 7).
-int ItemCount(FieldItems items);
+constexpr int ItemCount(FieldItems items) {
+  switch (items) {
+    case FieldItems::kNone:
+      return 0;
+    case FieldItems::kLedMode:
+    case FieldItems::kWirelessMode:
+      return 4;
+    case FieldItems::kWiredMode:
+      return 7;
+    case FieldItems::kWiredSubsystem:
+    case FieldItems::kWirelessSubsystem:
+    case FieldItems::kKeypadSubsystem:
+      return 65;
+    case FieldItems::kActivation:
+      return 66;
+  }
+  return 0;
+}
 
 struct Field {
   const char* name;  // ASCII id, unique in its block

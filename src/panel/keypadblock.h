@@ -9,26 +9,30 @@
 #include <array>
 #include <cstdint>
 
+#include "panel/fieldtables.h"
 #include "panel/memorymap.h"
 
 namespace keypad {
 
+// A field of the block's table (panel/fieldtables.h); the places below come from it.
+constexpr const Field& FieldOf(std::string_view name) { return fieldtables::Named(fieldtables::kKeypad, name); }
+
 constexpr int kUsers = 256;
 constexpr int kGroups = memmap::kKeypadNames.count;
-constexpr int kRows = 16;  // users per group
+constexpr int kRows = FieldOf("name").count;  // users per group
 
 constexpr uint32_t kBaseAddress = memmap::kKeypad.address;
 constexpr int kImageSize = memmap::kKeypad.size;
 
-constexpr int kNameOffset = 0x0000;  // 256 x 32: name, at most 31 characters
-constexpr int kNameSize = 32;
+constexpr int kNameOffset = memmap::kKeypadNames.OffsetIn(memmap::kKeypad.address);  // 256 names
+constexpr int kNameSize = FieldOf("name").size;
 // 256 x u8: 0-63, 64 the blank item
 constexpr int kSubsystemOffset = memmap::kKeypadSubsystems.OffsetIn(kBaseAddress);
 // 256 x 8: code, at most 7 characters
 constexpr int kCodeOffset = memmap::kKeypadCodes.OffsetIn(kBaseAddress);
-constexpr int kCodeSize = 8;
+constexpr int kCodeSize = FieldOf("code").size;
 
-constexpr int kSubsystemItems = 65;  // "0" ... "63", " "
+constexpr int kSubsystemItems = ItemCount(FieldOf("subsystem").items);  // "0" ... "63", " "
 
 // One piece of a group transfer: `length` bytes at image offset `offset`,
 // panel address kBaseAddress + offset.

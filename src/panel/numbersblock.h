@@ -10,23 +10,27 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "panel/fieldtables.h"
 #include "panel/memorymap.h"
 
 namespace phonenumbers {
 
-constexpr int kNumbers = 256;
+// A field of the block's table (panel/fieldtables.h); the places below come from it.
+constexpr const Field& FieldOf(std::string_view name) { return fieldtables::Named(fieldtables::kNumbers, name); }
+
+constexpr int kNumbers = FieldOf("number").count;
 constexpr int kModules = memmap::kRingMasks.count;
 constexpr int kZones = 16;
 
 constexpr uint32_t kBlockAddress = memmap::kNumberList.address;
 constexpr int kBlockSize = memmap::kNumberList.unitSize;
-constexpr int kSlotSize = 24;  // number text, at most 23 characters and a zero
+constexpr int kSlotSize = FieldOf("number").size;  // number text, at most 23 characters and a zero
 constexpr int kMaxNumberLength = kSlotSize - 1;
 
-constexpr int kRingLengthOffset = 0x1800;  // 256 x u16, seconds
-constexpr int kActivationOffset = 0x1A00;  // 256 x u8: 0-63 subsystem, 64 all, 65 none
-constexpr int kRingCountOffset = 0x1B00;   // 256 x u8: 1-5
-constexpr int kSystemSmsOffset = 0x1C00;   // 256 x u8: 0 or 1
+constexpr int kRingLengthOffset = FieldOf("ringLength").offset;  // seconds
+constexpr int kActivationOffset = FieldOf("activation").offset;  // 0-63 subsystem, 64 all, 65 none
+constexpr int kRingCountOffset = FieldOf("ringCount").offset;  // 1-5
+constexpr int kSystemSmsOffset = FieldOf("systemSms").offset;  // 0 or 1
 
 // One module's masks: 256 x u16.
 constexpr int kMaskPartSize = memmap::kRingMasks.unitSize;
@@ -37,7 +41,7 @@ constexpr uint32_t kSmsMaskAddress = memmap::kSmsMasks.address;
 constexpr int kImageSize = memmap::kNumbers.size;
 
 constexpr int kRingCountItems = 5;     // "1" ... "5"
-constexpr int kActivationItems = 66;   // podsystém0 ... podsystém63, všechny, neaktivní
+constexpr int kActivationItems = ItemCount(FieldOf("activation").items);  // podsystém0 ... podsystém63, všechny, neaktivní
 constexpr int kActivationAll = 64;
 constexpr int kActivationNone = 65;
 

@@ -8,11 +8,15 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/fieldtables.h"
 #include "panel/memorymap.h"
 
 namespace subsystems {
 
-constexpr int kCount = 64;
+// A field of the block's table (panel/fieldtables.h); the places below come from it.
+constexpr const Field& FieldOf(std::string_view name) { return fieldtables::Named(fieldtables::kSubsystems, name); }
+
+constexpr int kCount = FieldOf("name").count;
 constexpr int kGroups = 4;
 constexpr int kRows = 16;
 constexpr int kBlockSize = memmap::kSubsystems.size;
@@ -20,15 +24,16 @@ constexpr int kBlockSize = memmap::kSubsystems.size;
 constexpr int kWriteSize = memmap::kSubsystems.writeSize;
 constexpr uint32_t kAddress = memmap::kSubsystems.address;
 
-constexpr int kNameOffset = 0x0000;  // 64 x 64
-constexpr int kNameSize = 64;
-constexpr int kDelayOffset = 0x1000;  // 64 x u16: exit delay
-constexpr int kStartOffset = 0x1080;  // 64 x u16: program start (hour << 8 | minute)
-constexpr int kEndOffset = 0x1100;    // 64 x u16: program end
-constexpr int kEnabledOffset = 0x1180;  // u64: program enabled, bit n = subsystem n
-constexpr int kReservedOffset = 0x1188;  // 64 x 6 bytes, kept as they are
+constexpr int kNameOffset = FieldOf("name").offset;
+constexpr int kNameSize = FieldOf("name").size;
+constexpr int kDelayOffset = FieldOf("exitDelay").offset;
+constexpr int kStartOffset = FieldOf("programFrom").offset;
+constexpr int kEndOffset = FieldOf("programTo").offset;
+constexpr int kEnabledOffset = FieldOf("programEnabled").offset;  // bit n = subsystem n
+// 64 x 6 bytes no field reads, kept as they are.
+constexpr int kReservedOffset = kEnabledOffset + FieldOf("programEnabled").size;
 constexpr int kReservedSize = 64 * 6;
-constexpr int kActiveOffset = 0x1308;  // 64 x u8: activation state, read-only
+constexpr int kActiveOffset = FieldOf("active").offset;  // read only
 
 // Defaults: names `namePrefix` followed by n, exit delays 20, program times
 // 00:00, each reserved entry starting with '.' and a zero byte (its other

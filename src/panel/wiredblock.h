@@ -6,29 +6,35 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/fieldtables.h"
 #include "panel/memorymap.h"
 
 namespace wired {
 
+// A field of the block's table (panel/fieldtables.h); the places below come from it.
+constexpr const Field& FieldOf(std::string_view name) { return fieldtables::Named(fieldtables::kWired, name); }
+
 constexpr int kModules = memmap::kWired.units().count;
-constexpr int kRows = 16;
+constexpr int kRows = FieldOf("name").count;
 constexpr int kModuleSize = memmap::kWired.units().unitSize;
 constexpr uint32_t kBaseAddress = memmap::kWired.address;
 
-constexpr int kNameOffset = 0;     // 16 x 64: input names (alarm texts)
-constexpr int kRestOffset = 1024;  // 16 x 64: return-to-rest texts
-constexpr int kTextSize = 64;
-constexpr int kPulseOffset = 2048;  // 16 x u16: minimum pulse length
-constexpr int kDelayOffset = 2080;  // 16 x u16: entry delay
-constexpr int kModeOffset = 2112;   // 16 x u8: input mode
-constexpr int kSubsystemOffset = 2128;  // 16 x u8: subsystem
-constexpr int kMaskOffset = 2144;   // 5 x u16 flag masks, bit i = input i
-constexpr int kMaskCount = 5;       // alarm, 24h, silent, null a/d, rest SMS
-constexpr int kPcoOffset = 2154;    // 16 x 16: PCO SMS texts
-constexpr int kPcoSize = 16;
+// Places in a module.
+constexpr int kNameOffset = FieldOf("name").offset;     // input names (alarm texts)
+constexpr int kRestOffset = FieldOf("restText").offset;  // return-to-rest texts
+constexpr int kTextSize = FieldOf("name").size;
+constexpr int kPulseOffset = FieldOf("pulse").offset;
+constexpr int kDelayOffset = FieldOf("entryDelay").offset;
+constexpr int kModeOffset = FieldOf("mode").offset;
+constexpr int kSubsystemOffset = FieldOf("subsystem").offset;
+// Five u16 flag masks from here (alarm, 24h, silent, null a/d, rest SMS), bit i = input i.
+constexpr int kMaskOffset = FieldOf("alarm").offset;
+constexpr int kMaskCount = 5;
+constexpr int kPcoOffset = FieldOf("pcoText").offset;  // PCO SMS texts
+constexpr int kPcoSize = FieldOf("pcoText").size;
 
-constexpr int kModeItems = 7;        // "sepnutí" ... "akt/deakt impulsem"
-constexpr int kSubsystemItems = 65;  // "0" ... "63", "všechny"
+constexpr int kModeItems = ItemCount(FieldOf("mode").items);
+constexpr int kSubsystemItems = ItemCount(FieldOf("subsystem").items);
 
 // Which of the two message texts the text edits hold.
 enum class TextMode { Alarm, Rest };

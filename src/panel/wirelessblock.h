@@ -7,25 +7,30 @@
 #include <QString>
 #include <cstdint>
 
+#include "panel/fieldtables.h"
 #include "panel/memorymap.h"
 
 namespace wireless {
 
+// A field of the block's table (panel/fieldtables.h); the places below come from it.
+constexpr const Field& FieldOf(std::string_view name) { return fieldtables::Named(fieldtables::kWireless, name); }
+
 constexpr int kGroups = memmap::kWireless.units().count;
-constexpr int kRows = 16;
+constexpr int kRows = FieldOf("name").count;
 constexpr int kGroupSize = memmap::kWireless.units().unitSize;
 constexpr uint32_t kBaseAddress = memmap::kWireless.address;
 
-constexpr int kNameOffset = 0;  // 16 x 64
-constexpr int kNameSize = 64;
-constexpr int kDelayOffset = 0x400;      // 16 x u16: entry delay
-constexpr int kModeOffset = 0x420;       // 16 x u8: input mode
-constexpr int kSubsystemOffset = 0x430;  // 16 x u8: subsystem
-constexpr int kCodeOffset = 0x440;       // 16 x u64: detector code
-constexpr int kMaskOffset = 0x4C0;       // 4 x u16, bit i = row i
-constexpr int kMaskCount = 4;            // alarm enable, 24h, silent, null a/d
-constexpr int kPcoOffset = 0x4CA;        // 16 x 16: PCO SMS texts
-constexpr int kPcoSize = 16;
+constexpr int kNameOffset = FieldOf("name").offset;
+constexpr int kNameSize = FieldOf("name").size;
+constexpr int kDelayOffset = FieldOf("entryDelay").offset;
+constexpr int kModeOffset = FieldOf("mode").offset;
+constexpr int kSubsystemOffset = FieldOf("subsystem").offset;
+constexpr int kCodeOffset = FieldOf("code").offset;
+// Four u16 flag masks from here (alarm, 24h, silent, null a/d), bit i = row i.
+constexpr int kMaskOffset = FieldOf("alarm").offset;
+constexpr int kMaskCount = 4;
+constexpr int kPcoOffset = FieldOf("pcoText").offset;
+constexpr int kPcoSize = FieldOf("pcoText").size;
 
 constexpr int kModeItems = 4;        // "poplach" ... "změna aktivace"
 constexpr int kSubsystemItems = 65;  // "0" ... "63", "všechny pods."
