@@ -2,13 +2,10 @@
 
 #include <QStringList>
 
-#include "panel/detectorcode.h"
+#include "panel/fieldvalue.h"
 #include "panel/keypadblock.h"
-#include "panel/numbers.h"
 #include "panel/paneltext.h"
 #include "panel/rowfields.h"
-#include "panel/subsystemtime.h"
-#include "panel/text8.h"
 
 namespace {
 
@@ -26,8 +23,6 @@ constexpr int kSeparator = 288;  // " › "
 constexpr int kWiredModules = memmap::kWired.units().count;
 
 QString Numbered(int labelId, int number) { return PanelLabel(labelId) + QLatin1Char(' ') + QString::number(number); }
-
-uint64_t GetU64(const uint8_t* p) { return uint64_t(GetU32LE(p)) | uint64_t(GetU32LE(p + 4)) << 32; }
 
 }  // namespace
 
@@ -111,30 +106,19 @@ QString ItemText(FieldItems items, int value) {
 
 QString ValueText(const Field& f, const uint8_t* at, int row, bool showMasked) {
   switch (f.kind) {
-    case FieldKind::kText:
-      return DecodeText8(at, f.size);
     case FieldKind::kSecret:
-      return showMasked ? MaskedText() : DecodeText8(at, f.size);
-    case FieldKind::kPhoneNumber:
-      return DecodeText8(at, f.size - 1);
-    case FieldKind::kU8:
-      return QString::number(at[0]);
-    case FieldKind::kU16:
-      return QString::number(GetU16(at));
+      return showMasked ? MaskedText() : FieldEditText(f, at);
     case FieldKind::kFlagByte:
-      return PanelLabel(at[0] != 0 ? kYes : kNo);
     case FieldKind::kFlagBit:
-      return PanelLabel(MaskBit(at, row) ? kYes : kNo);
+      return PanelLabel(FieldTicked(f, at, row) ? kYes : kNo);
     case FieldKind::kZoneList:
       return BitListText(at, f.size, f.firstBit);
-    case FieldKind::kDetectorCode:
-      return DetectorCodeText(GetU64(at));
-    case FieldKind::kProgramTime:
-      return ProgramTimeText(GetU16(at));
     case FieldKind::kCombo:
       return ItemText(f.items, at[0]);
+    default:
+      // Texts, numbers, codes and times read as their edits show them.
+      return FieldEditText(f, at);
   }
-  return {};
 }
 
 QString BlockValueText(MemBlockId block, const Field& field, const uint8_t* image, int unit, int row,
