@@ -45,10 +45,7 @@ void CBezdrat::OnCreate() {
   for (int i = 0; i < kRows; ++i)
     if (QLineEdit* code = Edit(kCode + i)) code->installEventFilter(this);
 
-  OnClick(kRead, [this] { ReadGroup(); });
-  OnClick(kWrite, [this] { WriteGroup(); });
-  OnClick(kReadAll, [this] { ReadAll(); });
-  OnClick(kWriteAll, [this] { WriteAll(); });
+  ConnectUnitCommands(kRead, kWrite, kReadAll, kWriteAll, false);
 
   wireless::WriteDefaults(Images().wireless, Str(kStrNamePrefix));
   ShowPart(0, false);
@@ -68,31 +65,3 @@ bool CBezdrat::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::span<const Binding> CBezdrat::RowBindings() const { return kRowColumns; }
-
-// Each group of a walk is selected before it moves and shown as it arrives.
-UnitWalk CBezdrat::Walk() {
-  UnitWalkPlan plan;
-  plan.block = kCfgWireless;
-  plan.image = Images().wireless;
-  plan.finishEachUnit = true;
-  plan.walkStarts = [this](CfgDirection d) {
-    if (d == CfgDirection::kWrite) StoreRows(shownPart());
-  };
-  plan.walkEnds = [this](CfgDirection) { ShowPart(0, false); };
-  plan.selectUnit = [this](int group, CfgDirection) { SelectPart(group); };
-  plan.unitArrived = [this](int group) { ShowPart(group, false); };
-  return UnitWalk(Host(), std::move(plan));
-}
-
-void CBezdrat::ReadGroup() { Walk().ReadOne(selectedPart()); }
-
-void CBezdrat::WriteGroup() {
-  // The selector always names the shown group outside a walk.
-  const int group = shownPart();
-  StoreRows(group);
-  Walk().WriteOne(group);
-}
-
-void CBezdrat::ReadAll() { Walk().ReadAll(); }
-
-void CBezdrat::WriteAll() { Walk().WriteAll(); }

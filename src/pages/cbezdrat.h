@@ -5,7 +5,6 @@
 #pragma once
 
 #include "pages/rowpage.h"
-#include "pages/unitwalk.h"
 
 class CBezdrat : public CRowPage {
   Q_OBJECT
@@ -17,13 +16,4 @@ class CBezdrat : public CRowPage {
   MemBlockId Block() const override { return kMemWireless; }
   std::span<const Binding> RowBindings() const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void ReadGroup();
-  void WriteGroup();
-  void ReadAll();
-  void WriteAll();
-  // The commands' walk over the groups; a group reaches the image and the
-  // rows only when all of it arrived.
-  UnitWalk Walk();
 };

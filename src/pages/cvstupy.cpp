@@ -49,10 +49,7 @@ void CVstupy::OnCreate() {
   }
   textMode_ = wired::TextMode::Alarm;
 
-  OnClick(kRead, [this] { ReadModule(); });
-  OnClick(kWrite, [this] { WriteModule(); });
-  OnClick(kReadAll, [this] { ReadAll(); });
-  OnClick(kWriteAll, [this] { WriteAll(); });
+  ConnectUnitCommands(kRead, kWrite, kReadAll, kWriteAll, true);
 
   wired::WriteDefaults(Images().wired, Str(kStrNamePrefix), Str(kStrRestSuffix));
   ShowPart(0, false);
@@ -74,33 +71,3 @@ void CVstupy::SwitchTextMode(wired::TextMode mode) {
   textMode_ = mode;
   ShowRows(shownPart());
 }
-
-// Each module of a walk is selected before it moves and shown as it
-// arrives; the window redraws between modules.
-UnitWalk CVstupy::Walk() {
-  UnitWalkPlan plan;
-  plan.block = kCfgWired;
-  plan.image = Images().wired;
-  plan.finishEachUnit = true;
-  plan.processEventsEachUnit = true;
-  plan.walkStarts = [this](CfgDirection d) {
-    if (d == CfgDirection::kWrite) StoreRows(shownPart());
-  };
-  plan.walkEnds = [this](CfgDirection) { ShowPart(0, false); };
-  plan.selectUnit = [this](int module, CfgDirection) { SelectPart(module); };
-  plan.unitArrived = [this](int module) { ShowPart(module, false); };
-  return UnitWalk(Host(), std::move(plan));
-}
-
-void CVstupy::ReadModule() { Walk().ReadOne(selectedPart()); }
-
-void CVstupy::WriteModule() {
-  // The selector always names the shown module outside a walk.
-  const int module = shownPart();
-  StoreRows(module);
-  Walk().WriteOne(module);
-}
-
-void CVstupy::ReadAll() { Walk().ReadAll(); }
-
-void CVstupy::WriteAll() { Walk().WriteAll(); }

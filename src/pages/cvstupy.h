@@ -5,7 +5,6 @@
 #pragma once
 
 #include "pages/rowpage.h"
-#include "pages/unitwalk.h"
 #include "panel/wiredblock.h"
 
 class CVstupy : public CRowPage {
@@ -25,13 +24,6 @@ class CVstupy : public CRowPage {
 
  private:
   void SwitchTextMode(wired::TextMode mode);
-  void ReadModule();
-  void WriteModule();
-  void ReadAll();
-  void WriteAll();
-  // The commands' walk over the modules; a module reaches the image and the
-  // rows only when all of it arrived.
-  UnitWalk Walk();
 
   wired::TextMode textMode_ = wired::TextMode::Alarm;
 };

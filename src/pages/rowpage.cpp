@@ -1,5 +1,6 @@
 #include "pages/rowpage.h"
 
+#include "pages/unitwalk.h"
 #include "panel/blockimages.h"
 
 CRowPage::CRowPage(int dialogId, PageHost& host, int selectorId) : CPage(dialogId, host), selectorId_(selectorId) {}
@@ -52,4 +53,30 @@ void CRowPage::StoreRows(int part) {
 
 void CRowPage::ShowRows(int part) {
   if (HasPart(part)) ShowFields(Block(), RowBindings(), WindowOf(part));
+}
+
+void CRowPage::ConnectUnitCommands(int readId, int writeId, int readAllId, int writeAllId, bool redrawEachUnit) {
+  const auto walk = [this, redrawEachUnit] {
+    UnitWalkPlan plan;
+    plan.block = CfgSliceIndex(Block());
+    plan.image = ImageOf(Images(), Block());
+    plan.finishEachUnit = true;
+    plan.processEventsEachUnit = redrawEachUnit;
+    plan.walkStarts = [this](CfgDirection d) {
+      if (d == CfgDirection::kWrite) StoreRows(shownPart());
+    };
+    plan.walkEnds = [this](CfgDirection) { ShowPart(0, false); };
+    plan.selectUnit = [this](int unit, CfgDirection) { SelectPart(unit); };
+    plan.unitArrived = [this](int unit) { ShowPart(unit, false); };
+    return UnitWalk(Host(), std::move(plan));
+  };
+  OnClick(readId, [this, walk] { walk().ReadOne(selectedPart()); });
+  OnClick(writeId, [this, walk] {
+    // The selector always names the shown unit outside a walk.
+    const int unit = shownPart();
+    StoreRows(unit);
+    walk().WriteOne(unit);
+  });
+  OnClick(readAllId, [walk] { walk().ReadAll(); });
+  OnClick(writeAllId, [walk] { walk().WriteAll(); });
 }

@@ -65,6 +65,14 @@ class CRowPage : public CPage {
   // Selects `part` in the selector without the change action.
   void SelectPart(int part);
 
+  // The commands of a page whose parts are the units of its block (the
+  // wired modules, the wireless groups), on their buttons: "načti" of the
+  // selected unit, "ulož" of the shown one, "načti vše" and "ulož vše"
+  // (pages/unitwalk.h). A walk selects each unit before it moves it, shows
+  // it as it arrives, shows its final word, and with `redrawEachUnit` lets
+  // the window redraw; it ends showing unit 0.
+  void ConnectUnitCommands(int readId, int writeId, int readAllId, int writeAllId, bool redrawEachUnit);
+
   QComboBox* Selector() const { return Combo(selectorId_); }
 
  private:
