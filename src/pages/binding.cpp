@@ -17,6 +17,12 @@ void ForRows(const Field& f, RowWindow window, Visit visit) {
   for (int i = 0; i < rows && window.firstRow + i < f.count; ++i) visit(i, window.firstRow + i);
 }
 
+// The unit of `f` the window shows: a field of a run of a single unit (the
+// phone number list beside the per-module masks) is always in unit 0.
+int UnitOf(const BlockFields& table, const Field& f, RowWindow window) {
+  return table.runOf(f).count > 1 ? window.unit : 0;
+}
+
 }  // namespace
 
 int ComboSelection(const QComboBox* combo) {
@@ -41,14 +47,15 @@ void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const B
   for (const Binding& b : bindings) {
     const Field* f = FindField(block, b.field);
     if (!f) continue;
+    const int unit = UnitOf(table, *f, window);
     if (f->kind == FieldKind::kZoneList) {
-      const uint8_t* mask = image + table.OffsetOf(*f, window.unit, window.firstRow);
+      const uint8_t* mask = image + table.OffsetOf(*f, unit, window.firstRow);
       for (int k = 0; k < 8 * f->size; ++k)
         if (auto* box = qobject_cast<QCheckBox*>(control(b.controlId + k))) box->setChecked(FieldTicked(*f, mask, k));
       continue;
     }
     ForRows(*f, window, [&](int i, int row) {
-      const uint8_t* at = image + table.OffsetOf(*f, window.unit, row);
+      const uint8_t* at = image + table.OffsetOf(*f, unit, row);
       QWidget* w = control(b.controlId + i);
       if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         edit->setText(FieldEditText(*f, at));
@@ -73,15 +80,16 @@ void StoreBound(const ControlLookup& control, MemBlockId block, std::span<const 
   for (const Binding& b : bindings) {
     const Field* f = FindField(block, b.field);
     if (!f) continue;
+    const int unit = UnitOf(table, *f, window);
     if (f->kind == FieldKind::kZoneList) {
-      uint8_t* mask = image + table.OffsetOf(*f, window.unit, window.firstRow);
+      uint8_t* mask = image + table.OffsetOf(*f, unit, window.firstRow);
       for (int k = 0; k < 8 * f->size; ++k)
         if (auto* box = qobject_cast<QCheckBox*>(control(b.controlId + k)))
           StoreFieldTicked(*f, mask, k, box->isChecked());
       continue;
     }
     ForRows(*f, window, [&](int i, int row) {
-      uint8_t* at = image + table.OffsetOf(*f, window.unit, row);
+      uint8_t* at = image + table.OffsetOf(*f, unit, row);
       QWidget* w = control(b.controlId + i);
       if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         StoreFieldEditText(*f, at, edit->text());

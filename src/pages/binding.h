@@ -33,7 +33,8 @@ struct Binding {
 };
 
 // The rows a page shows of a unit: rows `firstRow` ... `firstRow + rows - 1`;
-// rows -1: every row of the field.
+// rows -1: every row of the field. A field of a run of a single unit is
+// always shown from unit 0.
 struct RowWindow {
   int unit = 0;
   int firstRow = 0;
