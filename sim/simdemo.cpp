@@ -262,22 +262,26 @@ void FillOutputs(uint8_t* image) {
     StoreOutput(image, i, U(kOutputs[i].name), QString::fromLatin1(kOutputs[i].time), kOutputs[i].flags);
 }
 
+// The boxes of zone list `field` for number n with module `module`: bit z of
+// `zones` ticks zone z.
+void StoreZones(uint8_t* image, const char* field, int module, int n, uint16_t zones) {
+  for (int z = 0; z < phonenumbers::kZones; ++z)
+    StoreFieldTicked({kMemNumbers, field, module, n}, image, zones >> z & 1, z);
+}
+
 void FillNumbers(uint8_t* image) {
   QStringList texts = phonenumbers::NumberTexts(image);
   for (int n = 0; n < int(std::size(kNumbers)); ++n) {
     const Number& p = kNumbers[n];
     texts[n] = QString::fromLatin1(p.number);
-    phonenumbers::Entry e;
-    e.ringLength = QString::number(p.ringLength);
-    e.ringCount = p.ringCount - 1;
-    e.activation = p.activation;
-    e.systemSms = p.systemSms;
-    e.ringZones = p.ringZones;
-    e.smsZones = p.smsZones;
-    phonenumbers::StoreEntry(image, n, 0, e);
-    e.ringZones = p.wirelessRingZones;
-    e.smsZones = p.wirelessSmsZones;
-    phonenumbers::StoreEntry(image, n, kWirelessModule, e);
+    StoreFieldEditText({kMemNumbers, "ringLength", 0, n}, image, QString::number(p.ringLength));
+    phonenumbers::StoreRingCountItem(image, n, p.ringCount - 1);
+    StoreFieldItem({kMemNumbers, "activation", 0, n}, image, p.activation);
+    StoreFieldTicked({kMemNumbers, "systemSms", 0, n}, image, p.systemSms);
+    StoreZones(image, "ringZones", 0, n, p.ringZones);
+    StoreZones(image, "smsZones", 0, n, p.smsZones);
+    StoreZones(image, "ringZones", kWirelessModule, n, p.wirelessRingZones);
+    StoreZones(image, "smsZones", kWirelessModule, n, p.wirelessSmsZones);
   }
   phonenumbers::BuildNumbersBlock(texts, image, image);
 }

@@ -164,14 +164,15 @@ void FieldsTest::layouts_data() {
                            {"warning", "0", "0", "ne"}, {"warning", "0", "1", "ano"},
                            {"ringSwitch", "0", "0", "ne"}, {"ringSwitch", "0", "1", "ne"}};
   QTest::newRow("number 10 with module 18") << int(kMemNumbers) << Store([](uint8_t* image) {
-    phonenumbers::Entry e;
-    e.ringLength = "25";
-    e.ringCount = 2;
-    e.activation = 65;
-    e.systemSms = true;
-    e.ringZones = 0x8001;
-    e.smsZones = 0x0028;
-    phonenumbers::StoreEntry(image, 9, 18, e);
+    const auto at = [](const char* field, int module = 0) { return FieldRow{kMemNumbers, field, module, 9}; };
+    StoreFieldEditText(at("ringLength"), image, "25");
+    phonenumbers::StoreRingCountItem(image, 9, 2);
+    StoreFieldItem(at("activation"), image, 65);
+    StoreFieldTicked(at("systemSms"), image, true);
+    for (int z = 0; z < phonenumbers::kZones; ++z) {
+      StoreFieldTicked(at("ringZones", 18), image, 0x8001 >> z & 1, z);
+      StoreFieldTicked(at("smsZones", 18), image, 0x0028 >> z & 1, z);
+    }
     QStringList texts(256);
     texts[9] = "+420602123456";
     phonenumbers::BuildNumbersBlock(texts, image, image);

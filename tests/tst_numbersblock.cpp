@@ -3,6 +3,7 @@
 #include <QTest>
 #include <vector>
 
+#include "panel/fieldvalue.h"
 #include "panel/numbersblock.h"
 
 using namespace phonenumbers;
@@ -29,6 +30,22 @@ QByteArray Padded(const QByteArray& text) { return text + QByteArray(kSlotSize -
 
 QStringList Texts(const QString& text) { return QStringList(QList<QString>(kNumbers, text)); }
 
+// Field `field` of number n (with module `module` for the zone masks).
+FieldRow At(const char* field, int number, int module = 0) { return {kMemNumbers, field, module, number}; }
+
+// The zone boxes of a zone list as a mask: bit z = box of zone z ticked.
+uint16_t Ticks(const Bytes& image, const char* field, int number, int module) {
+  uint16_t mask = 0;
+  for (int z = 0; z < kZones; ++z)
+    if (FieldTicked(At(field, number, module), image.data(), z)) mask |= uint16_t(1u << z);
+  return mask;
+}
+
+// Stores the boxes of a zone list from a mask, all 16 of them.
+void StoreTicks(Bytes& image, const char* field, int number, int module, uint16_t mask) {
+  for (int z = 0; z < kZones; ++z) StoreFieldTicked(At(field, number, module), image.data(), mask >> z & 1, z);
+}
+
 }  // namespace
 
 class NumbersBlockTest : public QObject {
@@ -44,7 +61,7 @@ class NumbersBlockTest : public QObject {
   void comboLoads_data();
   void comboLoads();
   void systemSmsReadBackAsOne();
-  void storeEntryTouchesOnlyItsFields();
+  void storesTouchOnlyTheirFields();
   void buildSlot_data();
   void buildSlot();
   void buildCopiesSettings();
@@ -81,26 +98,21 @@ void NumbersBlockTest::maskAddress() {
   QFETCH(uint, address);
   QFETCH(int, bit);
 
+  const char* own = sms ? "smsZones" : "ringZones";
+  const char* other = sms ? "ringZones" : "smsZones";
   Bytes image = FreshImage();
   const Bytes before = image;
-  if (sms)
-    StoreSmsZone(image.data(), number, module, zone, true);
-  else
-    StoreRingZone(image.data(), number, module, zone, true);
+  StoreFieldTicked(At(own, number, module), image.data(), true, zone);
   const int offset = int(address - kBlockAddress);
   QCOMPARE(Differences(before, image), QList<int>{offset});
   QCOMPARE(int(image[offset]), 1 << bit);
 
   // The box shows it, and only in its own column.
-  const Entry e = LoadEntry(image.data(), number, module);
-  QCOMPARE(sms ? e.smsZones : e.ringZones, uint16_t(1u << zone));
-  QCOMPARE(sms ? e.ringZones : e.smsZones, uint16_t(0));
+  QCOMPARE(Ticks(image, own, number, module), uint16_t(1u << zone));
+  QCOMPARE(Ticks(image, other, number, module), uint16_t(0));
 
   // Clearing it again restores the image.
-  if (sms)
-    StoreSmsZone(image.data(), number, module, zone, false);
-  else
-    StoreRingZone(image.data(), number, module, zone, false);
+  StoreFieldTicked(At(own, number, module), image.data(), false, zone);
   QVERIFY(image == before);
 }
 
@@ -123,18 +135,15 @@ void NumbersBlockTest::ringLength() {
   QFETCH(QString, typed);
   QFETCH(QByteArray, stored);
 
-  // The immediate store and the store of the whole entry keep the same 16 bits.
-  for (bool whole : {false, true}) {
+  // The store by name and the store of the field's own row keep the same 16 bits.
+  for (bool byName : {false, true}) {
     Bytes image = FreshImage();
     image[kRingLengthOffset + 2 * 9] = 0x55;
     image[kRingLengthOffset + 2 * 9 + 1] = 0x55;
-    if (whole) {
-      Entry e = LoadEntry(image.data(), 9, 0);
-      e.ringLength = typed;
-      StoreEntry(image.data(), 9, 0, e);
-    } else {
-      StoreRingLength(image.data(), 9, typed);
-    }
+    if (byName)
+      StoreFieldEditText(At("ringLength", 9), image.data(), typed);
+    else
+      StoreFieldEditText(FieldOf("ringLength"), image.data() + kRingLengthOffset + 2 * 9, typed);
     const QByteArray got(reinterpret_cast<const char*>(image.data() + kRingLengthOffset + 18), 2);
     QCOMPARE(got, stored);
   }
@@ -159,20 +168,17 @@ void NumbersBlockTest::comboStores() {
   QFETCH(int, ringCount);
   QFETCH(int, activation);
 
-  Bytes whole = FreshImage();
-  Entry e;
-  e.ringLength = "15";
-  e.ringCount = ringCountItem;
-  e.activation = activationItem;
-  StoreEntry(whole.data(), 200, 3, e);
-  QCOMPARE(int(whole[kRingCountOffset + 200]), ringCount);
-  QCOMPARE(int(whole[kActivationOffset + 200]), activation);
+  Bytes image = FreshImage();
+  StoreRingCountItem(image.data(), 200, ringCountItem);
+  StoreFieldItem(At("activation", 200), image.data(), activationItem);
+  QCOMPARE(int(image[kRingCountOffset + 200]), ringCount);
+  QCOMPARE(int(image[kActivationOffset + 200]), activation);
 
-  Bytes single = FreshImage();
-  StoreRingLength(single.data(), 200, "15");
-  StoreRingCount(single.data(), 200, ringCountItem);
-  StoreActivation(single.data(), 200, activationItem);
-  QVERIFY(single == whole);
+  // Nothing else changes.
+  QList<int> stored;
+  for (int at : {kActivationOffset + 200, kRingCountOffset + 200})
+    if (image[at] != 0) stored.append(at);
+  QCOMPARE(Differences(FreshImage(), image), stored);
 }
 
 void NumbersBlockTest::comboLoads_data() {
@@ -197,50 +203,46 @@ void NumbersBlockTest::comboLoads() {
   Bytes image = FreshImage();
   image[kRingCountOffset + 17] = uint8_t(ringCount);
   image[kActivationOffset + 17] = uint8_t(activation);
-  const Entry e = LoadEntry(image.data(), 17, 0);
-  QCOMPARE(e.ringCount, ringCountItem);
-  QCOMPARE(e.activation, activationItem);
+  QCOMPARE(RingCountItem(image.data(), 17), ringCountItem);
+  QCOMPARE(FieldItem(At("activation", 17), image.data()), activationItem);
 }
 
 void NumbersBlockTest::systemSmsReadBackAsOne() {
   Bytes image = FreshImage();
   image[kSystemSmsOffset + 4] = 3;
   image[kSystemSmsOffset + 5] = 2;  // bit 0 clear: shown unchecked
-  const Entry on = LoadEntry(image.data(), 4, 0);
-  const Entry off = LoadEntry(image.data(), 5, 0);
-  QVERIFY(on.systemSms);
-  QVERIFY(!off.systemSms);
-  StoreEntry(image.data(), 4, 0, on);
-  StoreEntry(image.data(), 5, 0, off);
+  const bool on = SystemSmsTicked(image.data(), 4);
+  const bool off = SystemSmsTicked(image.data(), 5);
+  QVERIFY(on);
+  QVERIFY(!off);
+  StoreFieldTicked(At("systemSms", 4), image.data(), on);
+  StoreFieldTicked(At("systemSms", 5), image.data(), off);
   QCOMPARE(int(image[kSystemSmsOffset + 4]), 1);
   QCOMPARE(int(image[kSystemSmsOffset + 5]), 0);
 }
 
-void NumbersBlockTest::storeEntryTouchesOnlyItsFields() {
+void NumbersBlockTest::storesTouchOnlyTheirFields() {
   Bytes image(kImageSize);
   for (int i = 0; i < kImageSize; ++i) image[i] = uint8_t(i * 7 + 3);
   const Bytes before = image;
-  Entry e;
-  e.ringLength = "513";
-  e.ringCount = 1;
-  e.activation = 7;
-  e.systemSms = true;
-  e.ringZones = 0x8001;
-  e.smsZones = 0x0180;
-  StoreEntry(image.data(), 10, 19, e);
+  StoreFieldEditText(At("ringLength", 10), image.data(), "513");
+  StoreRingCountItem(image.data(), 10, 1);
+  StoreFieldItem(At("activation", 10), image.data(), 7);
+  StoreFieldTicked(At("systemSms", 10), image.data(), true);
+  StoreTicks(image, "ringZones", 10, 19, 0x8001);
+  StoreTicks(image, "smsZones", 10, 19, 0x0180);
 
   const QList<int> allowed = {kRingLengthOffset + 20, kRingLengthOffset + 21, kActivationOffset + 10,
                               kRingCountOffset + 10,  kSystemSmsOffset + 10,  RingMaskOffset(19, 10),
                               RingMaskOffset(19, 10) + 1, SmsMaskOffset(19, 10), SmsMaskOffset(19, 10) + 1};
   for (int i : Differences(before, image)) QVERIFY2(allowed.contains(i), qPrintable(QString::number(i)));
 
-  const Entry back = LoadEntry(image.data(), 10, 19);
-  QCOMPARE(back.ringLength, QStringLiteral("513"));
-  QCOMPARE(back.ringCount, 1);
-  QCOMPARE(back.activation, 7);
-  QCOMPARE(back.systemSms, true);
-  QCOMPARE(back.ringZones, uint16_t(0x8001));
-  QCOMPARE(back.smsZones, uint16_t(0x0180));
+  QCOMPARE(FieldEditText(At("ringLength", 10), image.data()), QStringLiteral("513"));
+  QCOMPARE(RingCountItem(image.data(), 10), 1);
+  QCOMPARE(FieldItem(At("activation", 10), image.data()), 7);
+  QCOMPARE(SystemSmsTicked(image.data(), 10), true);
+  QCOMPARE(Ticks(image, "ringZones", 10, 19), uint16_t(0x8001));
+  QCOMPARE(Ticks(image, "smsZones", 10, 19), uint16_t(0x0180));
 }
 
 void NumbersBlockTest::buildSlot_data() {
@@ -329,10 +331,9 @@ void NumbersBlockTest::freshPageBlock() {
     QCOMPARE(int(block[kActivationOffset + n]), 0);
     QCOMPARE(int(block[kSystemSmsOffset + n]), 0);
   }
-  const Entry e = LoadEntry(image.data(), 0, 0);
-  QCOMPARE(e.ringLength, QStringLiteral("15"));
-  QCOMPARE(e.ringCount, 0);  // item "1"
-  QCOMPARE(e.activation, 0);
+  QCOMPARE(FieldEditText(At("ringLength", 0), image.data()), QStringLiteral("15"));
+  QCOMPARE(RingCountItem(image.data(), 0), 0);  // item "1"
+  QCOMPARE(FieldItem(At("activation", 0), image.data()), 0);
 }
 
 void NumbersBlockTest::defaultsKeepActivations() {

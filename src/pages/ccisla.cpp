@@ -4,8 +4,10 @@
 #include <QSignalBlocker>
 #include <utility>
 
+#include "pages/binding.h"
 #include "pages/pagehost.h"
 #include "panel/blockimages.h"
+#include "panel/fieldvalue.h"
 #include "panel/numbersblock.h"
 #include "pages/rowpage.h"
 
@@ -33,7 +35,21 @@ constexpr int kWriteAll = 1198;
 
 constexpr int kStrListTransfer = 13;  // "přenos-a"
 
+// The controls bound to the fields of one number and one module address;
+// the ring count combo box and the system SMS box have rules of their own
+// (panel/numbersblock.h).
+constexpr Binding kBound[] = {
+    {kRingLength, "ringLength"},
+    {kActivation, "activation"},
+    {kRingZone, "ringZones"},
+    {kSmsZone, "smsZones"},
+};
+
 uint8_t* Image() { return Images().numbers; }
+
+// Number n's place in the fields of module `module`.
+RowWindow WindowOf(int number, int module) { return {module, number, 1}; }
+FieldRow SystemSmsRow(int number) { return {kMemNumbers, "systemSms", 0, number}; }
 
 }  // namespace
 
@@ -78,34 +94,33 @@ void CCisla::OnCreate() {
 // Each change the user makes goes straight into the image, for the selected
 // number and module; with no number selected nothing is stored.
 void CCisla::ConnectImmediateStores() {
-  for (int z = 0; z < kZones; ++z) {
-    if (QCheckBox* box = Check(kRingZone + z))
-      connect(box, &QCheckBox::clicked, this, [this, z](bool on) {
-        if (SelectedNumber() >= 0) StoreRingZone(Image(), SelectedNumber(), SelectedModule(), z, on);
-      });
-    if (QCheckBox* box = Check(kSmsZone + z))
-      connect(box, &QCheckBox::clicked, this, [this, z](bool on) {
-        if (SelectedNumber() >= 0) StoreSmsZone(Image(), SelectedNumber(), SelectedModule(), z, on);
-      });
-  }
+  for (int zones : {kRingZone, kSmsZone})
+    for (int z = 0; z < kZones; ++z)
+      if (QCheckBox* box = Check(zones + z))
+        connect(box, &QCheckBox::clicked, this, [this, zones] { StoreSelected(zones); });
   if (QLineEdit* edit = Edit(kRingLength))
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-      if (!showing_ && SelectedNumber() >= 0) StoreRingLength(Image(), SelectedNumber(), text);
-    });
+    connect(edit, &QLineEdit::textChanged, this, [this] { StoreSelected(kRingLength); });
   // A text typed over an editable combo box counts as the item with exactly
   // that text, or as no item.
+  if (QComboBox* combo = Combo(kActivation))
+    connect(combo, &QComboBox::currentTextChanged, this, [this] { StoreSelected(kActivation); });
   if (QComboBox* combo = Combo(kRingCount))
     connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
-      if (!showing_ && SelectedNumber() >= 0) StoreRingCount(Image(), SelectedNumber(), ComboSelection(combo));
-    });
-  if (QComboBox* combo = Combo(kActivation))
-    connect(combo, &QComboBox::currentTextChanged, this, [this, combo] {
-      if (!showing_ && SelectedNumber() >= 0) StoreActivation(Image(), SelectedNumber(), ComboSelection(combo));
+      if (!showing_ && SelectedNumber() >= 0) StoreRingCountItem(Image(), SelectedNumber(), ComboSelection(combo));
     });
   if (QCheckBox* box = Check(kSystemSms))
     connect(box, &QCheckBox::clicked, this, [this](bool on) {
-      if (SelectedNumber() >= 0) StoreSystemSms(Image(), SelectedNumber(), on);
+      if (SelectedNumber() >= 0) StoreFieldTicked(SystemSmsRow(SelectedNumber()), Image(), on);
     });
+}
+
+// The one binding of `controlId` (of a zone list: its first box) stored
+// alone, for the selected number and module.
+void CCisla::StoreSelected(int controlId) {
+  if (showing_ || SelectedNumber() < 0) return;
+  for (const Binding& b : kBound)
+    if (b.controlId == controlId)
+      StoreFields(kMemNumbers, std::span(&b, 1), WindowOf(SelectedNumber(), SelectedModule()));
 }
 
 QListWidget* CCisla::List() const { return Ctl<QListWidget>(kList); }
@@ -152,34 +167,17 @@ void CCisla::SelectModuleItem(int m) {
 }
 
 void CCisla::StoreShown() {
-  Entry e;
-  if (QLineEdit* edit = Edit(kRingLength)) e.ringLength = edit->text();
-  e.ringCount = ComboSelection(Combo(kRingCount));
-  e.activation = ComboSelection(Combo(kActivation));
-  if (QCheckBox* box = Check(kSystemSms)) e.systemSms = box->isChecked();
-  for (int z = 0; z < kZones; ++z) {
-    if (QCheckBox* box = Check(kRingZone + z); box && box->isChecked()) e.ringZones |= uint16_t(1u << z);
-    if (QCheckBox* box = Check(kSmsZone + z); box && box->isChecked()) e.smsZones |= uint16_t(1u << z);
-  }
-  StoreEntry(Image(), shownNumber_, shownModule_, e);
+  StoreFields(kMemNumbers, kBound, WindowOf(shownNumber_, shownModule_));
+  StoreRingCountItem(Image(), shownNumber_, ComboSelection(Combo(kRingCount)));
+  if (QCheckBox* box = Check(kSystemSms)) StoreFieldTicked(SystemSmsRow(shownNumber_), Image(), box->isChecked());
 }
 
 void CCisla::ShowEntry(int number, int module) {
   if (number < 0 || number >= kNumbers || module < 0 || module >= kModules) return;
-  const Entry e = LoadEntry(Image(), number, module);
   showing_ = true;
-  if (QLineEdit* edit = Edit(kRingLength)) edit->setText(e.ringLength);
-  for (auto [id, item] : {std::pair{kRingCount, e.ringCount}, std::pair{kActivation, e.activation}}) {
-    if (QComboBox* combo = Combo(id)) {
-      combo->setCurrentIndex(item);
-      if (item < 0) combo->setEditText(QString());
-    }
-  }
-  if (QCheckBox* box = Check(kSystemSms)) box->setChecked(e.systemSms);
-  for (int z = 0; z < kZones; ++z) {
-    if (QCheckBox* box = Check(kRingZone + z)) box->setChecked(e.ringZones >> z & 1);
-    if (QCheckBox* box = Check(kSmsZone + z)) box->setChecked(e.smsZones >> z & 1);
-  }
+  ShowFields(kMemNumbers, kBound, WindowOf(number, module));
+  SelectComboItem(Combo(kRingCount), RingCountItem(Image(), number));
+  if (QCheckBox* box = Check(kSystemSms)) box->setChecked(SystemSmsTicked(Image(), number));
   showing_ = false;
   shownNumber_ = number;
   shownModule_ = module;

@@ -58,6 +58,7 @@ class CCisla : public CPage {
   void OnReadAll();
 
   void ConnectImmediateStores();
+  void StoreSelected(int controlId);
 
   int shownNumber_ = 0;
   int shownModule_ = 0;

@@ -61,35 +61,16 @@ constexpr int SmsMaskOffset(int module, int number) { return SmsMaskPartOffset(m
 constexpr uint32_t RingMaskAddress(int module) { return kRingMaskAddress + uint32_t(kMaskPartSize * module); }
 constexpr uint32_t SmsMaskAddress(int module) { return kSmsMaskAddress + uint32_t(kMaskPartSize * module); }
 
-// What the controls show of one number with one module: the ring length as
-// text, combo indices (-1 = no selected item), the system SMS box, and the
-// zone boxes (bit z = zone z).
-struct Entry {
-  QString ringLength;
-  int ringCount = 0;   // item index = ring count - 1
-  int activation = 0;  // item index = activation value
-  bool systemSms = false;
-  uint16_t ringZones = 0;
-  uint16_t smsZones = 0;
-};
+// The ring count combo box ("1" ... "5") of number n: the item of a count of
+// 1 to 5 is count - 1, any other count shows no item (-1). The item is
+// stored as item + 1, so no item stores 0. The other controls of a number
+// go through the field values (panel/fieldvalue.h).
+int RingCountItem(const uint8_t* image, int number);
+void StoreRingCountItem(uint8_t* image, int number, int item);
 
-// Number n's settings and the masks of (module, n) as the controls show them.
-// A ring count of 0 or above 5 and an activation above 65 have no item.
-Entry LoadEntry(const uint8_t* image, int number, int module);
-
-// The controls into number n's settings and the masks of (module, n): ring
-// length read like the dialogs do and kept as 16 bits, ring count = item + 1
-// (0 without an item), activation = item (255 without an item), system SMS
-// 0 or 1, all 16 bits of both masks.
-void StoreEntry(uint8_t* image, int number, int module, const Entry& entry);
-
-// The single-field stores the controls make as they change.
-void StoreRingLength(uint8_t* image, int number, const QString& text);
-void StoreRingCount(uint8_t* image, int number, int item);
-void StoreActivation(uint8_t* image, int number, int item);
-void StoreSystemSms(uint8_t* image, int number, bool on);
-void StoreRingZone(uint8_t* image, int number, int module, int zone, bool on);
-void StoreSmsZone(uint8_t* image, int number, int module, int zone, bool on);
+// The system SMS box of number n is ticked by bit 0 of its byte alone; it is
+// stored as a flag byte, 1 or 0 (StoreFieldTicked of "systemSms").
+bool SystemSmsTicked(const uint8_t* image, int number);
 
 // Writes the page's start-up values: ring length 15, ring count 1 and system
 // SMS 0 for every number, every zone mask 0. Activations and number slots are
