@@ -10,17 +10,32 @@
 
 namespace {
 
-// The rows of `f` the window covers, as (control offset, row) pairs.
+// Calls visit(control, binding, field, offset, bit) for every control the
+// window covers: for a row's control the offset of its row in the block
+// image and the row as the bit (a flag mask's bit is its row); for a check
+// box of a zone list the offset of the row's mask and the number's bit.
 template <class Visit>
-void ForRows(const Field& f, RowWindow window, Visit visit) {
-  const int rows = window.rows < 0 ? f.count : window.rows;
-  for (int i = 0; i < rows && window.firstRow + i < f.count; ++i) visit(i, window.firstRow + i);
-}
-
-// The unit of `f` the window shows: a field of a run of a single unit (the
-// phone number list beside the per-module masks) is always in unit 0.
-int UnitOf(const BlockFields& table, const Field& f, RowWindow window) {
-  return table.runOf(f).count > 1 ? window.unit : 0;
+void ForBoundControls(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
+                      RowWindow window, Visit visit) {
+  const BlockFields& table = FieldsOf(block);
+  for (const Binding& b : bindings) {
+    const Field* f = FindField(block, b.field);
+    if (!f) continue;
+    // A field of a run of a single unit (the phone number list beside the
+    // per-module masks) is always in unit 0.
+    const int unit = table.runOf(*f).count > 1 ? window.unit : 0;
+    if (f->kind == FieldKind::kZoneList) {
+      const int mask = table.OffsetOf(*f, unit, window.firstRow);
+      for (int k = 0; k < 8 * f->size; ++k)
+        if (QWidget* w = control(b.controlId + k)) visit(w, b, *f, mask, k);
+      continue;
+    }
+    const int rows = window.rows < 0 ? f->count : window.rows;
+    for (int i = 0; i < rows && window.firstRow + i < f->count; ++i) {
+      const int row = window.firstRow + i;
+      if (QWidget* w = control(b.controlId + i)) visit(w, b, *f, table.OffsetOf(*f, unit, row), row);
+    }
+  }
 }
 
 }  // namespace
@@ -40,68 +55,42 @@ void SelectComboItem(QComboBox* combo, int index) {
   if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(QString());
 }
 
-
 void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
                const uint8_t* image, RowWindow window) {
-  const BlockFields& table = FieldsOf(block);
-  for (const Binding& b : bindings) {
-    const Field* f = FindField(block, b.field);
-    if (!f) continue;
-    const int unit = UnitOf(table, *f, window);
-    if (f->kind == FieldKind::kZoneList) {
-      const uint8_t* mask = image + table.OffsetOf(*f, unit, window.firstRow);
-      for (int k = 0; k < 8 * f->size; ++k)
-        if (auto* box = qobject_cast<QCheckBox*>(control(b.controlId + k))) box->setChecked(FieldTicked(*f, mask, k));
-      continue;
+  const auto show = [image](QWidget* w, const Binding& b, const Field& f, int offset, int bit) {
+    const uint8_t* at = image + offset;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      edit->setText(FieldEditText(f, at));
+      edit->setCursorPosition(0);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+      if (FieldHolds(f, at, b.choice))
+        radio->setChecked(true);
+      else if (radio->isChecked())
+        ClearRadioGroup(radio);
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      box->setChecked(FieldTicked(f, at, bit));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      SelectComboItem(combo, FieldItem(f, at));
     }
-    ForRows(*f, window, [&](int i, int row) {
-      const uint8_t* at = image + table.OffsetOf(*f, unit, row);
-      QWidget* w = control(b.controlId + i);
-      if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(FieldEditText(*f, at));
-        edit->setCursorPosition(0);
-      } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-        if (FieldHolds(*f, at, b.choice))
-          radio->setChecked(true);
-        else if (radio->isChecked())
-          ClearRadioGroup(radio);
-      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        box->setChecked(FieldTicked(*f, at, row));
-      } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        SelectComboItem(combo, FieldItem(*f, at));
-      }
-    });
-  }
+  };
+  ForBoundControls(control, block, bindings, window, show);
 }
 
 void StoreBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
                 uint8_t* image, RowWindow window) {
-  const BlockFields& table = FieldsOf(block);
-  for (const Binding& b : bindings) {
-    const Field* f = FindField(block, b.field);
-    if (!f) continue;
-    const int unit = UnitOf(table, *f, window);
-    if (f->kind == FieldKind::kZoneList) {
-      uint8_t* mask = image + table.OffsetOf(*f, unit, window.firstRow);
-      for (int k = 0; k < 8 * f->size; ++k)
-        if (auto* box = qobject_cast<QCheckBox*>(control(b.controlId + k)))
-          StoreFieldTicked(*f, mask, k, box->isChecked());
-      continue;
+  const auto store = [image](QWidget* w, const Binding& b, const Field& f, int offset, int bit) {
+    uint8_t* at = image + offset;
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      StoreFieldEditText(f, at, edit->text());
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+      // Checked in the table's order, the last checked one counts; none
+      // checked keeps the byte.
+      if (radio->isChecked()) StoreFieldValue(f, at, b.choice);
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      StoreFieldTicked(f, at, bit, box->isChecked());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      StoreFieldItem(f, at, ComboSelection(combo));
     }
-    ForRows(*f, window, [&](int i, int row) {
-      uint8_t* at = image + table.OffsetOf(*f, unit, row);
-      QWidget* w = control(b.controlId + i);
-      if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        StoreFieldEditText(*f, at, edit->text());
-      } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-        // Checked in the table's order, the last checked one counts; none
-        // checked keeps the byte.
-        if (radio->isChecked()) StoreFieldValue(*f, at, b.choice);
-      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        StoreFieldTicked(*f, at, row, box->isChecked());
-      } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        StoreFieldItem(*f, at, ComboSelection(combo));
-      }
-    });
-  }
+  };
+  ForBoundControls(control, block, bindings, window, store);
 }
