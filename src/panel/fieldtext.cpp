@@ -83,10 +83,10 @@ QString ItemText(FieldItems items, int value) {
       break;
     }
     case FieldItems::kWiredMode:
-      if (value >= 0 && value < 7) id = 93 + value;
+      if (value >= 0 && value < ItemCount(items)) id = 93 + value;
       break;
     case FieldItems::kWirelessMode:
-      if (value >= 0 && value < 4) id = 122 + value;
+      if (value >= 0 && value < ItemCount(items)) id = 122 + value;
       break;
     case FieldItems::kWiredSubsystem:
     case FieldItems::kWirelessSubsystem:

@@ -36,8 +36,6 @@ constexpr int kSystemSmsOffset = FieldOf("systemSms").offset;  // 0 or 1
 constexpr int kMaskPartSize = memmap::kRingMasks.unitSize;
 constexpr int kRingMaskOffset = memmap::kRingMasks.OffsetIn(memmap::kNumbers.address);
 constexpr int kSmsMaskOffset = memmap::kSmsMasks.OffsetIn(memmap::kNumbers.address);
-constexpr uint32_t kRingMaskAddress = memmap::kRingMasks.address;
-constexpr uint32_t kSmsMaskAddress = memmap::kSmsMasks.address;
 constexpr int kImageSize = memmap::kNumbers.size;
 
 constexpr int kRingCountItems = 5;     // "1" ... "5"
@@ -56,10 +54,6 @@ constexpr int RingMaskPartOffset(int module) { return kRingMaskOffset + kMaskPar
 constexpr int SmsMaskPartOffset(int module) { return kSmsMaskOffset + kMaskPartSize * module; }
 constexpr int RingMaskOffset(int module, int number) { return RingMaskPartOffset(module) + 2 * number; }
 constexpr int SmsMaskOffset(int module, int number) { return SmsMaskPartOffset(module) + 2 * number; }
-
-// Panel addresses of one module's two mask parts.
-constexpr uint32_t RingMaskAddress(int module) { return kRingMaskAddress + uint32_t(kMaskPartSize * module); }
-constexpr uint32_t SmsMaskAddress(int module) { return kSmsMaskAddress + uint32_t(kMaskPartSize * module); }
 
 // The ring count combo box ("1" ... "5") of number n: the item of a count of
 // 1 to 5 is count - 1, any other count shows no item (-1). The item is

@@ -1,5 +1,5 @@
 // Small byte rules shared by the row pages' block layouts: a combo box index
-// kept as one byte, and one row's bit in a 16- or 64-bit flag mask.
+// kept as one byte, and one row's bit in a flag mask.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,8 @@ inline uint8_t ComboIndexByte(int index) { return index < 0 ? 255 : static_cast<
 // The item a stored byte selects; a value without an item gives -1.
 inline int ComboItemIndex(uint8_t value, int itemCount) { return value < itemCount ? value : -1; }
 
-// Sets or clears bit `bit` of the little-endian 16-bit mask at `mask`.
-inline void PutMaskBit16(uint8_t* mask, int bit, bool on) {
-  uint16_t bits = GetU16(mask);
-  bits = on ? uint16_t(bits | 1u << bit) : uint16_t(bits & ~(1u << bit));
-  PutU16(mask, bits);
-}
-inline bool MaskBit16(const uint8_t* mask, int bit) { return (GetU16(mask) >> bit) & 1; }
-
-// The same for a little-endian mask of any width (bit / 8 selects the byte).
+// Sets or clears bit `bit` of a little-endian mask of any width (bit / 8
+// selects the byte).
 inline void PutMaskBit(uint8_t* mask, int bit, bool on) {
   const uint8_t b = uint8_t(1u << (bit % 8));
   mask[bit / 8] = on ? uint8_t(mask[bit / 8] | b) : uint8_t(mask[bit / 8] & ~b);
