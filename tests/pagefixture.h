@@ -30,7 +30,7 @@
 // the queued PDF file ("" or none = cancel).
 class FakePrompts : public UserPrompts {
  public:
-  QStringList notices, errors, dialogFolders, questions;
+  QStringList notices, errors, dialogFolders, questions, openedFolders;
   QStringList nextFileNames;
   QList<QStringList> offeredChoices;
   QList<int> nextChoices;
@@ -63,6 +63,10 @@ class FakePrompts : public UserPrompts {
     if (pdf.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
+    return true;
+  }
+  bool OpenFolder(QWidget*, const QString& folder) override {
+    openedFolders << folder;
     return true;
   }
 };

@@ -227,7 +227,7 @@ class TestDialogTable : public QObject {
     QTest::newRow("unlisted 258") << 258 << " ";
     QTest::newRow("last id 300") << 300 << " ";
     QTest::newRow("out of range 0") << 0 << " ";
-    QTest::newRow("out of range 301") << 301 << " ";
+    QTest::newRow("out of range 1000") << 1000 << " ";
     QTest::newRow("negative") << -3 << " ";
   }
 
@@ -242,7 +242,7 @@ class TestDialogTable : public QObject {
     const QHash<int, QString> table = ParseStringTable(ResourceText(":/panel/strings.tsv"), &problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-      QVERIFY2(it.key() >= 1 && it.key() <= 300, qPrintable(QString::number(it.key())));
+      QVERIFY2(it.key() >= 1 && it.key() <= 999, qPrintable(QString::number(it.key())));
       QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(QString::number(it.key())));
     }
   }
@@ -252,7 +252,7 @@ class TestDialogTable : public QObject {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("102") << 102 << 682 << 396 << "Korvo-v01-ex-13-07-08-CZ";
+    QTest::newRow("102") << 102 << 682 << 414 << "Korvo-v01-ex-13-07-08-CZ";
     QTest::newRow("132") << 132 << 664 << 341 << "základní nastavení";
     QTest::newRow("134") << 134 << 664 << 341 << "drátové vstupy";
     QTest::newRow("140") << 140 << 664 << 341 << "bezdrátové vstupy";

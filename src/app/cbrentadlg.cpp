@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/bookwindow.h"
 #include "app/savechanges.h"
 #include "app/comparedialog.h"
 #include "app/listfiles.h"
@@ -28,6 +29,7 @@
 #include "pages/czaklad.h"
 #include "pages/dialogtable.h"
 #include "pages/prompts.h"
+#include "panel/panelbook.h"
 
 namespace {
 constexpr int kDialogId = 102;
@@ -44,6 +46,12 @@ constexpr int kSaveSettings = 1254;
 constexpr int kSaveChanges = 1772;
 constexpr int kCompare = 1771;
 constexpr int kPrint = 1773;
+constexpr int kReadWholePanel = 1780;
+constexpr int kPanelBook = 1781;
+constexpr int kVisitChanges = 1782;
+constexpr int kUndoWrite = 1783;
+constexpr int kFinishWrite = 1784;
+constexpr int kStringPanelTitle = 308;  // "brenta – %1"
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -61,7 +69,8 @@ QString ProgramFolder(const QString& executableName, const QString& workingDirec
 
 CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this) {
   const DialogTemplate& dialog = DialogTable(kDialogId);
-  setWindowTitle(dialog.caption);
+  caption_ = dialog.caption;
+  setWindowTitle(caption_);
   setWindowIcon(QIcon(QStringLiteral(":/brenta.png")));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -98,7 +107,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // port box as after a failed open, and stop a transfer that runs.
   connect(&link_, &PanelLink::portLost, this, [this](const QString& path) {
     lostPort_ = path;
-    known_.Forget();
+    ForgetPanel();
     SetPortChecked(false);
     ShowPortLost();
   });
@@ -106,7 +115,8 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // the link's busy state (the pages' command buttons follow it themselves); the progress
   // and the stop button go when the command ends.
   connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
-    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint})
+    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint, kReadWholePanel, kPanelBook,
+                   kUndoWrite})
       if (QWidget* w = Control(id)) w->setEnabled(!busy);
     if (!busy) {
       progress_->hide();
@@ -125,7 +135,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
 
   if (auto* b = qobject_cast<QPushButton*>(Control(kSearchButton))) {
     connect(b, &QPushButton::clicked, this, [this] {
-      known_.Forget();  // another panel may answer on the port found
+      ForgetPanel();  // another panel may answer on the port found
       link_.uart().RefreshPortTable();
       FillPortSelector();
       search_.Restart();
@@ -134,7 +144,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   }
   if (auto* selector = qobject_cast<QComboBox*>(Control(kPortSelector))) {
     connect(selector, &QComboBox::activated, this, [this](int index) {
-      known_.Forget();  // another panel may answer on the port chosen
+      ForgetPanel();  // another panel may answer on the port chosen
       search_.ChoosePort(index);
     });
   }
@@ -148,7 +158,38 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     connect(b, &QPushButton::clicked, this, [this] { CompareSettings(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kPrint)))
     connect(b, &QPushButton::clicked, this, [this] { PrintConfiguration(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kReadWholePanel)))
+    connect(b, &QPushButton::clicked, this, [this] {
+      ReadWholePanel(*this);
+      RefreshTitle();
+      if (auto* book = findChild<BookWindow*>(QString(), Qt::FindDirectChildrenOnly)) book->Refresh();
+    });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kPanelBook)))
+    connect(b, &QPushButton::clicked, this, [this] { ShowPanelBook(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kVisitChanges)))
+    connect(b, &QPushButton::clicked, this, [this] { ShowComparison(visitChanges_.earlier, visitChanges_.now); });
   ConnectListButtons(*this);
+}
+
+void CBrentaDlg::ForgetPanel() {
+  known_.Forget();
+  SetVisitChanges({});
+  RefreshTitle();
+}
+
+void CBrentaDlg::RefreshTitle() {
+  const QString imei = known_.imei();
+  if (imei.isEmpty()) {
+    setWindowTitle(caption_);
+    return;
+  }
+  const QString name = ReadNotes(BookRoot(), imei).name.trimmed();
+  setWindowTitle(Str(kStringPanelTitle).arg(name.isEmpty() ? imei : name));
+}
+
+void CBrentaDlg::SetVisitChanges(const VisitChanges& changes) {
+  visitChanges_ = changes;
+  if (QWidget* b = Control(kVisitChanges)) b->setEnabled(changes.fields > 0);
 }
 
 void CBrentaDlg::ShowComparison(const QByteArray& shown, const QByteArray& other) {

@@ -11,6 +11,7 @@
 
 #include "app/comparesettings.h"
 #include "app/portsearch.h"
+#include "app/wholeread.h"
 #include "link/panellink.h"
 #include "pages/pagehost.h"
 #include "panel/knownpanel.h"
@@ -83,6 +84,17 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // hidden until it is deleted).
   CompareDialog* comparison() const;
 
+  // The panel on the port is another one, or may be: its identity, what it
+  // is known to hold and the changes since its last visit are forgotten.
+  void ForgetPanel();
+  // The window title names the panel once it is known ("brenta – name or
+  // IMEI"), with the name from the panel book.
+  void RefreshTitle();
+  // After a whole read: the panel's configuration before this visit and now
+  // ("změny od minula" shows the differences).
+  void SetVisitChanges(const VisitChanges& changes);
+  const VisitChanges& visitChanges() const { return visitChanges_; }
+
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
 
@@ -103,6 +115,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
 
   PanelLink link_;
   KnownPanel known_;
+  VisitChanges visitChanges_;
+  QString caption_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kRxBufferSize + 1);
   PortSearch search_;
   QString programFolder_;

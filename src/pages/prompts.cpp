@@ -1,6 +1,8 @@
 #include "pages/prompts.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPrintDialog>
@@ -61,6 +63,10 @@ class QtPrompts : public UserPrompts {
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+  }
+
+  bool OpenFolder(QWidget*, const QString& folder) override {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   }
 };
 

@@ -39,6 +39,9 @@ class UserPrompts {
   // The system's print dialog on `printer` (a printer or, through "Print to
   // File", a PDF). False: cancelled.
   virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+
+  // Opens `folder` in the desktop's file manager; false when it could not.
+  virtual bool OpenFolder(QWidget* parent, const QString& folder) = 0;
 };
 
 // The prompts in use (the real Qt dialogs unless a test installed its own).

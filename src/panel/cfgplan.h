@@ -98,12 +98,28 @@ inline std::vector<CfgPiece> CfgPieces(CfgSliceIndex block, CfgDirection directi
   return pieces;
 }
 
-// The transactions of `block`, in order, with their places in the slice.
-inline std::vector<CfgChunk> CfgChunks(CfgSliceIndex block, CfgDirection direction) {
+// The transactions of `pieces` of `block`, in order, with their places in the
+// block's slice.
+inline std::vector<CfgChunk> CfgChunksOf(CfgSliceIndex block, const std::vector<CfgPiece>& pieces) {
   const uint32_t base = kCfgSlices[block].panelAddress;
   std::vector<CfgChunk> chunks;
-  for (const CfgPiece& piece : CfgPieces(block, direction))
+  for (const CfgPiece& piece : pieces)
     for (const BlockChunk& c : BlockChunks(piece.address, piece.length, piece.chunkSize))
       chunks.push_back({c.address, c.address - base, c.length, piece.timeout});
   return chunks;
+}
+
+// The units of `block` as a page moves them, each with its transactions:
+// every lead piece as a unit of its own, then the units one after the other.
+// A unit is shown only when all of its transactions went through.
+inline std::vector<std::vector<CfgChunk>> CfgUnitChunks(CfgSliceIndex block, CfgDirection direction) {
+  std::vector<std::vector<CfgChunk>> units;
+  for (const CfgPiece& p : CfgLeadPieces(block, direction)) units.push_back(CfgChunksOf(block, {p}));
+  for (int i = 0; i < CfgUnitCount(block); ++i) units.push_back(CfgChunksOf(block, CfgUnitPieces(block, i, direction)));
+  return units;
+}
+
+// The transactions of `block`, in order, with their places in the slice.
+inline std::vector<CfgChunk> CfgChunks(CfgSliceIndex block, CfgDirection direction) {
+  return CfgChunksOf(block, CfgPieces(block, direction));
 }

@@ -36,6 +36,8 @@ void KnownPanel::Forget() {
     std::fill(known_[b].begin(), known_[b].end(), 0);
   }
   knownCount_ = 0;
+  imei_.clear();
+  firmware_.clear();
 }
 
 QByteArray KnownPanel::Over(const QByteArray& cfgImage) const {

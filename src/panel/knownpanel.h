@@ -1,6 +1,7 @@
-// What the program knows the connected panel holds in this run: the bytes of
-// the *.cfg blocks last read from the panel or written to it and accepted,
-// byte by byte with a "known" flag. A port change, a lost port or a new port
+// What the program knows of the connected panel in this run: which panel it
+// is (the GSM module's IMEI, once asked) and the bytes of the *.cfg blocks
+// last read from the panel or written to it and accepted, byte by byte with
+// a "known" flag. A port change, a lost port or a new port
 // search forgets it all: another panel may answer there.
 //
 // "ulož změny" writes only the write chunks (panel/cfgplan.h, the cutting of
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -25,8 +27,16 @@ class KnownPanel {
   // last 10 bytes are the outputs block's first ones) are kept in both.
   void Record(uint32_t address, std::span<const uint8_t> bytes);
 
-  // Forgets everything.
+  // Forgets everything, the panel's identity included.
   void Forget();
+
+  // The panel's IMEI and firmware as it answered them; empty until asked.
+  void SetIdentity(const QString& imei, const QString& firmware) {
+    imei_ = imei;
+    firmware_ = firmware;
+  }
+  const QString& imei() const { return imei_; }
+  const QString& firmware() const { return firmware_; }
 
   // Whether every byte of `length` bytes from `address` is known.
   bool Knows(uint32_t address, uint32_t length) const;
@@ -46,6 +56,8 @@ class KnownPanel {
   std::array<std::vector<uint8_t>, kCfgSliceCount> bytes_;
   std::array<std::vector<uint8_t>, kCfgSliceCount> known_;
   int knownCount_ = 0;
+  QString imei_;
+  QString firmware_;
 };
 
 // One chunk of "ulož změny": the block it belongs to and the chunk.

@@ -66,3 +66,8 @@ QString PanelStr(int id) {
 }
 
 QString PanelLabel(int id) { return PanelStr(id).simplified(); }
+
+QString PanelCount(int n, int idOne, int idFew, int idMany) {
+  const int id = n == 1 ? idOne : (n >= 2 && n <= 4) ? idFew : idMany;
+  return PanelStr(id).arg(n);
+}

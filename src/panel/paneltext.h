@@ -27,3 +27,8 @@ QString PanelStr(int id);
 // become blanks, blanks at either end go and runs of blanks become one
 // ("min. délka\nimp[0.1 sec]" -> "min. délka imp[0.1 sec]").
 QString PanelLabel(int id);
+
+// A count with the noun's form for it, from three texts of the string table
+// holding "%1": `idOne` for 1, `idFew` for 2 to 4, `idMany` for 0 and from 5 on
+// ("1 pole", "3 pole", "7 polí").
+QString PanelCount(int n, int idOne, int idFew, int idMany);

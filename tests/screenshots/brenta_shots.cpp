@@ -97,6 +97,7 @@ class CompareWithPanel : public UserPrompts {
   }
   bool Question(QWidget*, const QString&, bool defaultYes) override { return defaultYes; }
   bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+  bool OpenFolder(QWidget*, const QString&) override { return false; }
 };
 
 // Counts the paint events a widget gets, so a wait can end once the widget

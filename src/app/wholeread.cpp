@@ -1,0 +1,136 @@
+#include "app/wholeread.h"
+
+#include <QFile>
+#include <cstring>
+#include <vector>
+
+#include "app/cbrentadlg.h"
+#include "app/settingsfile.h"
+#include "link/panellink.h"
+#include "pages/dialogtable.h"
+#include "pages/identify.h"
+#include "pages/page.h"
+#include "pages/transfer.h"
+#include "panel/cfgdiff.h"
+#include "panel/cfgplan.h"
+#include "panel/knownpanel.h"
+#include "panel/panelbook.h"
+#include "panel/paneltext.h"
+
+namespace {
+
+constexpr int kStrPanelRead = 306;     // "ústředna načtena"
+constexpr int kStrHowFar = 307;        // "načteno %1 z %2 částí"
+constexpr int kStrChangedSince = 309;  // " – od %1 změněno %2"
+constexpr int kStrFieldsOne = 310, kStrFieldsFew = 311, kStrFieldsMany = 312;
+constexpr int kStrSameSince = 313;     // " – od %1 beze změny"
+constexpr int kStrBookFailed = 314;    // " – do knihy nelze uložit: %1"
+constexpr int kStrNoImei = 315;        // " – IMEI neznámé, do knihy se neukládá"
+
+// The basic page's edits for the GSM module's answers.
+constexpr int kFirmwareEdit = 1008;
+constexpr int kImeiEdit = 1010;
+
+// One unit of the read: its block and its transactions.
+struct ReadUnit {
+  CfgSliceIndex block;
+  std::vector<CfgChunk> chunks;
+};
+
+std::vector<ReadUnit> ReadPlan() {
+  std::vector<ReadUnit> units;
+  for (int b = 0; b < kCfgSliceCount; ++b) {
+    const auto block = static_cast<CfgSliceIndex>(b);
+    for (std::vector<CfgChunk>& chunks : CfgUnitChunks(block, CfgDirection::kRead))
+      units.push_back({block, std::move(chunks)});
+  }
+  return units;
+}
+
+char* At(QByteArray& image, const ReadUnit& unit, const CfgChunk& c) {
+  return image.data() + kCfgSlices[unit.block].fileOffset + c.sliceOffset;
+}
+
+QString VisitTime(const QDateTime& time) { return time.toString(QStringLiteral("d. M. yyyy H:mm")); }
+
+void ShowIdentity(CBrentaDlg& dlg) {
+  CPage* basic = dlg.page(CBrentaDlg::kBasicPage);
+  if (!basic) return;
+  if (auto* e = basic->Edit(kImeiEdit)) e->setText(dlg.knownPanel().imei());
+  if (auto* e = basic->Edit(kFirmwareEdit)) e->setText(dlg.knownPanel().firmware());
+}
+
+// Into the book, and the comparison with the panel's previous configuration
+// there; the status line's addition.
+QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
+  const QString imei = dlg.knownPanel().imei();
+  if (imei.isEmpty()) return Str(kStrNoImei);
+  const QString root = BookRoot();
+  const QList<BookConfig> earlier = BookConfigs(root, imei);
+  QString path, error;
+  QString said;
+  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed).arg(error);
+  if (earlier.isEmpty()) return said;
+  QFile file(earlier.last().path);
+  if (!file.open(QIODevice::ReadOnly)) return said;
+  VisitChanges changes{file.read(kCfgFileSize), image, earlier.last().time, 0};
+  if (changes.earlier.size() != kCfgFileSize) return said;
+  changes.fields = int(Differences(changes.earlier, changes.now).size());
+  const QString since = VisitTime(changes.since);
+  dlg.SetVisitChanges(changes);
+  if (changes.fields == 0) return Str(kStrSameSince).arg(since) + said;
+  return Str(kStrChangedSince).arg(since, PanelCount(changes.fields, kStrFieldsOne, kStrFieldsFew, kStrFieldsMany)) +
+         said;
+}
+
+}  // namespace
+
+void ReadWholePanel(CBrentaDlg& dlg) {
+  if (dlg.link().busy()) return;
+  const std::vector<ReadUnit> plan = ReadPlan();
+  int all = 0;
+  for (const ReadUnit& u : plan) all += int(u.chunks.size());
+
+  QByteArray image(kCfgFileSize, '\0');
+  std::vector<bool> whole(plan.size(), false);
+  Transfer::Result result;
+  IdentifyResult identity;
+  int done = 0;
+  {
+    Transfer transfer(dlg, all + kIdentifyRequests);
+    identity = IdentifyPanel(dlg, transfer);
+    if (identity == IdentifyResult::kWrongPassword) result.wrongPassword = true;
+    if (identity == IdentifyResult::kPortLost) result.portLost = true;
+    if (identity == IdentifyResult::kStopped) result.stopped = true;
+    if (identity != IdentifyResult::kKnown && identity != IdentifyResult::kNoImei) result.complete = false;
+    for (size_t i = 0; i < plan.size() && result.complete; ++i) {
+      for (const CfgChunk& c : plan[i].chunks) {
+        const Transfer::Result r = transfer.Read(c.address, int(c.length), c.timeout, 0, int(c.length), false);
+        result.Merge(r);
+        if (!r.complete) break;
+        std::memcpy(At(image, plan[i], c), dlg.buffer().data(), c.length);
+        ++done;
+        dlg.SetStatusText(QString::number(done));
+      }
+      whole[i] = result.complete;
+    }
+    if (!result.complete) transfer.FinishRead(result);
+  }
+  ShowIdentity(dlg);
+
+  if (result.complete) {
+    ShowCfgInPages(dlg, image);
+    dlg.SetStatusText(Str(kStrPanelRead) + KeepInBook(dlg, image));
+    return;
+  }
+  // What arrived whole goes over what the pages show; the rest stays.
+  const QString failure = dlg.statusText();
+  if (done > 0) {
+    QByteArray shown = CfgFromPages(dlg);
+    for (size_t i = 0; i < plan.size(); ++i)
+      if (whole[i])
+        for (const CfgChunk& c : plan[i].chunks) std::memcpy(At(shown, plan[i], c), At(image, plan[i], c), c.length);
+    ShowCfgInPages(dlg, shown);
+  }
+  dlg.SetStatusText(failure + QStringLiteral(" – ") + Str(kStrHowFar).arg(done).arg(all));
+}

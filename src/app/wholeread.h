@@ -1,0 +1,27 @@
+// "načti celou ústřednu": the whole panel in one step. The GSM module's IMEI
+// and firmware first (pages/identify.h), then every block of a settings file
+// in one pass with one progress bar, in the chunk plan of a backup
+// (panel/cfgplan.h), and the result shown on every page.
+//
+// A whole read is saved in the panel book as the panel's exact bytes (the
+// known bytes, not the pages' store of them) and compared with the panel's
+// previous configuration there: the status line tells how many fields
+// changed since then, and "změny od minula" shows them. A read that stops or
+// fails shows only the units that arrived whole, keeps the rest of the pages
+// as they were, and says how far it got.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+
+class CBrentaDlg;
+
+// The panel's configuration before this visit and now, for "změny od minula".
+struct VisitChanges {
+  QByteArray earlier;  // the newest configuration the book held before the read
+  QByteArray now;      // what the read got
+  QDateTime since;     // when the earlier one was saved
+  int fields = 0;      // fields that differ
+};
+
+void ReadWholePanel(CBrentaDlg& dlg);
