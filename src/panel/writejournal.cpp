@@ -1,0 +1,345 @@
+#include "panel/writejournal.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <unistd.h>
+
+#include "panel/cfgdiff.h"
+#include "panel/cfglayout.h"
+#include "panel/fields.h"
+#include "panel/fieldtext.h"
+#include "panel/knownpanel.h"
+
+namespace {
+
+const QByteArray kTitle = QByteArrayLiteral("brenta write journal");
+const QByteArray kUnknown = QByteArrayLiteral("unknown");
+const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+// An entry file is not read past this (a whole configuration written
+// twice over in hex is about 0.6 MB).
+constexpr qint64 kMaxEntryBytes = 16 << 20;
+constexpr int kMaxChunks = 65536;
+
+// "000042_2026-12-15_143205.txt".
+const QRegularExpression& EntryName() {
+  static const QRegularExpression re(QStringLiteral("^(\\d{6,9})_[0-9_-]*\\.txt$"));
+  return re;
+}
+
+QString EntryFileName(int number, const QDateTime& now) {
+  return QStringLiteral("%1_%2.txt")
+      .arg(number, 6, 10, QLatin1Char('0'))
+      .arg(now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")));
+}
+
+// (number, path) of the entry files of a journal folder, by number.
+std::vector<std::pair<int, QString>> EntryFiles(const QString& folder) {
+  std::vector<std::pair<int, QString>> out;
+  for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files)) {
+    const QRegularExpressionMatch m = EntryName().match(f.fileName());
+    if (m.hasMatch()) out.emplace_back(m.captured(1).toInt(), f.filePath());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+QByteArray KindName(JournalKind kind) { return kind == JournalKind::kUndo ? "undo" : "write"; }
+
+// Bytes as "5a 00 01"; two hex digits per byte, single blanks between.
+std::optional<QByteArray> ParseHex(const QByteArray& text) {
+  if (text.isEmpty()) return std::nullopt;
+  if ((text.size() + 1) % 3 != 0) return std::nullopt;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (i % 3 == 2 ? c != ' ' : !hex) return std::nullopt;
+  }
+  return QByteArray::fromHex(text);
+}
+
+std::optional<uint32_t> ParseNumber(const QByteArray& text) {
+  bool ok = false;
+  const qulonglong v = text.startsWith("0x") ? text.mid(2).toULongLong(&ok, 16) : text.toULongLong(&ok, 10);
+  if (!ok || v > 0xffffffffull) return std::nullopt;
+  return uint32_t(v);
+}
+
+// The slice that holds all `length` bytes from `address`, or -1.
+int SliceHolding(uint32_t address, int length) {
+  for (int b = 0; b < kCfgSliceCount; ++b) {
+    const CfgSlice& s = kCfgSlices[b];
+    if (address >= s.panelAddress && uint64_t(address) + uint64_t(length) <= s.panelAddress + uint64_t(s.size))
+      return b;
+  }
+  return -1;
+}
+
+bool Fail(const QString& reason, QString* error) {
+  if (error) *error = reason;
+  return false;
+}
+
+}  // namespace
+
+int JournalEntry::acceptedCount() const {
+  return int(std::count_if(chunks.begin(), chunks.end(), [](const JournalChunk& c) { return c.accepted; }));
+}
+
+QString JournalFolder(const QString& panelFolder) { return QDir(panelFolder).filePath(QStringLiteral("journal")); }
+
+std::vector<JournalChunk> JournalChunks(const std::vector<ChunkBytes>& sends, const KnownPanel* known) {
+  std::vector<JournalChunk> out;
+  for (const auto& [address, bytes] : sends) {
+    JournalChunk c;
+    c.address = address;
+    c.sent = bytes;
+    const int slice = SliceHolding(address, int(bytes.size()));
+    if (known && slice >= 0 && known->Knows(address, uint32_t(bytes.size()))) {
+      const auto block = static_cast<CfgSliceIndex>(slice);
+      const auto at = qsizetype(address - kCfgSlices[slice].panelAddress);
+      c.before = QByteArray(reinterpret_cast<const char*>(known->Block(block).data()) + at, bytes.size());
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime& started,
+                       const std::vector<JournalChunk>& chunks) {
+  QByteArray text = kTitle + '\n';
+  text += "kind " + KindName(kind) + '\n';
+  QString oneLine = source;
+  oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text += "source " + oneLine.toUtf8() + '\n';
+  text += "started " + started.toString(kTimeFormat).toLatin1() + '\n';
+  text += "chunks " + QByteArray::number(qsizetype(chunks.size())) + '\n';
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const JournalChunk& c = chunks[i];
+    text += "chunk " + QByteArray::number(qsizetype(i + 1)) + " 0x" + QByteArray::number(c.address, 16) + ' ' +
+            QByteArray::number(c.sent.size()) + '\n';
+    text += "before " + (c.before ? c.before->toHex(' ') : kUnknown) + '\n';
+    text += "sent " + c.sent.toHex(' ') + '\n';
+  }
+  text += "begin\n";
+  return text;
+}
+
+std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error) {
+  const QList<QByteArray> lines = text.split('\n');
+  qsizetype at = 0;
+  auto next = [&]() -> QByteArray { return at < lines.size() ? lines[at++] : QByteArray(); };
+  auto valueOf = [&](const QByteArray& line, const char* key) -> std::optional<QByteArray> {
+    const QByteArray k = QByteArray(key) + ' ';
+    if (!line.startsWith(k)) return std::nullopt;
+    return line.mid(k.size());
+  };
+  auto bad = [&](const char* what) {
+    if (error) *error = QStringLiteral("line %1: %2").arg(at).arg(QLatin1String(what));
+    return std::nullopt;
+  };
+
+  JournalEntry e;
+  if (next() != kTitle) return bad("not a write journal");
+  const auto kind = valueOf(next(), "kind");
+  if (!kind || (*kind != "write" && *kind != "undo")) return bad("no kind");
+  e.kind = *kind == "undo" ? JournalKind::kUndo : JournalKind::kWrite;
+  const QByteArray sourceLine = next();
+  if (!sourceLine.startsWith("source")) return bad("no source");
+  e.source = QString::fromUtf8(sourceLine.mid(7));
+  const auto started = valueOf(next(), "started");
+  if (!started) return bad("no start time");
+  e.started = QDateTime::fromString(QString::fromLatin1(*started), kTimeFormat);
+  const auto count = valueOf(next(), "chunks");
+  const std::optional<uint32_t> n = count ? ParseNumber(*count) : std::nullopt;
+  if (!n || *n > uint32_t(kMaxChunks)) return bad("no chunk count");
+  for (uint32_t i = 0; i < *n; ++i) {
+    const auto head = valueOf(next(), "chunk");
+    if (!head) return bad("no chunk line");
+    const QList<QByteArray> parts = head->split(' ');
+    if (parts.size() != 3 || ParseNumber(parts[0]) != i + 1) return bad("chunk out of order");
+    const std::optional<uint32_t> address = ParseNumber(parts[1]);
+    const std::optional<uint32_t> length = ParseNumber(parts[2]);
+    if (!address || !length || *length < 1 || *length > uint32_t(kJournalMaxChunk)) return bad("bad chunk line");
+    JournalChunk c;
+    c.address = *address;
+    const auto before = valueOf(next(), "before");
+    if (!before) return bad("no earlier bytes");
+    if (*before != kUnknown) {
+      c.before = ParseHex(*before);
+      if (!c.before || c.before->size() != qsizetype(*length)) return bad("bad earlier bytes");
+    }
+    const auto sent = valueOf(next(), "sent");
+    const std::optional<QByteArray> bytes = sent ? ParseHex(*sent) : std::nullopt;
+    if (!bytes || bytes->size() != qsizetype(*length)) return bad("bad sent bytes");
+    c.sent = *bytes;
+    e.chunks.push_back(c);
+  }
+  if (next() != "begin") return bad("the write never began");
+  // Lines appended as the panel took the chunks; a last line cut short by
+  // a kill is no line.
+  // The text after the last line break is a line cut short: not counted.
+  for (; at + 1 < lines.size(); ++at) {
+    const auto accepted = valueOf(lines[at], "accepted");
+    const std::optional<uint32_t> k = accepted ? ParseNumber(*accepted) : std::nullopt;
+    if (k && *k >= 1 && *k <= e.chunks.size()) e.chunks[*k - 1].accepted = true;
+  }
+  return e;
+}
+
+bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QString& source,
+                          const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error) {
+  if (file_.isOpen()) file_.close();
+  for (const JournalChunk& c : chunks)
+    if (c.sent.isEmpty() || c.sent.size() > kJournalMaxChunk || (c.before && c.before->size() != c.sent.size()))
+      return Fail(QStringLiteral("a chunk of %1 bytes at 0x%2 cannot be journalled")
+                      .arg(c.sent.size())
+                      .arg(c.address, 0, 16),
+                  error);
+  if (chunks.size() > size_t(kMaxChunks)) return Fail(QStringLiteral("too many chunks to journal"), error);
+  const QString folder = JournalFolder(panelFolder);
+  if (!QDir().mkpath(folder)) return Fail(QStringLiteral("cannot create the folder %1").arg(folder), error);
+  const auto existing = EntryFiles(folder);
+  int number = existing.empty() ? 1 : existing.back().first + 1;
+  const QByteArray text = JournalText(kind, source, now, chunks);
+  for (int tries = 0;; ++tries, ++number) {
+    file_.setFileName(QDir(folder).filePath(EntryFileName(number, now)));
+    if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+    if (!file_.exists() || tries >= 100) return Fail(file_.errorString(), error);
+  }
+  // The whole plan on disk before the first chunk goes.
+  if (file_.write(text) != text.size() || !file_.flush() || ::fdatasync(file_.handle()) != 0) {
+    const QString reason = file_.errorString();
+    file_.close();
+    file_.remove();
+    return Fail(reason.isEmpty() ? QStringLiteral("the entry could not be written") : reason, error);
+  }
+  for (const auto& [n, path] : EntryFiles(folder))
+    if (n <= number - kJournalKeep) QFile::remove(path);
+  return true;
+}
+
+bool JournalWriter::Continue(const JournalEntry& entry, QString* error) {
+  if (file_.isOpen()) file_.close();
+  file_.setFileName(entry.path);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) return Fail(file_.errorString(), error);
+  // A line cut short by a kill ("accepted 1" of "accepted 12") is ended so
+  // that it reads as no line.
+  QFile read(entry.path);
+  if (read.open(QIODevice::ReadOnly) && read.size() > 0 && read.seek(read.size() - 1) && read.read(1) != "\n")
+    file_.write(" cut off\n");
+  return true;
+}
+
+bool JournalWriter::Accepted(int index, QString* error) {
+  if (!file_.isOpen()) return Fail(QStringLiteral("no journal entry is open"), error);
+  const QByteArray line = "accepted " + QByteArray::number(index + 1) + '\n';
+  // Flushed at once: the system has it even if this program is killed.
+  if (file_.write(line) != line.size() || !file_.flush()) return Fail(file_.errorString(), error);
+  return true;
+}
+
+QList<JournalEntry> JournalEntries(const QString& panelFolder) {
+  QList<JournalEntry> out;
+  for (const auto& [number, path] : EntryFiles(JournalFolder(panelFolder))) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    std::optional<JournalEntry> e = ParseJournal(f.read(kMaxEntryBytes));
+    if (!e) continue;
+    e->path = path;
+    e->number = number;
+    out.append(*e);
+  }
+  return out;
+}
+
+std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder) {
+  const auto files = EntryFiles(JournalFolder(panelFolder));
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    QFile f(it->second);
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    std::optional<JournalEntry> e = ParseJournal(f.read(kMaxEntryBytes));
+    if (!e) continue;  // its write never began
+    e->path = it->second;
+    e->number = it->first;
+    return e;
+  }
+  return std::nullopt;
+}
+
+UndoPlan PlanUndo(const JournalEntry& entry) {
+  UndoPlan plan;
+  for (const JournalChunk& c : entry.chunks) (c.before ? plan.check : plan.unknown).push_back(c);
+  return plan;
+}
+
+UndoDecision DecideUndo(const UndoPlan& plan, const std::vector<QByteArray>& panelNow) {
+  UndoDecision d;
+  for (size_t i = 0; i < plan.check.size(); ++i) {
+    const JournalChunk& c = plan.check[i];
+    const QByteArray now = i < panelNow.size() ? panelNow[i] : QByteArray();
+    if (now == c.sent) {
+      if (now != *c.before) d.writeBack.push_back({c.address, *c.before, now, false});
+    } else if (now != *c.before) {
+      d.changed.push_back({c.address, c.sent, now, false});
+    }
+  }
+  return d;
+}
+
+std::vector<int> ResumeChunks(const JournalEntry& entry) {
+  std::vector<int> out;
+  for (size_t i = 0; i < entry.chunks.size(); ++i)
+    if (!entry.chunks[i].accepted) out.push_back(int(i));
+  return out;
+}
+
+bool EntryWrites(const JournalEntry& entry, const QByteArray& cfgImage) {
+  if (cfgImage.size() < kCfgFileSize || entry.chunks.empty()) return false;
+  const QByteArray image = AsWritten(cfgImage);
+  for (const JournalChunk& c : entry.chunks) {
+    const int slice = SliceHolding(c.address, int(c.sent.size()));
+    if (slice < 0) return false;
+    const qsizetype at = kCfgSlices[slice].fileOffset + qsizetype(c.address - kCfgSlices[slice].panelAddress);
+    if (image.mid(at, c.sent.size()) != c.sent) return false;
+  }
+  return true;
+}
+
+QString ChunkName(uint32_t address, int length) {
+  const QString range = QStringLiteral("0x%1–0x%2").arg(address, 0, 16).arg(address + uint32_t(std::max(length, 1)) - 1, 0, 16);
+  const int slice = SliceHolding(address, length);
+  if (slice < 0) return range;
+  return PageLabel(static_cast<MemBlockId>(slice)) + QLatin1Char(' ') + range;
+}
+
+QStringList DifferingFieldLabels(const std::vector<ChunkBytes>& a, const std::vector<ChunkBytes>& b) {
+  // Both sides laid into otherwise equal images, compared field by field.
+  KnownPanel knownA, knownB;
+  auto span = [](const QByteArray& bytes) {
+    return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+  };
+  for (const ChunkBytes& c : a) knownA.Record(c.first, span(c.second));
+  for (const ChunkBytes& c : b) knownB.Record(c.first, span(c.second));
+  const QByteArray blank(kCfgFileSize, '\0');
+  const QList<FieldDifference> differences = Differences(knownA.Over(blank), knownB.Over(blank));
+
+  QStringList labels;
+  for (const FieldDifference& d : differences)
+    if (!labels.contains(d.label)) labels << d.label;
+  // A differing chunk no field difference falls in is named itself.
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i].second == b[i].second) continue;
+    const uint64_t from = a[i].first;
+    const uint64_t to = from + uint64_t(a[i].second.size());
+    const bool named = std::any_of(differences.begin(), differences.end(), [&](const FieldDifference& d) {
+      const BlockFields& t = FieldsOf(d.block);
+      const uint64_t at = memmap::kBlocks[d.block].address + uint64_t(t.OffsetOf(*d.field, d.unit, d.row));
+      return at < to && from < at + uint64_t(d.field->size);
+    });
+    if (!named) labels << ChunkName(a[i].first, int(a[i].second.size()));
+  }
+  return labels;
+}

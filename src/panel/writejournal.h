@@ -1,0 +1,155 @@
+// The write journal: a way back from every memory write. Before the first
+// chunk of a write goes to the panel, an entry in the panel's book folder
+// (panelbook.h) records each chunk about to be written: its address, the
+// bytes the panel held there before (or "unknown") and the bytes to be
+// sent. As the transfer goes, a line is appended for each chunk the panel
+// accepts, and flushed at once, so a killed program leaves a truthful
+// record (at worst a chunk the panel took is not marked, and a resume sends
+// it once more).
+//
+// From one entry:
+// - undo: read back the chunks; where the panel holds what was sent, write
+//   the earlier bytes back; when it holds anything else, write nothing and
+//   name the fields that differ. Chunks whose earlier bytes were unknown are
+//   named and left alone.
+// - resume: write the chunks not marked accepted, the one in flight when
+//   the line died included.
+// An undo is a write too and is journalled like any other: a second undo
+// writes the undone bytes again.
+//
+// An entry is a text file, "journal/000042_2026-12-15_143205.txt":
+//   brenta write journal
+//   kind write
+//   source /home/technik/dum.cfg
+//   started 2026-12-15T14:32:05
+//   chunks 214
+//   chunk 1 0x0 26
+//   before 5a 00 01 …          (or "before unknown")
+//   sent 5a 00 02 …
+//   …
+//   begin
+//   accepted 1
+//   accepted 2
+// The last 20 entries of a panel are kept; older ones are deleted when a
+// new one begins.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class KnownPanel;
+
+// One chunk of a journalled write.
+struct JournalChunk {
+  uint32_t address = 0;
+  QByteArray sent;                   // the bytes written
+  std::optional<QByteArray> before;  // what the panel held there; none: unknown
+  bool accepted = false;             // the panel took the chunk
+};
+
+enum class JournalKind { kWrite, kUndo };
+
+struct JournalEntry {
+  QString path;    // the entry's file
+  int number = 0;  // 1, 2, … in the order the writes began
+  JournalKind kind = JournalKind::kWrite;
+  QString source;  // what was written: a *.cfg file, a page; for a person
+  QDateTime started;
+  std::vector<JournalChunk> chunks;  // in the order they are sent
+
+  int acceptedCount() const;
+  bool finished() const { return acceptedCount() == int(chunks.size()); }
+};
+
+// Entries a panel folder keeps.
+constexpr int kJournalKeep = 20;
+// The largest chunk an entry may hold.
+constexpr int kJournalMaxChunk = 4096;
+
+// "<panelFolder>/journal".
+QString JournalFolder(const QString& panelFolder);
+
+// The chunks of a write: (address, bytes to send) each, with the bytes
+// `known` holds there as "before" where it knows every one of them
+// (`known` may be null: all unknown).
+using ChunkBytes = std::pair<uint32_t, QByteArray>;
+std::vector<JournalChunk> JournalChunks(const std::vector<ChunkBytes>& sends, const KnownPanel* known);
+
+// Writes one entry as its write goes.
+class JournalWriter {
+ public:
+  // Creates a new entry in `panelFolder`'s journal holding `chunks` (their
+  // `accepted` is ignored) and puts it on disk, then deletes the entries
+  // beyond the last kJournalKeep. When this fails, the write must not start:
+  // false with the reason in *error, and no entry is left.
+  bool Begin(const QString& panelFolder, JournalKind kind, const QString& source,
+             const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error);
+  // Goes on with an existing entry (a resumed write): `entry` as read.
+  bool Continue(const JournalEntry& entry, QString* error);
+  // Chunk `index` (its place in the entry, from 0) was accepted. False with
+  // the reason when the line cannot be appended; the record then only
+  // leaves out a chunk the panel has.
+  bool Accepted(int index, QString* error);
+
+  QString path() const { return file_.fileName(); }
+
+ private:
+  QFile file_;
+};
+
+// The text of an entry up to and with "begin", and an entry read back from
+// its text; std::nullopt for a text that is not a whole entry (the entry
+// never reached "begin": its write did not start). `path` and `number` are
+// left as they are.
+QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime& started,
+                       const std::vector<JournalChunk>& chunks);
+std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error = nullptr);
+
+// The entries of a panel folder, oldest first; files that are not whole
+// entries are left out.
+QList<JournalEntry> JournalEntries(const QString& panelFolder);
+// The newest whole entry; std::nullopt when there is none.
+std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder);
+
+// The plan of an undo: the chunks to read back (earlier bytes known), and
+// those whose earlier bytes were unknown (named, left alone).
+struct UndoPlan {
+  std::vector<JournalChunk> check;
+  std::vector<JournalChunk> unknown;
+};
+UndoPlan PlanUndo(const JournalEntry& entry);
+
+// What the read-back says. `panelNow[i]` is what the panel holds now at
+// plan.check[i]. A chunk that holds what was sent goes back (`writeBack`,
+// as a write: `sent` = the earlier bytes, `before` = what it holds now); a
+// chunk that still holds its earlier bytes needs nothing; any other content
+// is a change made since (`changed`, as (address, what was sent, what it
+// holds now) in `sent` and `before`). Undo writes only when `changed` is
+// empty.
+struct UndoDecision {
+  std::vector<JournalChunk> writeBack;
+  std::vector<JournalChunk> changed;
+};
+UndoDecision DecideUndo(const UndoPlan& plan, const std::vector<QByteArray>& panelNow);
+
+// The places of an entry's chunks not yet accepted, in order.
+std::vector<int> ResumeChunks(const JournalEntry& entry);
+// Whether `entry` is a write of `cfgImage` (a whole *.cfg image): every
+// chunk sent carries the bytes the image puts at its address.
+bool EntryWrites(const JournalEntry& entry, const QByteArray& cfgImage);
+
+// The labels of the fields (panel/fieldtext.h FullLabel) whose values differ
+// between `a` and `b`, pairs of (address, bytes) of equal length at the same
+// addresses: "drátové vstupy › modul 3 › vstup 5 › název". A chunk whose
+// bytes differ in no field's value is named by ChunkName().
+QStringList DifferingFieldLabels(const std::vector<ChunkBytes>& a, const std::vector<ChunkBytes>& b);
+// A chunk for a person: its page and addresses, "drátové vstupy 0x1000–0x11ff".
+QString ChunkName(uint32_t address, int length);

@@ -1,0 +1,248 @@
+// The panel book: which texts are taken as an IMEI (a folder name from the
+// panel), the file names of saved configurations, saves that never replace
+// a file (also from several processes at once), what the listing counts,
+// and the notes file.
+//
+// Started as "tst_panelbook --save ROOT IMEI SEED TIME" it saves one seeded
+// configuration and exits: the processes of the concurrent-save case.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "panel/cfglayout.h"
+#include "panel/panelbook.h"
+
+namespace {
+
+const QString kImei = QStringLiteral("356938035643809");
+
+QByteArray Seeded(quint32 seed) {
+  QRandomGenerator gen(seed);
+  QByteArray b(kCfgFileSize, '\0');
+  for (char& c : b) c = static_cast<char>(gen.bounded(256));
+  return b;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QDateTime At(const char* text) { return QDateTime::fromString(QLatin1String(text), Qt::ISODate); }
+
+}  // namespace
+
+class PanelBookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void imei_data();
+  void imei();
+  void saveNeverReplaces();
+  void saveRefused_data();
+  void saveRefused();
+  void listing();
+  void concurrentSaves();
+  void notes_data();
+  void notes();
+  void notesFile();
+};
+
+void PanelBookTest::imei_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("15 digits") << kImei << true;
+  QTest::newRow("14 digits") << QStringLiteral("35693803564380") << true;
+  QTest::newRow("17 digits") << QStringLiteral("35693803564380912") << true;
+  QTest::newRow("13 digits") << QStringLiteral("3569380356438") << false;
+  QTest::newRow("18 digits") << QStringLiteral("356938035643809123") << false;
+  QTest::newRow("empty") << QString() << false;
+  QTest::newRow("parent folder") << QStringLiteral("..") << false;
+  QTest::newRow("a path") << QStringLiteral("../../etc/passwd") << false;
+  QTest::newRow("slash among digits") << QStringLiteral("3569380/5643809") << false;
+  QTest::newRow("trailing blank") << kImei + QLatin1Char(' ') << false;
+  QTest::newRow("trailing line break") << kImei + QLatin1Char('\n') << false;
+  QTest::newRow("sign") << QStringLiteral("+56938035643809") << false;
+  QTest::newRow("Arabic-Indic digits") << QString(15, QChar(0x0663)) << false;
+  QTest::newRow("fullwidth digits") << QString(15, QChar(0xFF13)) << false;
+  QTest::newRow("error text") << QStringLiteral("ERROR") << false;
+}
+
+void PanelBookTest::imei() {
+  QFETCH(QString, text);
+  QFETCH(bool, taken);
+  QCOMPARE(IsImei(text), taken);
+  QCOMPARE(PanelFolder(QStringLiteral("/book"), text).isEmpty(), !taken);
+}
+
+// Saves in one minute get the next free name; an existing file, even one
+// that is no configuration, is never replaced.
+void PanelBookTest::saveNeverReplaces() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QDateTime now = At("2026-12-15T14:32:50");
+  const QString folder = PanelFolder(root.path(), kImei);
+  QVERIFY(QDir().mkpath(folder));
+  // Somebody's file already has the second name.
+  const QString foreign = QDir(folder).filePath(QStringLiteral("2026-12-15_1432-2.cfg"));
+  {
+    QFile f(foreign);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("mine") == 4);
+  }
+  QStringList names;
+  for (quint32 seed = 1; seed <= 3; ++seed) {
+    QString path, error;
+    QVERIFY2(SaveToBook(root.path(), kImei, Seeded(seed), now, &path, &error), qPrintable(error));
+    QCOMPARE(ReadAll(path), Seeded(seed));
+    names << QFileInfo(path).fileName();
+  }
+  QCOMPARE(names, (QStringList{"2026-12-15_1432.cfg", "2026-12-15_1432-3.cfg", "2026-12-15_1432-4.cfg"}));
+  QCOMPARE(ReadAll(foreign), QByteArray("mine"));
+  // Nothing else: no temporary or placeholder file stays.
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+void PanelBookTest::saveRefused_data() {
+  QTest::addColumn<QString>("imei");
+  QTest::addColumn<int>("size");
+  QTest::newRow("not an IMEI") << QStringLiteral("../x") << kCfgFileSize;
+  QTest::newRow("image one byte short") << kImei << kCfgFileSize - 1;
+  QTest::newRow("image one byte long") << kImei << kCfgFileSize + 1;
+}
+
+void PanelBookTest::saveRefused() {
+  QFETCH(QString, imei);
+  QFETCH(int, size);
+  QTemporaryDir root;
+  QString path, error;
+  QVERIFY(!SaveToBook(root.path(), imei, QByteArray(size, 'x'), QDateTime::currentDateTime(), &path, &error));
+  QVERIFY(!error.isEmpty());
+  QVERIFY(path.isEmpty());
+  QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The listing counts only whole configurations named by time, and only
+// folders named by an IMEI; the last visit is the newest configuration.
+void PanelBookTest::listing() {
+  QTemporaryDir root;
+  const QString other = QStringLiteral("35693803564381");
+  QString path, error;
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(1), At("2026-12-15T14:32:00"), &path, &error));
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(2), At("2026-12-15T14:32:30"), &path, &error));
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(3), At("2026-11-02T09:05:00"), &path, &error));
+  QVERIFY(SaveToBook(root.path(), other, Seeded(4), At("2026-12-16T08:00:00"), &path, &error));
+  QVERIFY(WriteNotes(root.path(), kImei, {QStringLiteral("Novákovi, Lipová 12"), QString()}, &error));
+  const QDir folder(PanelFolder(root.path(), kImei));
+  // Not configurations: a placeholder left by a killed save, a file cut
+  // short, a name not made by time, a folder that is no panel.
+  for (const char* name : {"2026-12-15_1500.cfg", "dum.cfg", "2026-13-40_9999.cfg"}) {
+    QFile f(folder.filePath(QLatin1String(name)));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    if (QByteArray(name) == "dum.cfg" || QByteArray(name).startsWith("2026-13")) f.write(Seeded(9));
+  }
+  QVERIFY(QDir(root.path()).mkpath(QStringLiteral("zaloha")));
+  QVERIFY(QDir(root.path()).mkpath(QStringLiteral("123456789012345")));
+
+  const QList<BookConfig> configs = BookConfigs(root.path(), kImei);
+  QStringList names;
+  for (const BookConfig& c : configs) names << QFileInfo(c.path).fileName();
+  QCOMPARE(names, (QStringList{"2026-11-02_0905.cfg", "2026-12-15_1432.cfg", "2026-12-15_1432-2.cfg"}));
+  QCOMPARE(configs.last().time, At("2026-12-15T14:32:00"));
+
+  const QList<BookPanel> panels = BookPanels(root.path());
+  QStringList rows;
+  for (const BookPanel& p : panels)
+    rows << QStringLiteral("%1|%2|%3|%4").arg(p.imei, p.name, p.lastVisit.toString(Qt::ISODate)).arg(p.configCount);
+  QCOMPARE(rows, (QStringList{other + "||2026-12-16T08:00:00|1",
+                              kImei + "|Novákovi, Lipová 12|2026-12-15T14:32:00|3",
+                              "123456789012345|||0"}));
+}
+
+// Several processes save into one folder in the same minute: every one of
+// them keeps its own file, whole.
+void PanelBookTest::concurrentSaves() {
+  constexpr int kProcesses = 6;
+  QTemporaryDir root;
+  QList<QProcess*> processes;
+  for (int i = 0; i < kProcesses; ++i) {
+    auto* p = new QProcess(this);
+    p->start(QCoreApplication::applicationFilePath(),
+             {"--save", root.path(), kImei, QString::number(100 + i), "2026-12-15T14:32:00"});
+    processes << p;
+  }
+  QStringList saved;
+  for (QProcess* p : processes) {
+    QVERIFY(p->waitForFinished(60000));
+    QCOMPARE(p->exitCode(), 0);
+    saved << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    delete p;
+  }
+  saved.removeDuplicates();
+  QCOMPARE(saved.size(), kProcesses);
+  const QList<BookConfig> configs = BookConfigs(root.path(), kImei);
+  QCOMPARE(configs.size(), kProcesses);
+  QList<QByteArray> contents;
+  for (const BookConfig& c : configs) contents << ReadAll(c.path);
+  for (int i = 0; i < kProcesses; ++i) QVERIFY2(contents.contains(Seeded(100 + i)), qPrintable(QString::number(i)));
+}
+
+void PanelBookTest::notes_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("notes");
+  QTest::addColumn<QString>("nameBack");
+  QTest::newRow("name and notes") << "Novákovi, Lipová 12" << "ústředna v garáži\nklíč u souseda"
+                                  << "Novákovi, Lipová 12";
+  QTest::newRow("no notes") << "Škola" << "" << "Škola";
+  QTest::newRow("no name") << "" << "jen poznámka" << "";
+  QTest::newRow("line breaks in the name") << "Dům\nč. 5\r\nvzadu" << "x" << "Dům č. 5 vzadu";
+  QTest::newRow("notes that look like a name line") << "A" << "name: B" << "A";
+}
+
+void PanelBookTest::notes() {
+  QFETCH(QString, name);
+  QFETCH(QString, notes);
+  QFETCH(QString, nameBack);
+  QTemporaryDir root;
+  QString error;
+  QVERIFY2(WriteNotes(root.path(), kImei, {name, notes}, &error), qPrintable(error));
+  const PanelNotes back = ReadNotes(root.path(), kImei);
+  QCOMPARE(back.name, nameBack);
+  QCOMPARE(back.notes, notes);
+}
+
+// A person reads and edits the file; one written by hand reads as meant.
+void PanelBookTest::notesFile() {
+  QCOMPARE(NotesFileText({QStringLiteral("Škola"), QStringLiteral("a\nb")}), QByteArray("name: Škola\na\nb\n"));
+  PanelNotes n = NotesFromText("name:Chata\r\nvoda vypuštěna\r\n");
+  QCOMPARE(n.name, QStringLiteral("Chata"));
+  QCOMPARE(n.notes, QStringLiteral("voda vypuštěna"));
+  n = NotesFromText("jen text\ndruhý řádek");
+  QCOMPARE(n.name, QString());
+  QCOMPARE(n.notes, QStringLiteral("jen text\ndruhý řádek"));
+  QTemporaryDir root;
+  QCOMPARE(ReadNotes(root.path(), kImei).name, QString());
+  QCOMPARE(ReadNotes(root.path(), QStringLiteral("../x")).notes, QString());
+}
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() == 6 && args[1] == QLatin1String("--save")) {
+    QString path, error;
+    const QDateTime now = QDateTime::fromString(args[5], Qt::ISODate);
+    if (!SaveToBook(args[2], args[3], Seeded(args[4].toUInt()), now, &path, &error)) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return 0;
+  }
+  PanelBookTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_panelbook.moc"

@@ -1,0 +1,294 @@
+// The write journal: an entry read back holds what was written into it, a
+// record cut short by a kill tells no more than happened, the journal keeps
+// twenty entries, an entry that cannot be written says so (and the write
+// must not start), and the undo and resume plans taken from an entry.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "panel/cfglayout.h"
+#include "panel/fieldtext.h"
+#include "panel/knownpanel.h"
+#include "panel/writejournal.h"
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+namespace {
+
+QByteArray Bytes(int n, char first) {
+  QByteArray b(n, '\0');
+  for (int i = 0; i < n; ++i) b[i] = char(first + i);
+  return b;
+}
+
+// Three chunks: the basic block (earlier bytes known), a wired chunk
+// (known) and a keypad chunk (unknown).
+std::vector<JournalChunk> ThreeChunks() {
+  return {{0x0, Bytes(26, 'a'), Bytes(26, 'A'), false},
+          {0x1000, Bytes(512, 1), Bytes(512, 2), false},
+          {0x22000, Bytes(512, 3), std::nullopt, false}};
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class WriteJournalTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void entryRoundTrip();
+  void killed_data();
+  void killed();
+  void resumedEntry();
+  void keepsTwenty();
+  void cannotBegin();
+  void malformed_data();
+  void malformed();
+  void beforeFromKnown();
+  void undoDecision_data();
+  void undoDecision();
+  void entryWrites();
+  void fieldLabels();
+};
+
+void WriteJournalTest::entryRoundTrip() {
+  QTemporaryDir folder;
+  JournalWriter w;
+  QString error;
+  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-15T14:32:05"), Qt::ISODate);
+  QVERIFY2(w.Begin(folder.path(), JournalKind::kWrite, QStringLiteral("/tmp/dům.cfg"), ThreeChunks(), now, &error),
+           qPrintable(error));
+  QVERIFY(w.Accepted(0, &error));
+  QVERIFY(w.Accepted(1, &error));
+
+  const std::optional<JournalEntry> e = LastJournalEntry(folder.path());
+  QVERIFY(e);
+  QCOMPARE(e->path, w.path());
+  QCOMPARE(e->number, 1);
+  QCOMPARE(e->kind, JournalKind::kWrite);
+  QCOMPARE(e->source, QStringLiteral("/tmp/dům.cfg"));
+  QCOMPARE(e->started, now);
+  QCOMPARE(int(e->chunks.size()), 3);
+  const std::vector<JournalChunk> sent = ThreeChunks();
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(e->chunks[i].address, sent[i].address);
+    QCOMPARE(e->chunks[i].sent, sent[i].sent);
+    QCOMPARE(e->chunks[i].before, sent[i].before);
+  }
+  QCOMPARE(e->acceptedCount(), 2);
+  QVERIFY(!e->finished());
+  QCOMPARE(ResumeChunks(*e), std::vector<int>{2});
+  // A person reads it without the program.
+  const QByteArray text = ReadAll(w.path());
+  QVERIFY(text.contains("\nchunk 2 0x1000 512\nbefore 02 03 04 "));
+  QVERIFY(text.contains("\nchunk 3 0x22000 512\nbefore unknown\nsent 03 04 "));
+  QVERIFY(text.endsWith("begin\naccepted 1\naccepted 2\n"));
+  QCOMPARE(QFileInfo(w.path()).fileName(), QStringLiteral("000001_2026-12-15_143205.txt"));
+}
+
+void WriteJournalTest::killed_data() {
+  QTest::addColumn<int>("cutFromEnd");  // bytes of the whole record lost
+  QTest::addColumn<bool>("whole");      // the entry still reads as an entry
+  QTest::addColumn<std::vector<int>>("resume");
+  const QByteArray tail = "begin\naccepted 1\naccepted 2\n";
+  QTest::newRow("nothing lost") << 0 << true << std::vector<int>{2};
+  QTest::newRow("last line without its line break") << 1 << true << std::vector<int>{1, 2};
+  QTest::newRow("last line cut in its number") << 2 << true << std::vector<int>{1, 2};
+  QTest::newRow("last line cut to its word") << 3 << true << std::vector<int>{1, 2};
+  QTest::newRow("accepted lines gone") << int(tail.size()) - 6 << true << std::vector<int>{0, 1, 2};
+  QTest::newRow("killed while writing the plan") << int(tail.size()) + 10 << false << std::vector<int>{};
+}
+
+// What a kill at any moment leaves: never a chunk marked that the panel did
+// not take; an entry whose plan is not whole is none.
+void WriteJournalTest::killed() {
+  QFETCH(int, cutFromEnd);
+  QFETCH(bool, whole);
+  QFETCH(std::vector<int>, resume);
+  QByteArray text = JournalText(JournalKind::kWrite, QStringLiteral("x.cfg"), QDateTime::currentDateTime(),
+                                ThreeChunks()) +
+                    "accepted 1\naccepted 2\n";
+  text.chop(cutFromEnd);
+  const std::optional<JournalEntry> e = ParseJournal(text);
+  QCOMPARE(bool(e), whole);
+  if (e) QCOMPARE(ResumeChunks(*e), resume);
+}
+
+// A resumed write adds its accepted chunks to the same entry, after a line
+// cut short by the kill.
+void WriteJournalTest::resumedEntry() {
+  QTemporaryDir folder;
+  QString error;
+  {
+    JournalWriter w;
+    QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, "f.cfg", ThreeChunks(), QDateTime::currentDateTime(), &error));
+    QVERIFY(w.Accepted(0, &error));
+    QFile f(w.path());
+    QVERIFY(f.open(QIODevice::Append) && f.write("accep") == 5);
+  }
+  std::optional<JournalEntry> e = LastJournalEntry(folder.path());
+  QVERIFY(e);
+  QCOMPARE(ResumeChunks(*e), (std::vector<int>{1, 2}));
+  JournalWriter w;
+  QVERIFY(w.Continue(*e, &error));
+  QVERIFY(w.Accepted(1, &error));
+  QVERIFY(w.Accepted(2, &error));
+  e = LastJournalEntry(folder.path());
+  QVERIFY(e && e->finished());
+  QCOMPARE(QDir(JournalFolder(folder.path())).entryList(QDir::Files).size(), 1);
+}
+
+void WriteJournalTest::keepsTwenty() {
+  QTemporaryDir folder;
+  QString error;
+  for (int i = 0; i < kJournalKeep + 3; ++i) {
+    JournalWriter w;
+    QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, QString::number(i), ThreeChunks(), QDateTime::currentDateTime(),
+                    &error));
+  }
+  const QList<JournalEntry> entries = JournalEntries(folder.path());
+  QCOMPARE(entries.size(), kJournalKeep);
+  QCOMPARE(entries.first().number, 4);
+  QCOMPARE(entries.last().number, kJournalKeep + 3);
+  QCOMPARE(entries.last().source, QString::number(kJournalKeep + 2));
+  QCOMPARE(LastJournalEntry(folder.path())->number, kJournalKeep + 3);
+}
+
+// No entry, no write: a journal that cannot be written is reported, and no
+// half entry stays to be taken for the last write.
+void WriteJournalTest::cannotBegin() {
+  QTemporaryDir folder;
+  QString error;
+  {
+    QFile blocker(JournalFolder(folder.path()));  // a file where the folder goes
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+  }
+  JournalWriter w;
+  QVERIFY(!w.Begin(folder.path(), JournalKind::kWrite, "f.cfg", ThreeChunks(), QDateTime::currentDateTime(), &error));
+  QVERIFY(!error.isEmpty());
+  QVERIFY(!w.Accepted(0, &error));
+
+  // A chunk too large to be a chunk.
+  QTemporaryDir other;
+  error.clear();
+  QVERIFY(!w.Begin(other.path(), JournalKind::kWrite, "f.cfg", {{0, QByteArray(kJournalMaxChunk + 1, 'x'), {}, false}},
+                   QDateTime::currentDateTime(), &error));
+  QVERIFY(!error.isEmpty());
+  QVERIFY(!LastJournalEntry(other.path()));
+}
+
+void WriteJournalTest::malformed_data() {
+  QTest::addColumn<QByteArray>("from");
+  QTest::addColumn<QByteArray>("to");
+  QTest::newRow("not hex") << QByteArray("sent 61 62") << QByteArray("sent 6g 62");
+  QTest::newRow("a byte missing") << QByteArray("sent 61 62 63") << QByteArray("sent 61 62");
+  QTest::newRow("chunk count too high") << QByteArray("chunks 3") << QByteArray("chunks 4");
+  QTest::newRow("chunk count huge") << QByteArray("chunks 3") << QByteArray("chunks 99999999999");
+  QTest::newRow("chunk length zero") << QByteArray("chunk 1 0x0 26") << QByteArray("chunk 1 0x0 0");
+  QTest::newRow("address past 32 bits") << QByteArray("chunk 1 0x0 26") << QByteArray("chunk 1 0x100000000 26");
+  QTest::newRow("not a journal") << QByteArray("brenta write journal") << QByteArray("hello");
+}
+
+// Entry files come from a shared folder: a spoilt one is no entry.
+void WriteJournalTest::malformed() {
+  QFETCH(QByteArray, from);
+  QFETCH(QByteArray, to);
+  QByteArray text = JournalText(JournalKind::kWrite, "f", QDateTime::currentDateTime(), ThreeChunks());
+  QVERIFY(ParseJournal(text));
+  QVERIFY(text.contains(from));
+  text.replace(text.indexOf(from), from.size(), to);
+  QString error;
+  QVERIFY(!ParseJournal(text, &error));
+  QVERIFY(!error.isEmpty());
+}
+
+// "before" comes from what the program knows the panel holds, only where it
+// knows every byte of the chunk.
+void WriteJournalTest::beforeFromKnown() {
+  KnownPanel known;
+  const QByteArray held = Bytes(300, 7);
+  known.Record(0x1000, {reinterpret_cast<const uint8_t*>(held.constData()), size_t(held.size())});
+  const std::vector<JournalChunk> chunks =
+      JournalChunks({{0x1000, Bytes(256, 1)}, {0x1100, Bytes(256, 2)}, {0x0, Bytes(26, 3)}}, &known);
+  QCOMPARE(int(chunks.size()), 3);
+  QCOMPARE(chunks[0].before, std::optional<QByteArray>(held.left(256)));
+  QCOMPARE(chunks[0].sent, Bytes(256, 1));
+  QVERIFY(!chunks[1].before);  // only 44 of its bytes were read
+  QVERIFY(!chunks[2].before);
+  QVERIFY(!JournalChunks({{0x1000, Bytes(10, 1)}}, nullptr)[0].before);
+}
+
+void WriteJournalTest::undoDecision_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<QByteArray>("sent");
+  QTest::addColumn<QByteArray>("now");
+  QTest::addColumn<QString>("outcome");  // "back", "nothing" or "changed"
+  QTest::newRow("panel holds what was sent") << QByteArray("old") << QByteArray("new") << QByteArray("new") << "back";
+  QTest::newRow("the chunk never arrived") << QByteArray("old") << QByteArray("new") << QByteArray("old") << "nothing";
+  QTest::newRow("changed since") << QByteArray("old") << QByteArray("new") << QByteArray("xyz") << "changed";
+  QTest::newRow("sent what it held") << QByteArray("same") << QByteArray("same") << QByteArray("same") << "nothing";
+  QTest::newRow("no answer to the read") << QByteArray("old") << QByteArray("new") << QByteArray() << "changed";
+}
+
+void WriteJournalTest::undoDecision() {
+  QFETCH(QByteArray, before);
+  QFETCH(QByteArray, sent);
+  QFETCH(QByteArray, now);
+  QFETCH(QString, outcome);
+  JournalEntry e;
+  e.chunks = {{0x1000, sent, before, true}, {0x2000, QByteArray("zz"), std::nullopt, true}};
+  const UndoPlan plan = PlanUndo(e);
+  QCOMPARE(int(plan.check.size()), 1);
+  QCOMPARE(int(plan.unknown.size()), 1);
+  QCOMPARE(plan.unknown[0].address, 0x2000u);
+  const UndoDecision d = DecideUndo(plan, {now});
+  QString got = d.changed.empty() ? (d.writeBack.empty() ? "nothing" : "back") : "changed";
+  QCOMPARE(got, outcome);
+  if (outcome == "back") {
+    QCOMPARE(d.writeBack[0].address, 0x1000u);
+    QCOMPARE(d.writeBack[0].sent, before);
+    QCOMPARE(d.writeBack[0].before, std::optional<QByteArray>(sent));
+  }
+  if (outcome == "changed") QCOMPARE(d.changed[0].before, std::optional<QByteArray>(now));
+}
+
+// A resume is only offered for the file the entry wrote.
+void WriteJournalTest::entryWrites() {
+  QByteArray image(kCfgFileSize, '\0');
+  for (int i = 0; i < image.size(); ++i) image[i] = char(i * 7);
+  const CfgSlice& wired = kCfgSlices[kCfgWired];
+  JournalEntry e;
+  e.chunks = {{wired.panelAddress + 512, image.mid(wired.fileOffset + 512, 512), std::nullopt, false}};
+  QVERIFY(EntryWrites(e, image));
+  QByteArray other = image;
+  other[wired.fileOffset + 700] = char(other[wired.fileOffset + 700] + 1);
+  QVERIFY(!EntryWrites(e, other));
+  QVERIFY(!EntryWrites(JournalEntry{}, image));
+  QVERIFY(!EntryWrites(e, image.left(100)));
+}
+
+void WriteJournalTest::fieldLabels() {
+  QByteArray a(512, '\0'), b(512, '\0');
+  a.replace(0, 5, "Vchod");
+  b.replace(0, 5, "Garáž");
+  QStringList labels = DifferingFieldLabels({{0x1000, a}}, {{0x1000, b}});
+  QCOMPARE(labels.size(), 1);
+  QVERIFY2(labels[0].startsWith(PageLabel(kMemWired)), qPrintable(labels[0]));
+  QVERIFY2(labels[0].endsWith(QStringLiteral("název")), qPrintable(labels[0]));
+  // Bytes after a text's zero: no field reads differently, the chunk is named.
+  a = QByteArray(512, '\0');
+  b = a;
+  b[40] = 'x';
+  labels = DifferingFieldLabels({{0x1000, a}}, {{0x1000, b}});
+  QCOMPARE(labels, QStringList{ChunkName(0x1000, 512)});
+  QCOMPARE(labels[0], PageLabel(kMemWired) + QStringLiteral(" 0x1000–0x11ff"));
+  QVERIFY(DifferingFieldLabels({{0x1000, a}}, {{0x1000, a}}).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(WriteJournalTest)
+#include "tst_writejournal.moc"
