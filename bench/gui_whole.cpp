@@ -5,7 +5,8 @@
 // (bytes x 10 / 19200 s), their ratio, and the CPU time brenta's thread used
 // as a share of the wall time; between the two, "ulož změny" after three
 // edits on two pages (only their chunks go); then the CPU share while idle
-// with a port open.
+// with a port open. First of all, "načti celou ústřednu": the whole panel in
+// one pass.
 //
 // usage: bench_gui_whole [idle-seconds]     (QT_QPA_PLATFORM=offscreen)
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <cstdio>
@@ -104,10 +106,30 @@ void RunChanges(CBrentaDlg& dlg, SimPanelThread& sim) {
               static_cast<long long>(WireBytes(log)), seconds, qPrintable(dlg.statusText()));
 }
 
+// "načti celou ústřednu": the IMEI, the firmware and every block in one pass.
+void RunWhole(CBrentaDlg& dlg, SimPanelThread& sim) {
+  sim.ClearLog();
+  const double cpu0 = ThreadCpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(1780))) button->click();
+  const double seconds = wall.nsecsElapsed() / 1e9;
+  const double cpu = ThreadCpuSeconds() - cpu0;
+  const QList<SimLogEntry> log = sim.log();
+  const qint64 bytes = WireBytes(log);
+  const double line = bytes * 10.0 / 19200.0;
+  std::printf("whole  requests %5lld  wire %8lld bytes  time %7.2f s  line %7.2f s  ratio %.3f  cpu %.1f%%  (%s)\n",
+              static_cast<long long>(log.size()), static_cast<long long>(bytes), seconds, line, seconds / line,
+              100.0 * cpu / seconds, qPrintable(dlg.statusText()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The whole read keeps what it reads in a panel book of its own.
+  QTemporaryDir book;
+  qputenv("BRENTA_BOOK", book.path().toLocal8Bit());
   const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 5;
   SimPanelThread sim;
   // The demonstration house: a panel whose bytes the pages show exactly, so
@@ -122,6 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   sim.SetBaud(19200);
+  RunWhole(dlg, sim);
   Run(dlg, sim, false);
   RunChanges(dlg, sim);
   Run(dlg, sim, true);

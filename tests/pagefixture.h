@@ -20,6 +20,7 @@
 #include "pages/prompts.h"
 #include "link/linkstate.h"
 #include "panel/blockimages.h"
+#include "panel/knownpanel.h"
 #include "pages/chistory.h"
 #include "pages/page.h"
 #include "simthread.h"
@@ -118,8 +119,14 @@ class PageFixture {
 
   // Waits until the port search has found the panel.
   bool WaitFound(int ms = 5000) {
-    return QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
+    const bool found = QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
+    // The panel's identity as a whole read would have asked it, so that the
+    // page tests' writes are journalled without two more requests each.
+    if (found && knowPanel && dlg->knownPanel().imei().isEmpty())
+      dlg->knownPanel().SetIdentity(QStringLiteral("356938035643809"), QStringLiteral("BRENTA-SIM 1.00"));
+    return found;
   }
+  bool knowPanel = true;
 
   // Waits for the panel, forgets the requests of the search and shows page
   // `index`; false when no panel was found.

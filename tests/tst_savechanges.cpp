@@ -26,6 +26,10 @@ constexpr int kOutputName2 = 1148;  // name of output 2
 const QString kNothingToDo = QStringLiteral("nic ke změně");
 const QString kNothingKnown = QStringLiteral("nic neuloženo: z panelu nic nenačteno (po volbě portu)");
 QString SavedChunks(int n) { return QStringLiteral("uloženo %1 bloků").arg(n); }
+// What a write cut short adds to its final word.
+QString CanFinish(int written, int all) {
+  return QStringLiteral(" – zapsáno %1 z %2 částí, zápis lze dokončit („dokonči zápis“)").arg(written).arg(all);
+}
 
 struct ReadCommand {
   int page;
@@ -181,7 +185,7 @@ class TestSaveChanges : public QObject {
     QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
     QVERIFY(clicked);
     QCOMPARE(Plan(f->Requests()), kEditChunks.mid(0, 1));
-    QCOMPARE(f->Status(), QStringLiteral("přenos přerušen"));
+    QCOMPARE(f->Status(), QStringLiteral("přenos přerušen") + CanFinish(1, 3));
     status.onText = nullptr;
     f->ClearRequests();
     QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
@@ -218,7 +222,7 @@ class TestSaveChanges : public QObject {
     f->sim->FaultsAtRequest(at, fault);
     QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
     QCOMPARE(f->Requests().size(), requests);
-    QCOMPARE(f->Status(), status.isEmpty() ? QStringLiteral("port %1 byl odpojen").arg(path) : status);
+    QCOMPARE(f->Status(), (status.isEmpty() ? QStringLiteral("port %1 byl odpojen").arg(path) : status) + CanFinish(1, 3));
     // The first chunk got through.
     QVERIFY(f->sim->memory(0x1000, 512) != firstChunk);
     if (after < 0) {

@@ -54,6 +54,7 @@ class TestWholeRead : public QObject {
     QDir().mkpath(book_.path());
     qputenv("BRENTA_BOOK", book_.path().toLocal8Bit());
     f = std::make_unique<PageFixture>();
+    f->knowPanel = false;
     QVERIFY(f->WaitFound());
     f->ClearRequests();
   }

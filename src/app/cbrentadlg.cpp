@@ -13,6 +13,7 @@
 
 #include "app/bookwindow.h"
 #include "app/savechanges.h"
+#include "app/writeback.h"
 #include "app/comparedialog.h"
 #include "app/listfiles.h"
 #include "app/printreport.h"
@@ -52,6 +53,7 @@ constexpr int kVisitChanges = 1782;
 constexpr int kUndoWrite = 1783;
 constexpr int kFinishWrite = 1784;
 constexpr int kStringPanelTitle = 308;  // "brenta – %1"
+constexpr int kStringCanFinish = 333;   // "zapsáno %1 z %2 částí, zápis lze dokončit (…)"
 constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
@@ -166,6 +168,13 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     });
   if (auto* b = qobject_cast<QPushButton*>(Control(kPanelBook)))
     connect(b, &QPushButton::clicked, this, [this] { ShowPanelBook(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kUndoWrite)))
+    connect(b, &QPushButton::clicked, this, [this] { UndoLastWrite(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kFinishWrite)))
+    connect(b, &QPushButton::clicked, this, [this] {
+      FinishLastWrite(*this);
+      if (QWidget* w = Control(kFinishWrite)) w->setEnabled(false);
+    });
   if (auto* b = qobject_cast<QPushButton*>(Control(kVisitChanges)))
     connect(b, &QPushButton::clicked, this, [this] { ShowComparison(visitChanges_.earlier, visitChanges_.now); });
   ConnectListButtons(*this);
@@ -280,6 +289,7 @@ void CBrentaDlg::FillPassword(RequestHeader& header) const {
 bool CBrentaDlg::IsShownPage(const QWidget* page) const { return host_ && host_->currentWidget() == page; }
 
 void CBrentaDlg::BeginTransfer(int totalChunks) {
+  ++transferDepth_;
   const bool outermost = !link_.busy();
   if (outermost) stopRequested_ = false;
   link_.HoldBusy();
@@ -296,7 +306,21 @@ void CBrentaDlg::StepTransfer() {
   if (progress_->isVisible()) progress_->setValue(progress_->value() + 1);
 }
 
-void CBrentaDlg::EndTransfer() { link_.ReleaseBusy(); }
+void CBrentaDlg::EndTransfer() {
+  if (--transferDepth_ == 0) {
+    int written = 0, all = 0;
+    if (record_.CommandEnded(&written, &all)) {
+      SetStatusText(statusText() + QStringLiteral(" – ") + Str(kStringCanFinish).arg(written).arg(all));
+      if (QWidget* b = Control(kFinishWrite)) b->setEnabled(true);
+    }
+  }
+  link_.ReleaseBusy();
+}
+
+bool CBrentaDlg::WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& chunks) {
+  if (CPage* p = page(host_->currentIndex())) record_.SetSourceIfNone(p->caption());
+  return record_.WillWrite(chunks);
+}
 
 void CBrentaDlg::keyPressEvent(QKeyEvent* event) {
   // Enter does nothing; Esc closes as usual.

@@ -12,6 +12,7 @@
 #include "app/comparesettings.h"
 #include "app/portsearch.h"
 #include "app/wholeread.h"
+#include "app/writerecord.h"
 #include "link/panellink.h"
 #include "pages/pagehost.h"
 #include "panel/knownpanel.h"
@@ -65,6 +66,11 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   void StepTransfer() override;
   void EndTransfer() override;
   bool stopRequested() const override { return stopRequested_; }
+  // Every memory write is recorded in the panel's write journal first
+  // (app/writerecord.h).
+  bool WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& chunks) override;
+  void WriteAccepted(uint32_t address) override { record_.Accepted(address); }
+  WriteRecord& writeRecord() { return record_; }
 
   PortSearch& search() { return search_; }
   QString statusText() const;
@@ -116,6 +122,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   PanelLink link_;
   KnownPanel known_;
   VisitChanges visitChanges_;
+  WriteRecord record_{*this};
+  int transferDepth_ = 0;
   QString caption_;
   std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kRxBufferSize + 1);
   PortSearch search_;

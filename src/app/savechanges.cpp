@@ -18,7 +18,8 @@ namespace {
 constexpr int kStrSavedChunks = 218;   // "uloženo %1 bloků"
 constexpr int kStrNothingToDo = 219;   // "nic ke změně"
 constexpr int kStrSkipped = 220;       // ", %1 bloků vynecháno (nenačteno)"
-constexpr int kStrNothingKnown = 221;  // nothing read from the panel since the port was chosen
+constexpr int kStrNothingKnown = 221;
+constexpr int kStrSaveChangesSource = 292;  // "ulož změny"  // nothing read from the panel since the port was chosen
 
 QString SkippedText(int skipped) { return skipped ? Str(kStrSkipped).arg(skipped) : QString(); }
 
@@ -49,6 +50,13 @@ void SaveChanges(CBrentaDlg& dlg) {
   // The chunks' bytes as a whole restore leaves them (see AsWritten()).
   const QByteArray image = AsWritten(ComposeCfg(Images()));
   Transfer transfer(dlg, int(plan.write.size()));
+  // The whole plan goes into the write journal before the first chunk, so
+  // that a write cut short can be finished.
+  std::vector<std::pair<uint32_t, QByteArray>> record;
+  for (const ChangeChunk& c : plan.write)
+    record.emplace_back(c.chunk.address, image.mid(kCfgSlices[c.block].fileOffset + c.chunk.sliceOffset, c.chunk.length));
+  dlg.writeRecord().SetSource(Str(kStrSaveChangesSource));
+  if (!dlg.WillWrite(record)) return;
   Transfer::Result total;
   int saved = 0;
   for (const ChangeChunk& c : plan.write) {

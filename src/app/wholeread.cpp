@@ -98,7 +98,7 @@ void ReadWholePanel(CBrentaDlg& dlg) {
   int done = 0;
   {
     Transfer transfer(dlg, all + kIdentifyRequests);
-    identity = IdentifyPanel(dlg, transfer);
+    identity = IdentifyPanel(dlg, transfer, /*askAgain=*/true);
     if (identity == IdentifyResult::kWrongPassword) result.wrongPassword = true;
     if (identity == IdentifyResult::kPortLost) result.portLost = true;
     if (identity == IdentifyResult::kStopped) result.stopped = true;

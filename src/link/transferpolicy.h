@@ -26,7 +26,9 @@ struct TransferResult {
   bool wrongPassword = false;  // some answer had status 'h'
   bool stopped = false;        // the user stopped the transfer
   bool portLost = false;       // the port went away during the transfer
+  bool unrecorded = false;     // a write not sent: the way back could not be recorded
   void Merge(const TransferResult& other) {
+    unrecorded = unrecorded || other.unrecorded;
     complete = complete && other.complete;
     wrongPassword = wrongPassword || other.wrongPassword;
     stopped = stopped || other.stopped;

@@ -28,9 +28,9 @@ std::optional<QString> Query(PageHost& host, Transfer& transfer, uint8_t command
 
 }  // namespace
 
-IdentifyResult IdentifyPanel(PageHost& host, Transfer& transfer) {
+IdentifyResult IdentifyPanel(PageHost& host, Transfer& transfer, bool askAgain) {
   KnownPanel& known = host.knownPanel();
-  if (!known.imei().isEmpty()) return IdentifyResult::kKnown;
+  if (!known.imei().isEmpty() && !askAgain) return IdentifyResult::kKnown;
   if (transfer.stopRequested()) return IdentifyResult::kStopped;
   TransferResult result;
   const std::optional<QString> imei = Query(host, transfer, kCmdImei, &result);
@@ -40,6 +40,7 @@ IdentifyResult IdentifyPanel(PageHost& host, Transfer& transfer) {
   if (transfer.stopRequested()) return IdentifyResult::kStopped;
   const QString firmware = Query(host, transfer, kCmdFirmware, &result).value_or(QString());
   if (result.portLost) return IdentifyResult::kPortLost;
+  if (!known.imei().isEmpty() && known.imei() != *imei) known.Forget();
   known.SetIdentity(*imei, firmware);
   return IdentifyResult::kKnown;
 }

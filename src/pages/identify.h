@@ -16,9 +16,11 @@ enum class IdentifyResult {
   kStopped,        // the stop button
 };
 
-// Asks the IMEI and the firmware unless the IMEI is known already; each
-// answered query steps the transfer's progress.
-IdentifyResult IdentifyPanel(PageHost& host, Transfer& transfer);
+// Asks the IMEI and the firmware unless the IMEI is known already (or
+// `askAgain`); each query steps the transfer's progress. Another IMEI than
+// the one known means another panel on the same line: everything known of
+// the earlier one is forgotten.
+IdentifyResult IdentifyPanel(PageHost& host, Transfer& transfer, bool askAgain = false);
 
 // The requests IdentifyPanel sends when the panel is not known yet.
 constexpr int kIdentifyRequests = 2;

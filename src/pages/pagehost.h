@@ -4,9 +4,12 @@
 // window implements it; pages know nothing else of the window.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "link/frame.h"
 #include "panel/memorymap.h"
@@ -53,6 +56,14 @@ class PageHost {
   virtual void EndTransfer() = 0;
   // The stop button was pressed during the running command.
   virtual bool stopRequested() const = 0;
+
+  // The way back from a write: the memory chunks the running command is
+  // about to write, (address, bytes) each, before the first of them goes.
+  // False when they cannot be recorded: the status line says why, and they
+  // are not sent.
+  virtual bool WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& chunks) = 0;
+  // The panel accepted the chunk at `address` of the command's write.
+  virtual void WriteAccepted(uint32_t address) = 0;
 
  protected:
   ~PageHost() = default;

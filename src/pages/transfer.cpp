@@ -1,6 +1,7 @@
 #include "pages/transfer.h"
 
 #include <algorithm>
+#include <QByteArray>
 #include <cstring>
 #include <vector>
 
@@ -114,8 +115,21 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
                                  bool showCounter) {
   Result result;
   host_.SetStatusString(startString_);
+  const std::vector<Chunk> plan = ChunkPlan(address, length, chunkSize);
+  // The chunks are recorded before the first one goes (the way back).
+  std::vector<std::pair<uint32_t, QByteArray>> record;
+  for (const Chunk& chunk : plan) {
+    const size_t at = std::min<size_t>(size_t(bufferOffset + chunk.offset), host_.buffer().size());
+    const size_t n = std::min<size_t>(size_t(chunk.length), host_.buffer().size() - at);
+    record.emplace_back(chunk.address, QByteArray(reinterpret_cast<const char*>(host_.buffer().data() + at), qsizetype(n)));
+  }
+  if (!host_.WillWrite(record)) {
+    result.complete = false;
+    result.unrecorded = true;
+    return result;
+  }
   int done = 0;
-  for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
+  for (const Chunk& chunk : plan) {
     if (host_.link().hasLostPort()) {
       result.portLost = true;
       result.complete = false;
@@ -139,6 +153,7 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
     const size_t at = size_t(bufferOffset + chunk.offset);
     if (lastStatus_ == kStatusAccepted && at + size_t(chunk.length) <= host_.buffer().size())
       host_.knownPanel().Record(chunk.address, host_.buffer().subspan(at, size_t(chunk.length)));
+    if (lastStatus_ == kStatusAccepted) host_.WriteAccepted(chunk.address);
     ++done;
     if (showCounter) host_.SetStatusText(QString::number(done));
     host_.StepTransfer();
@@ -148,4 +163,9 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
 
 void Transfer::FinishRead(const Result& r) { ShowWord(FinalReadWord(r)); }
 
-void Transfer::FinishWrite(const Result& r) { ShowWord(FinalWriteWord(r)); }
+void Transfer::FinishWrite(const Result& r) {
+  // A write that could not be recorded was not sent; the status line
+  // already says why.
+  if (r.unrecorded) return;
+  ShowWord(FinalWriteWord(r));
+}

@@ -181,6 +181,31 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error)
   // a kill is no line.
   // The text after the last line break is a line cut short: not counted.
   for (; at + 1 < lines.size(); ++at) {
+    // A chunk added while the write went on: its three lines, all whole.
+    if (const auto more = valueOf(lines[at], "more")) {
+      if (at + 3 >= lines.size()) break;
+      const QList<QByteArray> parts = more->split(' ');
+      const std::optional<uint32_t> address = parts.size() == 3 ? ParseNumber(parts[1]) : std::nullopt;
+      const std::optional<uint32_t> length = parts.size() == 3 ? ParseNumber(parts[2]) : std::nullopt;
+      if (parts.size() != 3 || ParseNumber(parts[0]) != e.chunks.size() + 1 || !address || !length ||
+          *length < 1 || *length > uint32_t(kJournalMaxChunk))
+        return bad("bad added chunk");
+      JournalChunk c;
+      c.address = *address;
+      const auto before = valueOf(lines[at + 1], "before");
+      const auto sent = valueOf(lines[at + 2], "sent");
+      if (!before || !sent) return bad("bad added chunk");
+      if (*before != kUnknown) {
+        c.before = ParseHex(*before);
+        if (!c.before || c.before->size() != qsizetype(*length)) return bad("bad earlier bytes");
+      }
+      const std::optional<QByteArray> bytes = ParseHex(*sent);
+      if (!bytes || bytes->size() != qsizetype(*length)) return bad("bad sent bytes");
+      c.sent = *bytes;
+      e.chunks.push_back(c);
+      at += 2;
+      continue;
+    }
     const auto accepted = valueOf(lines[at], "accepted");
     const std::optional<uint32_t> k = accepted ? ParseNumber(*accepted) : std::nullopt;
     if (k && *k >= 1 && *k <= e.chunks.size()) e.chunks[*k - 1].accepted = true;
@@ -229,6 +254,24 @@ bool JournalWriter::Continue(const JournalEntry& entry, QString* error) {
   QFile read(entry.path);
   if (read.open(QIODevice::ReadOnly) && read.size() > 0 && read.seek(read.size() - 1) && read.read(1) != "\n")
     file_.write(" cut off\n");
+  return true;
+}
+
+bool JournalWriter::Add(const std::vector<JournalChunk>& chunks, int already, QString* error) {
+  if (!file_.isOpen()) return Fail(QStringLiteral("no journal entry is open"), error);
+  QByteArray text;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const JournalChunk& c = chunks[i];
+    if (c.sent.isEmpty() || c.sent.size() > kJournalMaxChunk || (c.before && c.before->size() != c.sent.size()))
+      return Fail(QStringLiteral("a chunk of %1 bytes at 0x%2 cannot be journalled").arg(c.sent.size()).arg(c.address, 0, 16),
+                  error);
+    text += "more " + QByteArray::number(qsizetype(already + int(i) + 1)) + " 0x" + QByteArray::number(c.address, 16) +
+            ' ' + QByteArray::number(c.sent.size()) + '\n';
+    text += "before " + (c.before ? c.before->toHex(' ') : kUnknown) + '\n';
+    text += "sent " + c.sent.toHex(' ') + '\n';
+  }
+  if (file_.write(text) != text.size() || !file_.flush() || ::fdatasync(file_.handle()) != 0)
+    return Fail(file_.errorString(), error);
   return true;
 }
 

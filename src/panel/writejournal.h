@@ -30,6 +30,9 @@
 //   begin
 //   accepted 1
 //   accepted 2
+//   more 215 0x1000 512       (a chunk added while the write went on,
+//   before …                  as a page's command writes piece after piece)
+//   sent …
 // The last 20 entries of a panel are kept; older ones are deleted when a
 // new one begins.
 #pragma once
@@ -94,6 +97,10 @@ class JournalWriter {
              const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error);
   // Goes on with an existing entry (a resumed write): `entry` as read.
   bool Continue(const JournalEntry& entry, QString* error);
+  // More chunks of the same write, about to be sent after those the entry
+  // holds (`already` of them): appended as "more" lines and put on disk
+  // before they go. False with the reason; they must not be sent then.
+  bool Add(const std::vector<JournalChunk>& chunks, int already, QString* error);
   // Chunk `index` (its place in the entry, from 0) was accepted. False with
   // the reason when the line cannot be appended; the record then only
   // leaves out a chunk the panel has.

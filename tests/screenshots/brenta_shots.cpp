@@ -12,7 +12,10 @@
 // pictures are what the X server shows, not what the widgets paint into an
 // image of their own.
 
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -32,6 +35,9 @@
 #include "app/portsearch.h"
 #include "pages/page.h"
 #include "pages/prompts.h"
+#include "panel/cfglayout.h"
+#include "panel/knownpanel.h"
+#include "panel/panelbook.h"
 #include "person.h"
 
 namespace {
@@ -79,6 +85,9 @@ constexpr int kHistoryQuietMs = 1000;
 constexpr int kPcoNumber = 1593;      // basic page
 constexpr int kFirstInputName = 1017; // wired page, row 0
 constexpr int kCompare = 1771;
+constexpr int kReadWholePanel = 1780;
+constexpr int kPanelBook = 1781;
+constexpr int kStrPanelRead = 306;  // "ústředna načtena"
 
 // The question of "porovnej" answered with "s daty z ústředny"; a message
 // goes to stderr, a file dialog is cancelled.
@@ -153,6 +162,9 @@ QString WhyTabUnreachable(QTabWidget* tabs, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A panel book of its own, away from the person's documents.
+  QTemporaryDir bookRoot;
+  qputenv("BRENTA_BOOK", bookRoot.path().toLocal8Bit());
   CBrentaApp app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 2) return Fail(QStringLiteral("usage: brenta-shots FOLDER"));
@@ -256,5 +268,51 @@ int main(int argc, char** argv) {
     if (picture.isNull() || !picture.save(path, "PNG")) return Fail(QStringLiteral("cannot write ") + path);
     std::printf("10-porovnani.png: %s\n", comparison->countLine().toUtf8().constData());
   }
+  comparison->close();
+
+  // The whole panel in one step, on a second visit: the book holds an
+  // earlier configuration of this panel (the first visit's, in which the
+  // first wired input had another name) and the panel's name.
+  auto grab = [&](QWidget* w, const char* file, const QString& said) {
+    if (!WaitPainted(counter, w)) return false;
+    const QRect at = w->frameGeometry();
+    const QPixmap picture = screen->grabWindow(0, at.x(), at.y(), at.width(), at.height());
+    if (picture.isNull() || !picture.save(folder.filePath(QString::fromLatin1(file)), "PNG")) return false;
+    std::printf("%s: %s\n", file, said.toUtf8().constData());
+    std::fflush(stdout);
+    return true;
+  };
+  auto readWhole = [&] {
+    QWidget* button = dlg.Control(kReadWholePanel);
+    if (!person::WhyUnreachable(button).isEmpty() || !PersonClick(button)) return false;
+    return QTest::qWaitFor([&] { return !dlg.transferRunning(); }, kReadWait) &&
+           dlg.statusText().startsWith(Str(kStrPanelRead));
+  };
+  if (!readWhole()) return Fail(QStringLiteral("the whole read failed: ") + dlg.statusText());
+  const QString imei = dlg.knownPanel().imei();
+  const QList<BookConfig> first = BookConfigs(BookRoot(), imei);
+  if (first.size() != 1) return Fail(QStringLiteral("the whole read saved no configuration"));
+  QFile firstFile(first.first().path);
+  if (!firstFile.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + first.first().path);
+  QByteArray earlier = firstFile.readAll();
+  firstFile.close();
+  QFile::remove(first.first().path);
+  const QByteArray earlierName("Vstup do sklepa");
+  earlier.replace(kCfgSlices[kCfgWired].fileOffset, earlierName.size() + 1, earlierName + '\0');
+  QString path, error;
+  if (!SaveToBook(BookRoot(), imei, earlier, QDateTime::currentDateTime().addDays(-42), &path, &error) ||
+      !WriteNotes(BookRoot(), imei, {QStringLiteral("Novákovi, Lipová 12, Brno"),
+                                     QStringLiteral("ústředna v technické místnosti\nklíč od garáže u sousedů")},
+                  &error))
+    return Fail(QStringLiteral("cannot prepare the book: ") + error);
+  if (!PersonShowTab(tabs, CBrentaDlg::kWiredPage)) return Fail(QStringLiteral("the wired page did not open"));
+  if (!readWhole()) return Fail(QStringLiteral("the second whole read failed: ") + dlg.statusText());
+  if (!grab(&dlg, "11-cela-ustredna.png", dlg.statusText())) return Fail(QStringLiteral("cannot take 11-cela-ustredna.png"));
+  QWidget* bookButton = dlg.Control(kPanelBook);
+  if (!person::WhyUnreachable(bookButton).isEmpty() || !PersonClick(bookButton))
+    return Fail(QStringLiteral("cannot click kniha ústředen"));
+  auto* book = dlg.findChild<QDialog*>(QStringLiteral("bookWindow"));
+  if (!book || !QTest::qWaitForWindowExposed(book)) return Fail(QStringLiteral("the book window does not appear"));
+  if (!grab(book, "12-kniha.png", book->windowTitle())) return Fail(QStringLiteral("cannot take 12-kniha.png"));
   return allRead ? 0 : Fail(QStringLiteral("a read did not succeed (see the status lines above)"));
 }

@@ -1,0 +1,138 @@
+#include "app/writeback.h"
+
+#include <QStringList>
+#include <cstring>
+
+#include "app/cbrentadlg.h"
+#include "app/writerecord.h"
+#include "link/panellink.h"
+#include "pages/dialogtable.h"
+#include "pages/identify.h"
+#include "pages/prompts.h"
+#include "pages/transfer.h"
+#include "panel/knownpanel.h"
+#include "panel/panelbook.h"
+#include "panel/writejournal.h"
+
+namespace {
+
+constexpr int kStrUndone = 335;        // "poslední zápis vrácen: %1 z %2 částí"
+constexpr int kStrChangedSince = 336;  // the panel changed since the write: the fields
+constexpr int kStrNothingToUndo = 337; // "není co vrátit"
+constexpr int kStrLeftAlone = 338;     // "; ponecháno, dřívější obsah neznámý: %1"
+constexpr int kStrNothingToFinish = 339;  // "není co dokončit"
+constexpr int kStrFinished = 340;      // "zápis dokončen: %1 částí"
+
+// Ticks a memory chunk waits for its answer (the pages' longest).
+constexpr int kChunkTimeout = 100;
+
+// The panel's IMEI inside `transfer`; false when the status line already
+// says why there is none.
+bool Identify(CBrentaDlg& dlg, Transfer& transfer, int nothingString) {
+  switch (IdentifyPanel(dlg, transfer)) {
+    case IdentifyResult::kKnown: return true;
+    case IdentifyResult::kNoImei: dlg.SetStatusString(nothingString); return false;
+    case IdentifyResult::kWrongPassword: dlg.SetStatusString(kStrWrongPassword); return false;
+    case IdentifyResult::kPortLost: dlg.ShowPortLost(); return false;
+    case IdentifyResult::kStopped: dlg.SetStatusString(kStrInterrupted); return false;
+  }
+  return false;
+}
+
+std::optional<JournalEntry> LastEntry(CBrentaDlg& dlg) {
+  return LastJournalEntry(PanelFolder(BookRoot(), dlg.knownPanel().imei()));
+}
+
+// Writes `chunks` one by one through `transfer`; stops at the first one not
+// taken. How many were taken.
+int WriteChunks(CBrentaDlg& dlg, Transfer& transfer, const std::vector<JournalChunk>& chunks, Transfer::Result* total) {
+  int taken = 0;
+  for (const JournalChunk& c : chunks) {
+    std::memcpy(dlg.buffer().data(), c.sent.constData(), size_t(c.sent.size()));
+    const Transfer::Result r = transfer.Write(c.address, int(c.sent.size()), kChunkTimeout, 0, int(c.sent.size()), false);
+    total->Merge(r);
+    if (!r.complete || r.wrongPassword || transfer.lastStatus() != kStatusAccepted) {
+      total->complete = false;
+      break;
+    }
+    ++taken;
+  }
+  return taken;
+}
+
+QString Names(const std::vector<JournalChunk>& chunks) {
+  QStringList names;
+  for (const JournalChunk& c : chunks) names << ChunkName(c.address, int(c.sent.size()));
+  return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void UndoLastWrite(CBrentaDlg& dlg) {
+  if (dlg.link().busy()) return;
+  Transfer transfer(dlg, 0);
+  if (!Identify(dlg, transfer, kStrNothingToUndo)) return;
+  const std::optional<JournalEntry> entry = LastEntry(dlg);
+  if (!entry) {
+    dlg.SetStatusString(kStrNothingToUndo);
+    return;
+  }
+  const UndoPlan plan = PlanUndo(*entry);
+  // What the panel holds now where the write went.
+  std::vector<QByteArray> now;
+  for (const JournalChunk& c : plan.check) {
+    const Transfer::Result r = transfer.Read(c.address, int(c.sent.size()), kChunkTimeout, 0, int(c.sent.size()), false);
+    if (!r.complete) {
+      transfer.FinishRead(r);
+      return;
+    }
+    now.emplace_back(reinterpret_cast<const char*>(dlg.buffer().data()), c.sent.size());
+  }
+  const UndoDecision decision = DecideUndo(plan, now);
+  if (!decision.changed.empty()) {
+    std::vector<ChunkBytes> sent, held;
+    for (const JournalChunk& c : decision.changed) {
+      sent.emplace_back(c.address, c.sent);
+      held.emplace_back(c.address, c.before.value_or(QByteArray()));
+    }
+    dlg.SetStatusString(kStrNothingToUndo);
+    Prompts().Error(&dlg, Str(kStrChangedSince).arg(DifferingFieldLabels(sent, held).join(QLatin1Char('\n'))));
+    return;
+  }
+  const QString leftAlone = plan.unknown.empty() ? QString() : Str(kStrLeftAlone).arg(Names(plan.unknown));
+  if (decision.writeBack.empty()) {
+    dlg.SetStatusText(Str(kStrNothingToUndo) + leftAlone);
+    return;
+  }
+  dlg.writeRecord().SetKind(JournalKind::kUndo);
+  dlg.writeRecord().SetSource(QStringLiteral("undo of %1").arg(entry->path));
+  Transfer::Result total;
+  const int taken = WriteChunks(dlg, transfer, decision.writeBack, &total);
+  if (!total.complete || total.wrongPassword || total.stopped) {
+    if (!total.unrecorded) transfer.FinishWrite(total);
+    return;
+  }
+  dlg.SetStatusText(Str(kStrUndone).arg(taken).arg(decision.writeBack.size()) + leftAlone);
+}
+
+void FinishLastWrite(CBrentaDlg& dlg) {
+  if (dlg.link().busy()) return;
+  Transfer transfer(dlg, 0);
+  if (!Identify(dlg, transfer, kStrNothingToFinish)) return;
+  const std::optional<JournalEntry> entry = LastEntry(dlg);
+  const std::vector<int> rest = entry ? ResumeChunks(*entry) : std::vector<int>{};
+  if (rest.empty()) {
+    dlg.SetStatusString(kStrNothingToFinish);
+    return;
+  }
+  std::vector<JournalChunk> chunks;
+  for (int i : rest) chunks.push_back(entry->chunks[size_t(i)]);
+  dlg.writeRecord().ContinueWith(*entry);
+  Transfer::Result total;
+  const int taken = WriteChunks(dlg, transfer, chunks, &total);
+  if (!total.complete || total.wrongPassword || total.stopped) {
+    if (!total.unrecorded) transfer.FinishWrite(total);
+    return;
+  }
+  dlg.SetStatusText(Str(kStrFinished).arg(taken));
+}
