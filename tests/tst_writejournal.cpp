@@ -52,6 +52,7 @@ class WriteJournalTest : public QObject {
   void beforeFromKnown();
   void undoDecision_data();
   void undoDecision();
+  void undoOverlap();
   void entryWrites();
   void fieldLabels();
 };
@@ -257,6 +258,23 @@ void WriteJournalTest::undoDecision() {
   if (outcome == "changed") QCOMPARE(d.changed[0].before, std::optional<QByteArray>(now));
 }
 
+// A later chunk of the same write over the end of an earlier one: the
+// panel holds the later bytes there, which is no change since.
+void WriteJournalTest::undoOverlap() {
+  JournalEntry e;
+  e.chunks = {{0x100, QByteArray("abcdef"), QByteArray("ABCDEF"), true},
+              {0x104, QByteArray("xyz"), QByteArray("EFG"), true}};
+  const UndoPlan plan = PlanUndo(e);
+  QCOMPARE(plan.afterWrite[0], QByteArray("abcdxy"));
+  UndoDecision d = DecideUndo(plan, {QByteArray("abcdxy"), QByteArray("xyz")});
+  QVERIFY(d.changed.empty());
+  QCOMPARE(int(d.writeBack.size()), 2);
+  QCOMPARE(d.writeBack[0].sent, QByteArray("ABCDEF"));
+  d = DecideUndo(plan, {QByteArray("abcdxQ"), QByteArray("xQz")});
+  QCOMPARE(int(d.changed.size()), 2);
+  QCOMPARE(d.changed[0].sent, QByteArray("abcdxy"));
+}
+
 // A resume is only offered for the file the entry wrote.
 void WriteJournalTest::entryWrites() {
   QByteArray image(kCfgFileSize, '\0');
@@ -268,6 +286,11 @@ void WriteJournalTest::entryWrites() {
   QByteArray other = image;
   other[wired.fileOffset + 700] = char(other[wired.fileOffset + 700] + 1);
   QVERIFY(!EntryWrites(e, other));
+  // The wired block's last chunk carries the file's wired bytes over the
+  // addresses the outputs block shares.
+  const uint32_t lastWired = wired.panelAddress + uint32_t(wired.size) - 362;
+  e.chunks.push_back({lastWired, image.mid(wired.fileOffset + wired.size - 362, 362), std::nullopt, false});
+  QVERIFY(EntryWrites(e, image));
   QVERIFY(!EntryWrites(JournalEntry{}, image));
   QVERIFY(!EntryWrites(e, image.left(100)));
 }

@@ -270,7 +270,23 @@ std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder) {
 
 UndoPlan PlanUndo(const JournalEntry& entry) {
   UndoPlan plan;
-  for (const JournalChunk& c : entry.chunks) (c.before ? plan.check : plan.unknown).push_back(c);
+  for (size_t i = 0; i < entry.chunks.size(); ++i) {
+    const JournalChunk& c = entry.chunks[i];
+    if (!c.before) {
+      plan.unknown.push_back(c);
+      continue;
+    }
+    QByteArray after = c.sent;
+    const uint64_t end = uint64_t(c.address) + uint64_t(c.sent.size());
+    for (size_t j = i + 1; j < entry.chunks.size(); ++j) {
+      const JournalChunk& later = entry.chunks[j];
+      const uint64_t from = std::max<uint64_t>(c.address, later.address);
+      const uint64_t to = std::min<uint64_t>(end, uint64_t(later.address) + uint64_t(later.sent.size()));
+      for (uint64_t a = from; a < to; ++a) after[qsizetype(a - c.address)] = later.sent[qsizetype(a - later.address)];
+    }
+    plan.check.push_back(c);
+    plan.afterWrite.push_back(after);
+  }
   return plan;
 }
 
@@ -278,12 +294,15 @@ UndoDecision DecideUndo(const UndoPlan& plan, const std::vector<QByteArray>& pan
   UndoDecision d;
   for (size_t i = 0; i < plan.check.size(); ++i) {
     const JournalChunk& c = plan.check[i];
+    const QByteArray& after = i < plan.afterWrite.size() ? plan.afterWrite[i] : c.sent;
     const QByteArray now = i < panelNow.size() ? panelNow[i] : QByteArray();
-    if (now == c.sent) {
-      if (now != *c.before) d.writeBack.push_back({c.address, *c.before, now, false});
-    } else if (now != *c.before) {
-      d.changed.push_back({c.address, c.sent, now, false});
-    }
+    bool known = now.size() == c.sent.size();
+    for (qsizetype k = 0; known && k < now.size(); ++k)
+      known = now[k] == (*c.before)[k] || now[k] == c.sent[k] || now[k] == after[k];
+    if (!known)
+      d.changed.push_back({c.address, after, now, false});
+    else if (now != *c.before)
+      d.writeBack.push_back({c.address, *c.before, now, false});
   }
   return d;
 }
@@ -297,14 +316,19 @@ std::vector<int> ResumeChunks(const JournalEntry& entry) {
 
 bool EntryWrites(const JournalEntry& entry, const QByteArray& cfgImage) {
   if (cfgImage.size() < kCfgFileSize || entry.chunks.empty()) return false;
-  const QByteArray image = AsWritten(cfgImage);
-  for (const JournalChunk& c : entry.chunks) {
-    const int slice = SliceHolding(c.address, int(c.sent.size()));
-    if (slice < 0) return false;
-    const qsizetype at = kCfgSlices[slice].fileOffset + qsizetype(c.address - kCfgSlices[slice].panelAddress);
-    if (image.mid(at, c.sent.size()) != c.sent) return false;
-  }
-  return true;
+  // A chunk is a slice's bytes of the file; which slice, the address alone
+  // does not tell where two slices share addresses.
+  const auto fromSlice = [&cfgImage](const JournalChunk& c) {
+    for (const CfgSlice& s : kCfgSlices) {
+      if (c.address < s.panelAddress ||
+          uint64_t(c.address) + uint64_t(c.sent.size()) > s.panelAddress + uint64_t(s.size))
+        continue;
+      const qsizetype at = s.fileOffset + qsizetype(c.address - s.panelAddress);
+      if (cfgImage.mid(at, c.sent.size()) == c.sent) return true;
+    }
+    return false;
+  };
+  return std::all_of(entry.chunks.begin(), entry.chunks.end(), fromSlice);
 }
 
 QString ChunkName(uint32_t address, int length) {

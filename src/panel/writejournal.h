@@ -120,20 +120,26 @@ QList<JournalEntry> JournalEntries(const QString& panelFolder);
 std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder);
 
 // The plan of an undo: the chunks to read back (earlier bytes known), and
-// those whose earlier bytes were unknown (named, left alone).
+// those whose earlier bytes were unknown (named, left alone). A chunk a
+// later chunk of the same write overlaps (the wired block's last bytes are
+// the outputs block's first ones) ends up holding the later chunk's bytes
+// there: `afterWrite[i]` is what check[i]'s addresses hold after the whole
+// write.
 struct UndoPlan {
   std::vector<JournalChunk> check;
+  std::vector<QByteArray> afterWrite;
   std::vector<JournalChunk> unknown;
 };
 UndoPlan PlanUndo(const JournalEntry& entry);
 
 // What the read-back says. `panelNow[i]` is what the panel holds now at
-// plan.check[i]. A chunk that holds what was sent goes back (`writeBack`,
-// as a write: `sent` = the earlier bytes, `before` = what it holds now); a
-// chunk that still holds its earlier bytes needs nothing; any other content
-// is a change made since (`changed`, as (address, what was sent, what it
-// holds now) in `sent` and `before`). Undo writes only when `changed` is
-// empty.
+// plan.check[i]. Byte by byte, the panel may hold the earlier byte (the
+// chunk never arrived), the byte sent, or the byte the whole write left
+// there; a chunk with any other byte was changed since (`changed`, as
+// (address, what the write left, what it holds now) in `sent` and `before`).
+// A chunk that differs from its earlier bytes goes back (`writeBack`, as a
+// write: `sent` = the earlier bytes, `before` = what it holds now). Undo
+// writes only when `changed` is empty.
 struct UndoDecision {
   std::vector<JournalChunk> writeBack;
   std::vector<JournalChunk> changed;
