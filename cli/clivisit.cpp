@@ -1,6 +1,7 @@
 #include "clivisit.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@ int Identify(PanelClient& client, const QString& root, const VisitIo& io, QStrin
     return rc;
   }
   *folder = PanelFolder(root, *imei);
+  // A book that cannot be written costs no transfer.
+  if (!QDir().mkpath(*folder)) {
+    io.say(QStringLiteral("cannot create the panel's folder %1: nothing was saved or written").arg(*folder));
+    return kExitUsage;
+  }
   return kExitDone;
 }
 
@@ -240,14 +246,9 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
 
   const UndoDecision decision = DecideUndo(plan, now);
   if (!decision.changed.empty()) {
-    std::vector<ChunkBytes> sent, held;
-    for (const JournalChunk& c : decision.changed) {
-      sent.emplace_back(c.address, c.sent);
-      held.emplace_back(c.address, *c.before);
-    }
     io.say(QStringLiteral("the panel changed since the last write %1; nothing was written. It differs in:")
                .arg(EntryName(*entry)));
-    for (const QString& label : DifferingFieldLabels(sent, held)) io.print(label + QLatin1Char('\n'));
+    for (const QString& label : ChangedFieldLabels(decision)) io.print(label + QLatin1Char('\n'));
     return kExitUsage;
   }
   if (decision.writeBack.empty()) {

@@ -90,6 +90,8 @@ class CliBookTest : public QObject {
   void resumeAfterUnplug();
   void resumeRefused_data();
   void resumeRefused();
+  void noWayBackNoWrite_data();
+  void noWayBackNoWrite();
   void concurrentBackups();
 
  private:
@@ -368,6 +370,46 @@ void CliBookTest::resumeRefused() {
   QCOMPARE(Writes(sim.log()), 0);
   QCOMPARE(sim.memory(0, 0x30000), before);
   QVERIFY2(run.err.contains(anyWrite ? "was not a write of" : "nothing to resume"), run.err.constData());
+}
+
+void CliBookTest::noWayBackNoWrite_data() {
+  QTest::addColumn<QStringList>("restore");  // the switches before the file
+  QTest::addColumn<int>("requests");         // the panel gets before the run ends
+  QTest::addColumn<QString>("blocked");       // "book" or the panel's "journal" folder
+  QTest::addColumn<QString>("said");
+  QTest::newRow("restore, no book") << QStringList{"restore"} << kQueries << "book" << "nothing was saved or written";
+  QTest::newRow("restore --no-backup, no book") << QStringList{"restore", "--no-backup"} << kQueries << "book"
+                                                << "nothing was saved or written";
+  QTest::newRow("restore, no journal") << QStringList{"restore"} << kQueries + kAllChunks << "journal"
+                                       << "no way back: nothing was written";
+  QTest::newRow("restore --no-backup, no journal") << QStringList{"restore", "--no-backup"} << kQueries << "journal"
+                                                   << "no way back: nothing was written";
+}
+
+// A book that cannot be written (a file where its folder goes): without a
+// copy or a journal entry, nothing is written to the panel; nor is the
+// panel read for a copy that could not be kept.
+void CliBookTest::noWayBackNoWrite() {
+  QFETCH(QStringList, restore);
+  QFETCH(int, requests);
+  QFETCH(QString, blocked);
+  QFETCH(QString, said);
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(36);
+  const QByteArray before = sim.memory(0, 0x30000);
+  {
+    if (blocked == "journal") QVERIFY(QDir().mkpath(PanelFolder(book(), kImei)));
+    QFile blocker(blocked == "book" ? book() : JournalFolder(PanelFolder(book(), kImei)));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+  }
+  const CliRun run = Run(Args(sim) + restore + QStringList{WriteFile("new.cfg", SeededImage(37))});
+  VERIFY_RUN(run, 1);
+  QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+  QCOMPARE(int(sim.log().size()), requests);
+  QCOMPARE(Writes(sim.log()), 0);
+  QCOMPARE(sim.memory(0, 0x30000), before);
 }
 
 // Two programs back up one panel at the same moment: both files stay, each

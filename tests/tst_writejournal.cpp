@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "panel/cfglayout.h"
+#include "panel/fields.h"
 #include "panel/fieldtext.h"
 #include "panel/knownpanel.h"
 #include "panel/writejournal.h"
@@ -53,6 +54,7 @@ class WriteJournalTest : public QObject {
   void undoDecision_data();
   void undoDecision();
   void undoOverlap();
+  void changedFields();
   void entryWrites();
   void fieldLabels();
 };
@@ -90,6 +92,9 @@ void WriteJournalTest::entryRoundTrip() {
   QVERIFY(text.contains("\nchunk 3 0x22000 512\nbefore unknown\nsent 03 04 "));
   QVERIFY(text.endsWith("begin\naccepted 1\naccepted 2\n"));
   QCOMPARE(QFileInfo(w.path()).fileName(), QStringLiteral("000001_2026-12-15_143205.txt"));
+  // Keypad codes travel in the bytes: nobody but the owner reads an entry.
+  QCOMPARE(QFileInfo(w.path()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void WriteJournalTest::killed_data() {
@@ -256,6 +261,24 @@ void WriteJournalTest::undoDecision() {
     QCOMPARE(d.writeBack[0].before, std::optional<QByteArray>(sent));
   }
   if (outcome == "changed") QCOMPARE(d.changed[0].before, std::optional<QByteArray>(now));
+}
+
+// The refusal of an undo names the fields the panel changed, from the
+// bytes the read-back found.
+void WriteJournalTest::changedFields() {
+  QByteArray sent(512, '\0'), before(512, '\0'), now(512, '\0');
+  sent.replace(0, 5, "Vchod");
+  before.replace(0, 4, "Dvur");
+  now.replace(0, 5, "Vchod");
+  now.replace(64, 6, "Garaz");  // the second input's name, changed at the keypad
+  JournalEntry e;
+  e.chunks = {{0x1000, sent, before, true}};
+  const UndoDecision d = DecideUndo(PlanUndo(e), {now});
+  QCOMPARE(int(d.changed.size()), 1);
+  const QStringList labels = ChangedFieldLabels(d);
+  const Field* name = FindField(kMemWired, "name");
+  QVERIFY(name);
+  QCOMPARE(labels, QStringList{FullLabel(kMemWired, *name, 0, 1)});
 }
 
 // A later chunk of the same write over the end of an earlier one: the

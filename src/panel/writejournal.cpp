@@ -208,8 +208,10 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
     if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     if (!file_.exists() || tries >= 100) return Fail(file_.errorString(), error);
   }
-  // The whole plan on disk before the first chunk goes.
-  if (file_.write(text) != text.size() || !file_.flush() || ::fdatasync(file_.handle()) != 0) {
+  // The bytes include the keypad users' codes: the entry is its owner's only.
+  // The whole plan is on disk before the first chunk goes.
+  if (!file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file_.write(text) != text.size() ||
+      !file_.flush() || ::fdatasync(file_.handle()) != 0) {
     const QString reason = file_.errorString();
     file_.close();
     file_.remove();
@@ -336,6 +338,15 @@ QString ChunkName(uint32_t address, int length) {
   const int slice = SliceHolding(address, length);
   if (slice < 0) return range;
   return PageLabel(static_cast<MemBlockId>(slice)) + QLatin1Char(' ') + range;
+}
+
+QStringList ChangedFieldLabels(const UndoDecision& decision) {
+  std::vector<ChunkBytes> written, held;
+  for (const JournalChunk& c : decision.changed) {
+    written.emplace_back(c.address, c.sent);
+    held.emplace_back(c.address, c.before.value_or(QByteArray(c.sent.size(), '\0')));
+  }
+  return DifferingFieldLabels(written, held);
 }
 
 QStringList DifferingFieldLabels(const std::vector<ChunkBytes>& a, const std::vector<ChunkBytes>& b) {

@@ -31,7 +31,8 @@
 //   accepted 1
 //   accepted 2
 // The last 20 entries of a panel are kept; older ones are deleted when a
-// new one begins.
+// new one begins. The bytes sent may hold keypad codes, so an entry can be
+// read by its owner only.
 #pragma once
 
 #include <QByteArray>
@@ -157,5 +158,8 @@ bool EntryWrites(const JournalEntry& entry, const QByteArray& cfgImage);
 // addresses: "drátové vstupy › modul 3 › vstup 5 › název". A chunk whose
 // bytes differ in no field's value is named by ChunkName().
 QStringList DifferingFieldLabels(const std::vector<ChunkBytes>& a, const std::vector<ChunkBytes>& b);
+// The fields an undo found changed since the write (decision.changed): what
+// "nothing was written" names.
+QStringList ChangedFieldLabels(const UndoDecision& decision);
 // A chunk for a person: its page and addresses, "drátové vstupy 0x1000–0x11ff".
 QString ChunkName(uint32_t address, int length);
