@@ -38,12 +38,13 @@ PORT=$(head -n 1 "$WORK/link")
 # password matters here.
 export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" BRENTA_BOOK="$WORK/book"
 
-# Runs brenta-cli and prints "seconds requests" (requests from the log).
+# Runs brenta-cli and prints "seconds requests" (requests from the log);
+# what brenta-cli prints goes to $WORK/stdout.
 timed() {
   local before start end
   before=$(wc -l <"$WORK/requests.log")
   start=$(date +%s.%N)
-  "$CLI" --port "$PORT" "$@" 2>"$WORK/stderr" || {
+  "$CLI" --port "$PORT" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || {
     echo "cli_backup: brenta-cli $* failed:" >&2
     cat "$WORK/stderr" >&2
     exit 1

@@ -130,7 +130,11 @@ int BackupToBook(PanelClient& client, const QString& root, const VisitIo& io,
   QByteArray image;
   QString path;
   rc = ReadIntoBook(client, root, imei, io, &image, &path);
-  if (rc == kExitDone && commitFile) rc = commitFile(image);
+  // The named file gets the bytes read even when the book did not take them.
+  if (!image.isEmpty() && commitFile) {
+    const int fileRc = commitFile(image);
+    if (rc == kExitDone) rc = fileRc;
+  }
   if (!path.isEmpty()) io.print(path + QLatin1Char('\n'));
   return rc;
 }

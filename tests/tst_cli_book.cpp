@@ -88,6 +88,7 @@ class CliBookTest : public QObject {
   void undoRefusedAfterChange();
   void undoUnknown();
   void resumeAfterUnplug();
+  void undoAfterUnplug();
   void resumeRefused_data();
   void resumeRefused();
   void noWayBackNoWrite_data();
@@ -341,6 +342,25 @@ void CliBookTest::resumeAfterUnplug() {
   run = Run(Args(sim) + QStringList{"restore", "--resume", file});
   VERIFY_RUN(run, 1);
   QCOMPARE(Writes(sim.log()), 0);
+}
+
+// A restore cut the same way, then taken back: the chunk in flight, which
+// the panel took though the journal does not say so, goes back too.
+void CliBookTest::undoAfterUnplug() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(38);
+  const QByteArray memory = sim.memory(0, 0x30000);
+  sim.FaultsAtRequest(kQueries + kAllChunks + 90, FaultUnplug(8));
+  CliRun run = Run(Args(sim) + QStringList{"restore", WriteFile("new.cfg", SeededImage(39))});
+  VERIFY_RUN(run, 2);
+  QVERIFY(sim.Replug());
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(Writes(sim.log()), 90);
+  QCOMPARE(sim.memory(0, 0x30000), memory);
 }
 
 void CliBookTest::resumeRefused_data() {

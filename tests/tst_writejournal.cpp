@@ -53,6 +53,7 @@ class WriteJournalTest : public QObject {
   void beforeFromKnown();
   void undoDecision_data();
   void undoDecision();
+  void undoOverlap_data();
   void undoOverlap();
   void changedFields();
   void entryWrites();
@@ -281,21 +282,34 @@ void WriteJournalTest::changedFields() {
   QCOMPARE(labels, QStringList{FullLabel(kMemWired, *name, 0, 1)});
 }
 
-// A later chunk of the same write over the end of an earlier one: the
-// panel holds the later bytes there, which is no change since.
+void WriteJournalTest::undoOverlap_data() {
+  QTest::addColumn<QByteArray>("first");   // what the panel holds at the first chunk
+  QTest::addColumn<QByteArray>("second");  // and at the second
+  QTest::addColumn<int>("writeBack");      // chunks written back; -1: refused
+  // Chunk 1 "abcdef" at 0x100 over "ABCDEF", chunk 2 "xyz" at 0x104 over "EFG".
+  QTest::newRow("both written") << QByteArray("abcdxy") << QByteArray("xyz") << 2;
+  QTest::newRow("stopped after the first") << QByteArray("abcdef") << QByteArray("efG") << 2;
+  QTest::newRow("nothing written") << QByteArray("ABCDEF") << QByteArray("EFG") << 0;
+  QTest::newRow("a shared byte changed since") << QByteArray("abcdxQ") << QByteArray("xQz") << -1;
+  QTest::newRow("a byte of the first alone changed") << QByteArray("Qbcdxy") << QByteArray("xyz") << -1;
+}
+
+// Chunks of one write that share addresses: the panel holds the bytes of
+// whichever came last, or of the first when the write stopped between
+// them; neither is a change since.
 void WriteJournalTest::undoOverlap() {
+  QFETCH(QByteArray, first);
+  QFETCH(QByteArray, second);
+  QFETCH(int, writeBack);
   JournalEntry e;
   e.chunks = {{0x100, QByteArray("abcdef"), QByteArray("ABCDEF"), true},
-              {0x104, QByteArray("xyz"), QByteArray("EFG"), true}};
-  const UndoPlan plan = PlanUndo(e);
-  QCOMPARE(plan.afterWrite[0], QByteArray("abcdxy"));
-  UndoDecision d = DecideUndo(plan, {QByteArray("abcdxy"), QByteArray("xyz")});
-  QVERIFY(d.changed.empty());
-  QCOMPARE(int(d.writeBack.size()), 2);
-  QCOMPARE(d.writeBack[0].sent, QByteArray("ABCDEF"));
-  d = DecideUndo(plan, {QByteArray("abcdxQ"), QByteArray("xQz")});
-  QCOMPARE(int(d.changed.size()), 2);
-  QCOMPARE(d.changed[0].sent, QByteArray("abcdxy"));
+              {0x104, QByteArray("xyz"), QByteArray("EFG"), false}};
+  const UndoDecision d = DecideUndo(PlanUndo(e), {first, second});
+  QCOMPARE(d.changed.empty(), writeBack >= 0);
+  if (writeBack >= 0) {
+    QCOMPARE(int(d.writeBack.size()), writeBack);
+    if (writeBack > 0) QCOMPARE(d.writeBack[0].sent, QByteArray("ABCDEF"));
+  }
 }
 
 // A resume is only offered for the file the entry wrote.

@@ -278,16 +278,19 @@ UndoPlan PlanUndo(const JournalEntry& entry) {
       plan.unknown.push_back(c);
       continue;
     }
-    QByteArray after = c.sent;
+    std::vector<QByteArray> overlaps;
     const uint64_t end = uint64_t(c.address) + uint64_t(c.sent.size());
-    for (size_t j = i + 1; j < entry.chunks.size(); ++j) {
-      const JournalChunk& later = entry.chunks[j];
-      const uint64_t from = std::max<uint64_t>(c.address, later.address);
-      const uint64_t to = std::min<uint64_t>(end, uint64_t(later.address) + uint64_t(later.sent.size()));
-      for (uint64_t a = from; a < to; ++a) after[qsizetype(a - c.address)] = later.sent[qsizetype(a - later.address)];
+    for (size_t j = 0; j < entry.chunks.size(); ++j) {
+      const JournalChunk& other = entry.chunks[j];
+      const uint64_t from = std::max<uint64_t>(c.address, other.address);
+      const uint64_t to = std::min<uint64_t>(end, uint64_t(other.address) + uint64_t(other.sent.size()));
+      if (j == i || from >= to) continue;
+      QByteArray over = c.sent;
+      for (uint64_t a = from; a < to; ++a) over[qsizetype(a - c.address)] = other.sent[qsizetype(a - other.address)];
+      overlaps.push_back(over);
     }
     plan.check.push_back(c);
-    plan.afterWrite.push_back(after);
+    plan.overlaps.push_back(overlaps);
   }
   return plan;
 }
@@ -296,13 +299,26 @@ UndoDecision DecideUndo(const UndoPlan& plan, const std::vector<QByteArray>& pan
   UndoDecision d;
   for (size_t i = 0; i < plan.check.size(); ++i) {
     const JournalChunk& c = plan.check[i];
-    const QByteArray& after = i < plan.afterWrite.size() ? plan.afterWrite[i] : c.sent;
+    static const std::vector<QByteArray> kNone;
+    const std::vector<QByteArray>& overlaps = i < plan.overlaps.size() ? plan.overlaps[i] : kNone;
     const QByteArray now = i < panelNow.size() ? panelNow[i] : QByteArray();
-    bool known = now.size() == c.sent.size();
-    for (qsizetype k = 0; known && k < now.size(); ++k)
-      known = now[k] == (*c.before)[k] || now[k] == c.sent[k] || now[k] == after[k];
-    if (!known)
-      d.changed.push_back({c.address, after, now, false});
+    if (now.size() != c.sent.size()) {
+      d.changed.push_back({c.address, c.sent, now, false});
+      continue;
+    }
+    // What the write may have left, taken from the panel where it fits.
+    QByteArray left = c.sent;
+    bool unexplained = false;
+    for (qsizetype k = 0; k < now.size(); ++k) {
+      const bool fits = now[k] == (*c.before)[k] || now[k] == c.sent[k] ||
+                        std::any_of(overlaps.begin(), overlaps.end(), [&](const QByteArray& o) { return now[k] == o[k]; });
+      if (fits)
+        left[k] = now[k];
+      else
+        unexplained = true;
+    }
+    if (unexplained)
+      d.changed.push_back({c.address, left, now, false});
     else if (now != *c.before)
       d.writeBack.push_back({c.address, *c.before, now, false});
   }

@@ -121,23 +121,23 @@ QList<JournalEntry> JournalEntries(const QString& panelFolder);
 std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder);
 
 // The plan of an undo: the chunks to read back (earlier bytes known), and
-// those whose earlier bytes were unknown (named, left alone). A chunk a
-// later chunk of the same write overlaps (the wired block's last bytes are
-// the outputs block's first ones) ends up holding the later chunk's bytes
-// there: `afterWrite[i]` is what check[i]'s addresses hold after the whole
-// write.
+// those whose earlier bytes were unknown (named, left alone). Chunks of one
+// write may share addresses (the wired block's last bytes are the outputs
+// block's first ones), and the write may have stopped between them: a byte
+// may then hold what either sent. `overlaps[i]` holds check[i]'s sent bytes
+// with those of each other chunk of the write over them, one array each.
 struct UndoPlan {
   std::vector<JournalChunk> check;
-  std::vector<QByteArray> afterWrite;
+  std::vector<std::vector<QByteArray>> overlaps;
   std::vector<JournalChunk> unknown;
 };
 UndoPlan PlanUndo(const JournalEntry& entry);
 
 // What the read-back says. `panelNow[i]` is what the panel holds now at
 // plan.check[i]. Byte by byte, the panel may hold the earlier byte (the
-// chunk never arrived), the byte sent, or the byte the whole write left
-// there; a chunk with any other byte was changed since (`changed`, as
-// (address, what the write left, what it holds now) in `sent` and `before`).
+// chunk never arrived) or a byte the write sent there; a chunk with any
+// other byte was changed since (`changed`, as (address, what the write may
+// have left, what it holds now) in `sent` and `before`).
 // A chunk that differs from its earlier bytes goes back (`writeBack`, as a
 // write: `sent` = the earlier bytes, `before` = what it holds now). Undo
 // writes only when `changed` is empty.
