@@ -359,7 +359,9 @@ void CliBookTest::undoAfterUnplug() {
   sim.ClearLog();
   run = Run(Args(sim) + QStringList{"undo"});
   VERIFY_RUN(run, 0);
-  QCOMPARE(Writes(sim.log()), 90);
+  // The 89 chunks taken, the one in flight, and the outputs chunk whose
+  // first bytes the last wired chunk wrote over.
+  QCOMPARE(Writes(sim.log()), 91);
   QCOMPARE(sim.memory(0, 0x30000), memory);
 }
 
