@@ -36,14 +36,15 @@ PORT=$(head -n 1 "$WORK/link")
 
 # brenta-cli keeps to its own settings folder, so only the panel's factory
 # password matters here.
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config"
+export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" BRENTA_BOOK="$WORK/book"
 
-# Runs brenta-cli and prints "seconds requests" (requests from the log).
+# Runs brenta-cli and prints "seconds requests" (requests from the log);
+# what brenta-cli prints goes to $WORK/stdout.
 timed() {
   local before start end
   before=$(wc -l <"$WORK/requests.log")
   start=$(date +%s.%N)
-  "$CLI" --port "$PORT" "$@" 2>"$WORK/stderr" || {
+  "$CLI" --port "$PORT" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || {
     echo "cli_backup: brenta-cli $* failed:" >&2
     cat "$WORK/stderr" >&2
     exit 1
@@ -79,5 +80,10 @@ size=$(stat -c %s "$WORK/panel.cfg")
 [ "$size" -eq "$CFG_SIZE" ] || { echo "cli_backup: backup holds $size bytes" >&2; exit 1; }
 report backup "$seconds" "$skip"
 
+# The identity queries and the whole read, saved into the panel book.
+read -r seconds skip < <(timed backup --book)
+report "backup --book" "$seconds" "$skip"
+
+# A restore reads the whole panel into the book first, then writes.
 read -r seconds skip < <(timed restore "$WORK/panel.cfg")
 report restore "$seconds" "$skip"

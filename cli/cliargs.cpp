@@ -40,6 +40,18 @@ CliArgs ParseCliArgs(const QStringList& args) {
       a.withCodes = true;
       continue;
     }
+    if (arg == QLatin1String("--book")) {
+      a.book = true;
+      continue;
+    }
+    if (arg == QLatin1String("--no-backup")) {
+      a.noBackup = true;
+      continue;
+    }
+    if (arg == QLatin1String("--resume")) {
+      a.resume = true;
+      continue;
+    }
     if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
       positional << arg;
       continue;
@@ -108,10 +120,23 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = expect(1, "credit CODE");
   } else if (command == QLatin1String("backup")) {
     a.command = CliCommand::kBackup;
-    problem = expect(1, "backup FILE.cfg");
+    // With --book the file is optional: the book keeps the copy.
+    problem = a.book && positional.isEmpty() ? QString() : expect(1, "backup FILE.cfg | backup --book [FILE.cfg]");
   } else if (command == QLatin1String("restore")) {
     a.command = CliCommand::kRestore;
-    problem = expect(1, "restore [--changed-from OLD.cfg] FILE.cfg");
+    problem = expect(1, "restore [--changed-from OLD.cfg] [--no-backup] FILE.cfg | restore --resume FILE.cfg");
+  } else if (command == QLatin1String("undo")) {
+    a.command = CliCommand::kUndo;
+    problem = expect(0, "undo");
+  } else if (command == QLatin1String("book")) {
+    a.command = CliCommand::kBook;
+    if (!positional.isEmpty() && positional[0] == QLatin1String("diff")) {
+      a.command = CliCommand::kBookDiff;
+      positional.removeFirst();
+      problem = expect(1, "book diff IMEI [--show-codes]");
+    } else {
+      problem = expect(0, "book | book diff IMEI [--show-codes]");
+    }
   } else if (command == QLatin1String("diff")) {
     a.command = CliCommand::kDiff;
     problem = expect(2, "diff A.cfg B.cfg [--show-codes]");
@@ -130,7 +155,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
   // A failed diff command line keeps its command: diff has exit codes of its own.
   const auto fail = [&a](const QString& error) {
     CliArgs f = Fail(error);
-    if (a.command == CliCommand::kDiff) f.command = CliCommand::kDiff;
+    if (a.command == CliCommand::kDiff || a.command == CliCommand::kBookDiff) f.command = a.command;
     return f;
   };
   if (!problem.isEmpty()) return fail(problem);
@@ -140,8 +165,18 @@ CliArgs ParseCliArgs(const QStringList& args) {
     return fail(QStringLiteral("-o belongs to the read and import commands"));
   if (a.withCodes && a.command != CliCommand::kExport)
     return Fail(QStringLiteral("--with-codes belongs to the export command"));
-  if (a.showCodes && a.command != CliCommand::kDiff)
-    return Fail(QStringLiteral("--show-codes belongs to the diff command"));
+  if (a.showCodes && a.command != CliCommand::kDiff && a.command != CliCommand::kBookDiff)
+    return Fail(QStringLiteral("--show-codes belongs to the diff and book diff commands"));
+  if (a.book && a.command != CliCommand::kBackup) return fail(QStringLiteral("--book belongs to the backup command"));
+  if ((a.noBackup || a.resume) && a.command != CliCommand::kRestore)
+    return fail(QStringLiteral("%1 belongs to the restore command").arg(QLatin1String(a.resume ? "--resume" : "--no-backup")));
+  if (a.resume && (a.noBackup || !a.changedFrom.isEmpty()))
+    return fail(QStringLiteral("--resume reads nothing and compares nothing: it goes without --no-backup and "
+                               "--changed-from"));
+  if (a.command == CliCommand::kBookDiff) {
+    a.imei = positional[0];
+    return a;
+  }
   if (!a.changedFrom.isEmpty() && a.command != CliCommand::kRestore)
     return fail(QStringLiteral("--changed-from belongs to the restore command"));
   if (a.command == CliCommand::kDiff) {
@@ -190,7 +225,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
     if (positional[1].isEmpty()) return Fail(QStringLiteral("FILE must be named"));
     a.file = positional[1];
   }
-  if (a.command == CliCommand::kBackup || a.command == CliCommand::kRestore) {
+  if ((a.command == CliCommand::kBackup || a.command == CliCommand::kRestore) && !positional.isEmpty()) {
     if (positional[0].isEmpty()) return Fail(QStringLiteral("FILE.cfg must be named"));
     a.file = positional[0];
   }
@@ -211,11 +246,35 @@ QString CliUsage() {
       "  credit CODE              ask for the SIM card's credit with the operator's code\n"
       "  backup FILE.cfg          read the whole configuration (the seven blocks of a\n"
       "                           settings file) into FILE.cfg; no file on failure\n"
-      "  restore FILE.cfg         write the whole configuration of FILE.cfg (91872 bytes)\n"
-      "                           to the panel; tells which blocks were written if it stops\n"
+      "  backup --book [FILE.cfg] ask the panel's IMEI, read the whole configuration and\n"
+      "                           save it in the panel book as a new file named by the\n"
+      "                           time (and into FILE.cfg when named); prints the book\n"
+      "                           file's path as its last line\n"
+      "  restore FILE.cfg         ask the panel's IMEI, read the whole panel into the book\n"
+      "                           (prints \"copy of the panel: PATH\"), record the chunks\n"
+      "                           in the panel's write journal, then write the whole\n"
+      "                           configuration of FILE.cfg (91872 bytes); tells which\n"
+      "                           blocks were written if it stops\n"
       "  restore --changed-from OLD.cfg FILE.cfg\n"
-      "                           write only the chunks where FILE.cfg differs from OLD.cfg\n"
-      "                           (the panel is taken to hold OLD.cfg); prints how many\n"
+      "                           the same, writing only the chunks where FILE.cfg differs\n"
+      "                           from OLD.cfg (the panel is taken to hold OLD.cfg); prints\n"
+      "                           how many\n"
+      "  restore --no-backup ...  no copy into the book first, and says so; the journal\n"
+      "                           then knows what the panel held only from OLD.cfg\n"
+      "  restore --resume FILE.cfg\n"
+      "                           finish the panel's last write when it was a write of\n"
+      "                           FILE.cfg: only the chunks the panel did not accept\n"
+      "  undo                     take back the panel's last write: read its chunks back\n"
+      "                           and, if the panel still holds what was written, write\n"
+      "                           the earlier bytes; otherwise write nothing and list the\n"
+      "                           fields that differ. Chunks whose earlier bytes are\n"
+      "                           unknown are listed and left alone. An undo is a write\n"
+      "                           too: a second undo writes the undone bytes again\n"
+      "  book                     list the panels of the book, one a line: IMEI, name,\n"
+      "                           last visit, number of configurations (tab-separated)\n"
+      "  book diff IMEI [--show-codes]\n"
+      "                           the differences between the panel's two newest\n"
+      "                           configurations in the book, as diff prints them\n"
       "  diff A.cfg B.cfg [--show-codes]\n"
       "                           list every setting that differs between two settings\n"
       "                           files, after a count line; keypad codes show as ••••\n"
@@ -246,9 +305,18 @@ QString CliUsage() {
       "2 port cannot be opened or no port answers;\n"
       "3 no answer (a write chunk is sent again at most 3 more times, a read chunk too);\n"
       "4 wrong password (restore writes on and ends with 4).\n"
-      "diff: 0 the files hold the same settings, 1 they differ, 2 a file is not a\n"
-      "settings file or cannot be read, or a bad command line.\n"
+      "The panel commands that use the book end with 3 as well when the panel's IMEI\n"
+      "answer is no IMEI, and with 1 when the book or the journal cannot be written,\n"
+      "restore --resume finds nothing to resume or a last write of another file, or\n"
+      "undo finds no write or a panel changed since (nothing is then written).\n"
+      "diff and book diff: 0 the same settings, 1 they differ, 2 a file is not a\n"
+      "settings file or cannot be read, fewer than two configurations of the panel,\n"
+      "or a bad command line.\n"
       "export, import, report: 0 done; 1 bad command line, a file that cannot be read\n"
       "or written, or (import) rows that cannot be taken.\n"
-      "On a terminal, backup and restore show their progress on standard error.\n");
+      "On a terminal, backup and restore show their progress on standard error.\n"
+      "\n"
+      "The panel book is the folder BRENTA_BOOK, else brenta/panels in the documents\n"
+      "folder: a folder per panel named by its IMEI, with the configurations, a notes\n"
+      "file (name and notes) and the journal of the last 20 writes.\n");
 }

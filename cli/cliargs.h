@@ -4,6 +4,7 @@
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
 //   brenta-cli report FILE.cfg OUT.pdf
+//   brenta-cli book [diff IMEI]
 // and its exit codes.
 #pragma once
 
@@ -43,6 +44,9 @@ enum class CliCommand {
   kExport,
   kImport,
   kReport,
+  kBook,      // book: the panels of the book
+  kBookDiff,  // book diff IMEI
+  kUndo,
 };
 
 struct CliArgs {
@@ -65,6 +69,10 @@ struct CliArgs {
   QString list;           // export, import: numbers, users, wired, wireless, subsystems
   QString csvFile;        // export OUT.csv, import IN.csv
   QString pdfFile;        // report OUT.pdf
+  bool book = false;      // backup --book
+  bool noBackup = false;  // restore --no-backup
+  bool resume = false;    // restore --resume
+  QString imei;           // book diff IMEI
 
   bool ok() const { return error.isEmpty(); }
 };

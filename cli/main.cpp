@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include "clidiff.h"
+#include "clivisit.h"
 #include "clilists.h"
 #include "cliargs.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
+#include "panel/panelbook.h"
 #include "link/panellink.h"
 #include "link/safefile.h"
 #include "link/settings.h"
@@ -119,13 +121,15 @@ int WriteOutputFile(const QString& path, const QByteArray& bytes) {
 }
 
 // restore --changed-from: both files whole, and the chunks where they differ.
-int ReadChangedPlan(const CliArgs& args, QByteArray* input, CfgChunkPlan* plan) {
-  QByteArray old;
-  int rc = ReadConfigFile(args.changedFrom, &old);
+int ReadChangedPlan(const CliArgs& args, QByteArray* old, QByteArray* input, CfgChunkPlan* plan) {
+  int rc = ReadConfigFile(args.changedFrom, old);
   if (rc == kExitDone) rc = ReadConfigFile(args.file, input);
-  if (rc == kExitDone) *plan = ChangedPlan(old, *input);
+  if (rc == kExitDone) *plan = ChangedPlan(*old, *input);
   return rc;
 }
+
+// What the commands of the panel book say, print and show.
+VisitIo Io() { return {Say, [](const QString& text) { Print(stdout, text); }, ShowProgress}; }
 
 // report FILE.cfg OUT.pdf: the printed report of the whole settings file.
 int RunReport(const CliArgs& args) {
@@ -154,11 +158,14 @@ int Run(const CliArgs& args) {
   if (args.command == CliCommand::kExport) return RunExport(args.list, args.file, args.csvFile, args.withCodes, Say);
   if (args.command == CliCommand::kImport)
     return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
+  if (args.command == CliCommand::kBook) return ListBook(BookRoot(), Io());
+  if (args.command == CliCommand::kBookDiff) return BookDiff(BookRoot(), args.imei, args.showCodes, Io());
   QByteArray input;
+  QByteArray old;
   CfgChunkPlan changed;
   const bool onlyChanged = args.command == CliCommand::kRestore && !args.changedFrom.isEmpty();
   if (onlyChanged) {
-    const int rc = ReadChangedPlan(args, &input, &changed);
+    const int rc = ReadChangedPlan(args, &old, &input, &changed);
     if (rc != kExitDone) return rc;
     if (ChunkCount(changed) == 0) {
       Print(stdout, QStringLiteral("nothing to write: %1 holds the same bytes as %2\n").arg(args.file, args.changedFrom));
@@ -178,7 +185,7 @@ int Run(const CliArgs& args) {
   // temporary file; an existing file is replaced only by a whole backup.
   SafeFile backupFile(args.file);
   QString reason;
-  if (args.command == CliCommand::kBackup && !backupFile.Open(&reason)) {
+  if (args.command == CliCommand::kBackup && !args.file.isEmpty() && !backupFile.Open(&reason)) {
     Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
     return kExitUsage;
   }
@@ -218,6 +225,12 @@ int Run(const CliArgs& args) {
       if (rc == kExitDone && !text.isEmpty()) Print(stdout, text + '\n');
       return rc;
     case CliCommand::kBackup: {
+      if (args.book)
+        return BackupToBook(client, BookRoot(), Io(), [&](const QByteArray& image) {
+          if (args.file.isEmpty() || backupFile.Commit(image, &reason)) return int(kExitDone);
+          Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
+          return int(kExitUsage);
+        });
       PanelBackup backup(client, Say);
       backup.onProgress = ShowProgress;
       QByteArray image;
@@ -237,19 +250,24 @@ int Run(const CliArgs& args) {
       return kExitDone;
     }
     case CliCommand::kRestore: {
-      PanelBackup backup(client, Say);
-      backup.onProgress = ShowProgress;
-      if (!onlyChanged) return backup.Restore(input);
-      rc = backup.Restore(input, changed);
-      Print(stdout, QStringLiteral("%1 of %2 changed chunks written\n").arg(backup.chunksWritten()).arg(ChunkCount(changed)));
+      if (args.resume) return ResumeRestore(client, BookRoot(), args.file, input, Io());
+      int written = -1;
+      rc = JournalledRestore(client, BookRoot(), args.file, input, onlyChanged ? changed : FullWritePlan(), old,
+                             args.noBackup, Io(), &written);
+      if (onlyChanged && written >= 0)
+        Print(stdout, QStringLiteral("%1 of %2 changed chunks written\n").arg(written).arg(ChunkCount(changed)));
       return rc;
     }
+    case CliCommand::kUndo:
+      return UndoLastWrite(client, BookRoot(), Io());
     case CliCommand::kNone:
     case CliCommand::kHelp:
     case CliCommand::kDiff:
     case CliCommand::kExport:
     case CliCommand::kImport:
     case CliCommand::kReport:
+    case CliCommand::kBook:
+    case CliCommand::kBookDiff:
       break;
   }
   return kExitUsage;
@@ -290,7 +308,8 @@ int main(int argc, char* argv[]) {
   if (!args.ok()) {
     Say(args.error);
     Print(stderr, QStringLiteral("Try 'brenta-cli --help'.\n"));
-    return args.command == CliCommand::kDiff ? int(kDiffTrouble) : int(kExitUsage);
+    const bool diff = args.command == CliCommand::kDiff || args.command == CliCommand::kBookDiff;
+    return diff ? int(kDiffTrouble) : int(kExitUsage);
   }
   return Run(args);
 }

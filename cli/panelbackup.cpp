@@ -115,10 +115,11 @@ int PanelBackup::Restore(const QByteArray& image, const CfgChunkPlan& plan) {
     Progress(block, 0, all);
     for (int i = 0; i < all; ++i) {
       const CfgChunk& c = chunks[i];
-      ++sent;
+      const int place = sent++;
       switch (client_.WriteChunk(c.address, {slice + c.sliceOffset, c.length})) {
         case PanelClient::ChunkResult::kDone:
           ++chunksWritten_;
+          if (onAccepted) onAccepted(place);
           break;
         case PanelClient::ChunkResult::kWrongPassword:
           // As on the pages, a refused part does not stop the transfer.

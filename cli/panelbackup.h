@@ -33,6 +33,9 @@ class PanelBackup {
 
   // Called when a block starts (done = 0) and after each of its chunks.
   std::function<void(const TransferProgress&)> onProgress;
+  // Restore: called as the panel accepts a chunk, with the chunk's place in
+  // the plan (block by block, from 0), before the next chunk is sent.
+  std::function<void(int)> onAccepted;
 
   // Reads the seven blocks into *image (kCfgFileSize bytes, *.cfg layout).
   // Each chunk counts only when answered with exactly its length; a block that

@@ -7,6 +7,7 @@
 #include "clitext.h"
 #include "link/chunks.h"
 #include "link/panellink.h"
+#include "panel/panelbook.h"
 
 namespace {
 
@@ -131,6 +132,23 @@ int PanelClient::Info(QString* text) {
   if (rc == kExitDone) rc = Query(kCmdSignal, kSignalTimeout, "signal strength", &signal);
   if (rc != kExitDone) return rc;
   *text = QStringLiteral("firmware: %1\nimei: %2\nsignal: %3\n").arg(firmware, imei, signal);
+  return kExitDone;
+}
+
+int PanelClient::Identify(QString* imei, QString* firmware) {
+  QString answer;
+  int rc = Query(kCmdFirmware, kQueryTimeout, "firmware", firmware);
+  if (rc == kExitDone) rc = Query(kCmdImei, kQueryTimeout, "IMEI", &answer);
+  if (rc != kExitDone) return rc;
+  answer = answer.trimmed();
+  if (!IsImei(answer)) {
+    // Shown only as far as it is plain digits and letters: it is the panel's text.
+    QString shown;
+    for (QChar c : answer.left(40)) shown += c.isLetterOrNumber() ? c : QChar(u'?');
+    say_(QStringLiteral("the panel answered the IMEI query with \"%1\", which is no IMEI").arg(shown));
+    return kExitNoAnswer;
+  }
+  *imei = answer;
   return kExitDone;
 }
 

@@ -43,6 +43,10 @@ class PanelClient {
 
   // "firmware: …", "imei: …" and "signal: …", each line ending in '\n'.
   int Info(QString* text);
+  // Who the panel is: the GSM module's IMEI (panel/panelbook.h IsImei) and
+  // firmware. An answer that is no IMEI is said and ends with kExitNoAnswer:
+  // nothing may then be saved or journalled for this panel.
+  int Identify(QString* imei, QString* firmware);
   // The panel time as "5.9. 2013  08:07:03".
   int Clock(QString* text);
   // Sets the panel clock to `now`; *text is `now` as the clock shows it.

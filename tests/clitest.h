@@ -36,6 +36,8 @@ inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  // The panel book of the run, never the user's own.
+  env.insert(QStringLiteral("BRENTA_BOOK"), home.filePath(QStringLiteral("book")));
   env.remove(QStringLiteral("BRENTA_PORTS"));
   if (!ports.isEmpty()) env.insert(QStringLiteral("BRENTA_PORTS"), ports);
   p.setProcessEnvironment(env);

@@ -28,6 +28,8 @@ class CliTest : public QObject {
   void panelText();
   void parseArgs_data();
   void parseArgs();
+  void bookSwitches_data();
+  void bookSwitches();
   void badArgs_data();
   void badArgs();
 };
@@ -259,6 +261,44 @@ void CliTest::parseArgs_data() {
   row("restore with a port", {"--port", "/dev/ttyS1", "restore", "config/a.cfg"},
       CliCommand::kRestore, "/dev/ttyS1", "-", 0, 0, 0, "config/a.cfg", false);
   row("help", {"read", "--help"}, CliCommand::kHelp, "", "-", 0, 0, 0, "", false);
+  row("backup into the book alone", {"backup", "--book"}, CliCommand::kBackup, "", "-", 0, 0, 0, "", false);
+  row("backup into the book and a file", {"backup", "a.cfg", "--book"}, CliCommand::kBackup, "", "-", 0, 0, 0,
+      "a.cfg", false);
+  row("restore --resume", {"restore", "--resume", "a.cfg"}, CliCommand::kRestore, "", "-", 0, 0, 0, "a.cfg",
+      false);
+  row("restore --no-backup --changed-from", {"restore", "--no-backup", "--changed-from", "o.cfg", "a.cfg"},
+      CliCommand::kRestore, "", "-", 0, 0, 0, "a.cfg", false);
+  row("undo", {"--port", "/dev/x", "undo"}, CliCommand::kUndo, "/dev/x", "-", 0, 0, 0, "", false);
+  row("book", {"book"}, CliCommand::kBook, "", "-", 0, 0, 0, "", false);
+  row("book diff", {"book", "diff", "356938035643809"}, CliCommand::kBookDiff, "", "-", 0, 0, 0, "", false);
+}
+
+// The switches of the book commands land where the commands look.
+void CliTest::bookSwitches_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<bool>("book");
+  QTest::addColumn<bool>("noBackup");
+  QTest::addColumn<bool>("resume");
+  QTest::addColumn<QString>("imei");
+  QTest::newRow("backup --book") << QStringList{"backup", "--book"} << true << false << false << "";
+  QTest::newRow("restore --no-backup") << QStringList{"restore", "a.cfg", "--no-backup"} << false << true << false << "";
+  QTest::newRow("restore --resume") << QStringList{"restore", "--resume", "a.cfg"} << false << false << true << "";
+  QTest::newRow("book diff, any text as IMEI") << QStringList{"book", "diff", "../x"} << false << false << false
+                                                << "../x";
+}
+
+void CliTest::bookSwitches() {
+  QFETCH(QStringList, args);
+  QFETCH(bool, book);
+  QFETCH(bool, noBackup);
+  QFETCH(bool, resume);
+  QFETCH(QString, imei);
+  const CliArgs a = ParseCliArgs(args);
+  QVERIFY2(a.ok(), qPrintable(a.error));
+  QCOMPARE(a.book, book);
+  QCOMPARE(a.noBackup, noBackup);
+  QCOMPARE(a.resume, resume);
+  QCOMPARE(a.imei, imei);
 }
 
 void CliTest::parseArgs() {
@@ -314,6 +354,17 @@ void CliTest::badArgs_data() {
   QTest::newRow("-o for a backup") << QStringList{"backup", "a.cfg", "-o", "b.cfg"};
   QTest::newRow("restore without a file") << QStringList{"restore"};
   QTest::newRow("restore with an address") << QStringList{"restore", "0", "a.cfg"};
+  QTest::newRow("--book for a restore") << QStringList{"restore", "--book", "a.cfg"};
+  QTest::newRow("backup --book with two files") << QStringList{"backup", "--book", "a.cfg", "b.cfg"};
+  QTest::newRow("--no-backup for a backup") << QStringList{"backup", "--no-backup", "a.cfg"};
+  QTest::newRow("--resume for undo") << QStringList{"undo", "--resume"};
+  QTest::newRow("--resume with --no-backup") << QStringList{"restore", "--resume", "--no-backup", "a.cfg"};
+  QTest::newRow("--resume with --changed-from") << QStringList{"restore", "--resume", "--changed-from", "o.cfg", "a.cfg"};
+  QTest::newRow("restore --resume without a file") << QStringList{"restore", "--resume"};
+  QTest::newRow("undo with a file") << QStringList{"undo", "a.cfg"};
+  QTest::newRow("book with a file") << QStringList{"book", "a.cfg"};
+  QTest::newRow("book diff without an IMEI") << QStringList{"book", "diff"};
+  QTest::newRow("book diff with two IMEIs") << QStringList{"book", "diff", "356938035643809", "356938035643810"};
   QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "info"};
   QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "info"};
   QTest::newRow("timeout too large") << QStringList{"--timeout", "100001", "info"};

@@ -32,6 +32,11 @@ constexpr int kFirstNumbers = 99;
 constexpr int kFirstSubsystems = 156;
 constexpr int kFirstKeypad = 166;
 constexpr int kAllRequests = 214;
+// A restore asks for the firmware and the IMEI before it writes.
+constexpr int kQueries = 2;
+// What a restore --no-backup prints first.
+const QByteArray kNoBackupNote =
+    "no copy of the panel was read (--no-backup): the journal does not know what the panel held\n";
 
 // "r 0x1000 512" for each request the panel received.
 QStringList WirePlan(const QList<SimLogEntry>& log) {
@@ -325,16 +330,18 @@ void CliBackupTest::clone() {
 
   CliRun run = Run(Args(first) + QStringList{"backup", path});
   VERIFY_RUN(run, 0);
-  run = Run(Args(second) + QStringList{"restore", path});
+  run = Run(Args(second) + QStringList{"restore", "--no-backup", path});
   VERIFY_RUN(run, 0);
-  QCOMPARE(run.out, QByteArray());
+  QCOMPARE(run.out, kNoBackupNote);
   QCOMPARE(run.err, QByteArray());
 
   for (int b = 0; b < kCfgSliceCount; ++b)
     QVERIFY2(PanelSlice(second, b) == PanelSlice(first, b), kCfgSlices[b].name);
   QCOMPARE(NotRestored(second), untouched);
   QVERIFY(second.memory(0x19000 + 4872, 64) != first.memory(0x19000 + 4872, 64));
-  QCOMPARE(WirePlan(second.log()), PagePlan('w'));
+  const QStringList wire = WirePlan(second.log());
+  QCOMPARE(wire.mid(0, kQueries), (QStringList{"cmd 4 r 0x0 0", "cmd 6 r 0x0 0"}));
+  QCOMPARE(wire.mid(kQueries), PagePlan('w'));
 }
 
 // ---------------------------------------------------------------------------
@@ -384,30 +391,34 @@ void CliBackupTest::failures_data() {
       << QStringList{"the panel refused the password", "{file} was left as it was"} << none
       << none;
 
+  // Restores run with --no-backup: the writes follow the two identity queries.
+  const int q = kQueries;
   QTest::newRow("restore: a chunk silent four times")
-      << "restore" << true << pw << kFirstSubsystems + 4 << Silent() << 4 << 3 << kFirstSubsystems + 8
+      << "restore" << true << pw << q + kFirstSubsystems + 4 << Silent() << 4 << 3 << q + kFirstSubsystems + 8
       << QStringList{"subsystems block: no answer to the write of 512 bytes at 0x19800, sent 4 "
                      "times",
                      "blocks written completely: basic, wired inputs, wireless inputs, outputs, "
-                     "phone numbers; not written completely: subsystems, keypad users"}
+                     "phone numbers; not written completely: subsystems, keypad users",
+                     "160 of 214 chunks were written; \"brenta-cli restore --resume {file}\" writes the rest"}
       << QList<int>{0, 1, 2, 3, 4} << QList<int>{6};
   QTest::newRow("restore: silent three times, then answered")
-      << "restore" << true << pw << 0 << Silent() << 3 << 0 << kAllRequests + 3 << QStringList() << all
+      << "restore" << true << pw << q << Silent() << 3 << 0 << q + kAllRequests + 3 << QStringList() << all
       << none;
   QTest::newRow("restore: header checksum spoiled once")
-      << "restore" << true << pw << kOutputs << BadHeaderSum() << 1 << 0 << kAllRequests + 1
+      << "restore" << true << pw << q + kOutputs << BadHeaderSum() << 1 << 0 << q + kAllRequests + 1
       << QStringList() << all << none;
   QTest::newRow("restore: refused once, the rest is written")
-      << "restore" << true << pw << kFirstWired + 2 << Refused() << 1 << 4 << kAllRequests
+      << "restore" << true << pw << q + kFirstWired + 2 << Refused() << 1 << 4 << q + kAllRequests
       << QStringList{"the panel refused the password for 1 of 214 writes",
                      "blocks written completely: basic, wireless inputs, outputs, phone numbers, "
-                     "subsystems, keypad users; not written completely: wired inputs"}
+                     "subsystems, keypad users; not written completely: wired inputs",
+                     "213 of 214 chunks were written; \"brenta-cli restore --resume {file}\" writes the rest"}
       << QList<int>{0, 2, 3, 4, 5, 6} << none;
+  // Refused at the identity query: nothing is written.
   QTest::newRow("restore: wrong password")
-      << "restore" << true << kWrongPassword << -1 << no << 0 << 4 << kAllRequests
-      << QStringList{"the panel refused the password for 214 of 214 writes",
-                     "blocks written completely: none; not written completely: basic, wired "
-                     "inputs, wireless inputs, outputs, phone numbers, subsystems, keypad users"}
+      << "restore" << true << kWrongPassword << -1 << no << 0 << 4 << 1
+      << QStringList{"the panel refused the password",
+                     "the panel is not known by its IMEI: nothing was saved or written"}
       << none << all;
 }
 
@@ -441,9 +452,10 @@ void CliBackupTest::failures() {
   }
   if (faultAt >= 0) FaultAt(sim, faultAt, fault, times);
 
-  const CliRun run = Run(Args(sim, password) + QStringList{command, path});
+  const QStringList args = command == "restore" ? QStringList{command, "--no-backup", path} : QStringList{command, path};
+  const CliRun run = Run(Args(sim, password) + args);
   VERIFY_RUN(run, exitCode);
-  QCOMPARE(run.out, QByteArray());
+  QCOMPARE(run.out, command == "restore" && password == kPassword ? kNoBackupNote : QByteArray());
   QCOMPARE(sim.log().size(), requests);
   QStringList said;
   for (const QString& e : errors)
@@ -487,8 +499,9 @@ void CliBackupTest::files_data() {
   QTest::newRow("restore: empty file") << "restore" << "file" << 0 << 1 << 0;
   QTest::newRow("restore: 1000 bytes") << "restore" << "file" << 1000 << 1 << 0;
   QTest::newRow("restore: one byte short") << "restore" << "file" << kCfgFileSize - 1 << 1 << 0;
+  // The identity queries, the copy into the book, the writes.
   QTest::newRow("restore: one byte long") << "restore" << "file" << kCfgFileSize + 1 << 0
-                                          << kAllRequests;
+                                          << kQueries + 2 * kAllRequests;
   QTest::newRow("backup: into a missing folder") << "backup" << "no folder" << 0 << 1 << 0;
   QTest::newRow("backup: onto a folder") << "backup" << "folder" << 0 << 1 << 0;
 }
@@ -558,10 +571,11 @@ void CliBackupTest::progress() {
   const QString path = WriteFile(QStringLiteral("progress.cfg"), SeededImage(41));
   QVERIFY(!path.isEmpty());
 
-  const QStringList args = Args(sim) + QStringList{command, path};
+  const QStringList args =
+      Args(sim) + (command == "restore" ? QStringList{command, "--no-backup", path} : QStringList{command, path});
   const CliRun run = terminal ? RunOnTerminal(args) : Run(args);
   VERIFY_RUN(run, 0);
-  QCOMPARE(run.out, QByteArray());
+  QCOMPARE(run.out, command == "restore" ? kNoBackupNote : QByteArray());
   if (!terminal) {
     QCOMPARE(run.err, QByteArray());
     return;

@@ -114,7 +114,11 @@ void CliStrayTest::spoiled_data() {
   QTest::newRow("write: chunk 2 answered late") << "write" << 2 << FaultLate(1500) << 0;
   QTest::newRow("backup: a late answer in the middle")
       << "backup" << kMiddleRequest << FaultLate(1500) << 0;
+  // A restore asks for the firmware and the IMEI and reads the whole panel
+  // (214 requests) into the book before its writes.
   QTest::newRow("restore: a late answer in the middle")
+      << "restore" << 2 + 214 + kMiddleRequest << FaultLate(1500) << 0;
+  QTest::newRow("restore: a late answer in the copy read first")
       << "restore" << kMiddleRequest << FaultLate(1500) << 0;
   QTest::newRow("read: learnt code before chunk 2's answer")
       << "read" << 2 << FaultLearntCode("0x00ABCDEF") << 0;

@@ -97,6 +97,7 @@ SpawnedRun Spawn(const QTemporaryDir& home, const QTemporaryDir& outputs, const 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("BRENTA_BOOK"), home.filePath(QStringLiteral("book")));
   env.remove(QStringLiteral("BRENTA_PORTS"));
   std::vector<QByteArray> envText;
   for (const QString& e : env.toStringList()) envText.push_back(e.toLocal8Bit());
@@ -205,7 +206,10 @@ void CliUnplugTest::unplugged_data() {
       << "backup" << false << 2 << kHeaderSize + 100 << 30;
   QTest::newRow("backup over an existing file: the first wired chunk's bytes cut")
       << "backup" << true << 2 << kHeaderSize + 100 << 30;
-  QTest::newRow("restore: the first wired chunk's answer cut") << "restore" << true << 2 << 8 << 30;
+  // A restore asks for the firmware and the IMEI, reads the whole panel
+  // into the book (214 requests), then writes: request 218 writes the first
+  // wired chunk.
+  QTest::newRow("restore: the first wired chunk's answer cut") << "restore" << true << 218 << 8 << 30;
   // Nothing of the answer arrives and the program could wait a minute for
   // it: it must neither wait nor spin on the hung-up line.
   QTest::newRow("read, --timeout 600: chunk 2 unanswered") << "read" << true << 2 << 0 << 600;

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "panel/cfglayout.h"
+#include "panel/fields.h"
 #include "panel/fieldtext.h"
 #include "panel/knownpanel.h"
 #include "panel/writejournal.h"
@@ -52,6 +53,9 @@ class WriteJournalTest : public QObject {
   void beforeFromKnown();
   void undoDecision_data();
   void undoDecision();
+  void undoOverlap_data();
+  void undoOverlap();
+  void changedFields();
   void entryWrites();
   void fieldLabels();
 };
@@ -89,6 +93,9 @@ void WriteJournalTest::entryRoundTrip() {
   QVERIFY(text.contains("\nchunk 3 0x22000 512\nbefore unknown\nsent 03 04 "));
   QVERIFY(text.endsWith("begin\naccepted 1\naccepted 2\n"));
   QCOMPARE(QFileInfo(w.path()).fileName(), QStringLiteral("000001_2026-12-15_143205.txt"));
+  // Keypad codes travel in the bytes: nobody but the owner reads an entry.
+  QCOMPARE(QFileInfo(w.path()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void WriteJournalTest::killed_data() {
@@ -257,6 +264,54 @@ void WriteJournalTest::undoDecision() {
   if (outcome == "changed") QCOMPARE(d.changed[0].before, std::optional<QByteArray>(now));
 }
 
+// The refusal of an undo names the fields the panel changed, from the
+// bytes the read-back found.
+void WriteJournalTest::changedFields() {
+  QByteArray sent(512, '\0'), before(512, '\0'), now(512, '\0');
+  sent.replace(0, 5, "Vchod");
+  before.replace(0, 4, "Dvur");
+  now.replace(0, 5, "Vchod");
+  now.replace(64, 6, "Garaz");  // the second input's name, changed at the keypad
+  JournalEntry e;
+  e.chunks = {{0x1000, sent, before, true}};
+  const UndoDecision d = DecideUndo(PlanUndo(e), {now});
+  QCOMPARE(int(d.changed.size()), 1);
+  const QStringList labels = ChangedFieldLabels(d);
+  const Field* name = FindField(kMemWired, "name");
+  QVERIFY(name);
+  QCOMPARE(labels, QStringList{FullLabel(kMemWired, *name, 0, 1)});
+}
+
+void WriteJournalTest::undoOverlap_data() {
+  QTest::addColumn<QByteArray>("first");   // what the panel holds at the first chunk
+  QTest::addColumn<QByteArray>("second");  // and at the second
+  QTest::addColumn<int>("writeBack");      // chunks written back; -1: refused
+  // Chunk 1 "abcdef" at 0x100 over "ABCDEF", chunk 2 "xyz" at 0x104 over "EFG".
+  QTest::newRow("both written") << QByteArray("abcdxy") << QByteArray("xyz") << 2;
+  QTest::newRow("stopped after the first") << QByteArray("abcdef") << QByteArray("efG") << 2;
+  QTest::newRow("nothing written") << QByteArray("ABCDEF") << QByteArray("EFG") << 0;
+  QTest::newRow("a shared byte changed since") << QByteArray("abcdxQ") << QByteArray("xQz") << -1;
+  QTest::newRow("a byte of the first alone changed") << QByteArray("Qbcdxy") << QByteArray("xyz") << -1;
+}
+
+// Chunks of one write that share addresses: the panel holds the bytes of
+// whichever came last, or of the first when the write stopped between
+// them; neither is a change since.
+void WriteJournalTest::undoOverlap() {
+  QFETCH(QByteArray, first);
+  QFETCH(QByteArray, second);
+  QFETCH(int, writeBack);
+  JournalEntry e;
+  e.chunks = {{0x100, QByteArray("abcdef"), QByteArray("ABCDEF"), true},
+              {0x104, QByteArray("xyz"), QByteArray("EFG"), false}};
+  const UndoDecision d = DecideUndo(PlanUndo(e), {first, second});
+  QCOMPARE(d.changed.empty(), writeBack >= 0);
+  if (writeBack >= 0) {
+    QCOMPARE(int(d.writeBack.size()), writeBack);
+    if (writeBack > 0) QCOMPARE(d.writeBack[0].sent, QByteArray("ABCDEF"));
+  }
+}
+
 // A resume is only offered for the file the entry wrote.
 void WriteJournalTest::entryWrites() {
   QByteArray image(kCfgFileSize, '\0');
@@ -268,6 +323,11 @@ void WriteJournalTest::entryWrites() {
   QByteArray other = image;
   other[wired.fileOffset + 700] = char(other[wired.fileOffset + 700] + 1);
   QVERIFY(!EntryWrites(e, other));
+  // The wired block's last chunk carries the file's wired bytes over the
+  // addresses the outputs block shares.
+  const uint32_t lastWired = wired.panelAddress + uint32_t(wired.size) - 362;
+  e.chunks.push_back({lastWired, image.mid(wired.fileOffset + wired.size - 362, 362), std::nullopt, false});
+  QVERIFY(EntryWrites(e, image));
   QVERIFY(!EntryWrites(JournalEntry{}, image));
   QVERIFY(!EntryWrites(e, image.left(100)));
 }

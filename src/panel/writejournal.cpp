@@ -233,8 +233,10 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
     if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     if (!file_.exists() || tries >= 100) return Fail(file_.errorString(), error);
   }
-  // The whole plan on disk before the first chunk goes.
-  if (file_.write(text) != text.size() || !file_.flush() || ::fdatasync(file_.handle()) != 0) {
+  // The bytes include the keypad users' codes: the entry is its owner's only.
+  // The whole plan is on disk before the first chunk goes.
+  if (!file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file_.write(text) != text.size() ||
+      !file_.flush() || ::fdatasync(file_.handle()) != 0) {
     const QString reason = file_.errorString();
     file_.close();
     file_.remove();
@@ -313,7 +315,26 @@ std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder) {
 
 UndoPlan PlanUndo(const JournalEntry& entry) {
   UndoPlan plan;
-  for (const JournalChunk& c : entry.chunks) (c.before ? plan.check : plan.unknown).push_back(c);
+  for (size_t i = 0; i < entry.chunks.size(); ++i) {
+    const JournalChunk& c = entry.chunks[i];
+    if (!c.before) {
+      plan.unknown.push_back(c);
+      continue;
+    }
+    std::vector<QByteArray> overlaps;
+    const uint64_t end = uint64_t(c.address) + uint64_t(c.sent.size());
+    for (size_t j = 0; j < entry.chunks.size(); ++j) {
+      const JournalChunk& other = entry.chunks[j];
+      const uint64_t from = std::max<uint64_t>(c.address, other.address);
+      const uint64_t to = std::min<uint64_t>(end, uint64_t(other.address) + uint64_t(other.sent.size()));
+      if (j == i || from >= to) continue;
+      QByteArray over = c.sent;
+      for (uint64_t a = from; a < to; ++a) over[qsizetype(a - c.address)] = other.sent[qsizetype(a - other.address)];
+      overlaps.push_back(over);
+    }
+    plan.check.push_back(c);
+    plan.overlaps.push_back(overlaps);
+  }
   return plan;
 }
 
@@ -321,12 +342,28 @@ UndoDecision DecideUndo(const UndoPlan& plan, const std::vector<QByteArray>& pan
   UndoDecision d;
   for (size_t i = 0; i < plan.check.size(); ++i) {
     const JournalChunk& c = plan.check[i];
+    static const std::vector<QByteArray> kNone;
+    const std::vector<QByteArray>& overlaps = i < plan.overlaps.size() ? plan.overlaps[i] : kNone;
     const QByteArray now = i < panelNow.size() ? panelNow[i] : QByteArray();
-    if (now == c.sent) {
-      if (now != *c.before) d.writeBack.push_back({c.address, *c.before, now, false});
-    } else if (now != *c.before) {
+    if (now.size() != c.sent.size()) {
       d.changed.push_back({c.address, c.sent, now, false});
+      continue;
     }
+    // What the write may have left, taken from the panel where it fits.
+    QByteArray left = c.sent;
+    bool unexplained = false;
+    for (qsizetype k = 0; k < now.size(); ++k) {
+      const bool fits = now[k] == (*c.before)[k] || now[k] == c.sent[k] ||
+                        std::any_of(overlaps.begin(), overlaps.end(), [&](const QByteArray& o) { return now[k] == o[k]; });
+      if (fits)
+        left[k] = now[k];
+      else
+        unexplained = true;
+    }
+    if (unexplained)
+      d.changed.push_back({c.address, left, now, false});
+    else if (now != *c.before)
+      d.writeBack.push_back({c.address, *c.before, now, false});
   }
   return d;
 }
@@ -340,14 +377,19 @@ std::vector<int> ResumeChunks(const JournalEntry& entry) {
 
 bool EntryWrites(const JournalEntry& entry, const QByteArray& cfgImage) {
   if (cfgImage.size() < kCfgFileSize || entry.chunks.empty()) return false;
-  const QByteArray image = AsWritten(cfgImage);
-  for (const JournalChunk& c : entry.chunks) {
-    const int slice = SliceHolding(c.address, int(c.sent.size()));
-    if (slice < 0) return false;
-    const qsizetype at = kCfgSlices[slice].fileOffset + qsizetype(c.address - kCfgSlices[slice].panelAddress);
-    if (image.mid(at, c.sent.size()) != c.sent) return false;
-  }
-  return true;
+  // A chunk is a slice's bytes of the file; which slice, the address alone
+  // does not tell where two slices share addresses.
+  const auto fromSlice = [&cfgImage](const JournalChunk& c) {
+    for (const CfgSlice& s : kCfgSlices) {
+      if (c.address < s.panelAddress ||
+          uint64_t(c.address) + uint64_t(c.sent.size()) > s.panelAddress + uint64_t(s.size))
+        continue;
+      const qsizetype at = s.fileOffset + qsizetype(c.address - s.panelAddress);
+      if (cfgImage.mid(at, c.sent.size()) == c.sent) return true;
+    }
+    return false;
+  };
+  return std::all_of(entry.chunks.begin(), entry.chunks.end(), fromSlice);
 }
 
 QString ChunkName(uint32_t address, int length) {
@@ -355,6 +397,15 @@ QString ChunkName(uint32_t address, int length) {
   const int slice = SliceHolding(address, length);
   if (slice < 0) return range;
   return PageLabel(static_cast<MemBlockId>(slice)) + QLatin1Char(' ') + range;
+}
+
+QStringList ChangedFieldLabels(const UndoDecision& decision) {
+  std::vector<ChunkBytes> written, held;
+  for (const JournalChunk& c : decision.changed) {
+    written.emplace_back(c.address, c.sent);
+    held.emplace_back(c.address, c.before.value_or(QByteArray(c.sent.size(), '\0')));
+  }
+  return DifferingFieldLabels(written, held);
 }
 
 QStringList DifferingFieldLabels(const std::vector<ChunkBytes>& a, const std::vector<ChunkBytes>& b) {

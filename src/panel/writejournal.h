@@ -34,7 +34,8 @@
 //   before …                  as a page's command writes piece after piece)
 //   sent …
 // The last 20 entries of a panel are kept; older ones are deleted when a
-// new one begins.
+// new one begins. The bytes sent may hold keypad codes, so an entry can be
+// read by its owner only.
 #pragma once
 
 #include <QByteArray>
@@ -127,20 +128,26 @@ QList<JournalEntry> JournalEntries(const QString& panelFolder);
 std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder);
 
 // The plan of an undo: the chunks to read back (earlier bytes known), and
-// those whose earlier bytes were unknown (named, left alone).
+// those whose earlier bytes were unknown (named, left alone). Chunks of one
+// write may share addresses (the wired block's last bytes are the outputs
+// block's first ones), and the write may have stopped between them: a byte
+// may then hold what either sent. `overlaps[i]` holds check[i]'s sent bytes
+// with those of each other chunk of the write over them, one array each.
 struct UndoPlan {
   std::vector<JournalChunk> check;
+  std::vector<std::vector<QByteArray>> overlaps;
   std::vector<JournalChunk> unknown;
 };
 UndoPlan PlanUndo(const JournalEntry& entry);
 
 // What the read-back says. `panelNow[i]` is what the panel holds now at
-// plan.check[i]. A chunk that holds what was sent goes back (`writeBack`,
-// as a write: `sent` = the earlier bytes, `before` = what it holds now); a
-// chunk that still holds its earlier bytes needs nothing; any other content
-// is a change made since (`changed`, as (address, what was sent, what it
-// holds now) in `sent` and `before`). Undo writes only when `changed` is
-// empty.
+// plan.check[i]. Byte by byte, the panel may hold the earlier byte (the
+// chunk never arrived) or a byte the write sent there; a chunk with any
+// other byte was changed since (`changed`, as (address, what the write may
+// have left, what it holds now) in `sent` and `before`).
+// A chunk that differs from its earlier bytes goes back (`writeBack`, as a
+// write: `sent` = the earlier bytes, `before` = what it holds now). Undo
+// writes only when `changed` is empty.
 struct UndoDecision {
   std::vector<JournalChunk> writeBack;
   std::vector<JournalChunk> changed;
@@ -158,5 +165,8 @@ bool EntryWrites(const JournalEntry& entry, const QByteArray& cfgImage);
 // addresses: "drátové vstupy › modul 3 › vstup 5 › název". A chunk whose
 // bytes differ in no field's value is named by ChunkName().
 QStringList DifferingFieldLabels(const std::vector<ChunkBytes>& a, const std::vector<ChunkBytes>& b);
+// The fields an undo found changed since the write (decision.changed): what
+// "nothing was written" names.
+QStringList ChangedFieldLabels(const UndoDecision& decision);
 // A chunk for a person: its page and addresses, "drátové vstupy 0x1000–0x11ff".
 QString ChunkName(uint32_t address, int length);

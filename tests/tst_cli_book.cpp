@@ -1,0 +1,464 @@
+// brenta-cli with the panel book and its write journal, against simulated
+// panels in this process: backup --book keeps the panel's exact bytes, the
+// book lists and compares them, undo takes a restore back exactly or writes
+// nothing when the panel changed since, a restore cut by a pulled adapter
+// is finished by --resume with only the rest, and two programs saving the
+// same panel at once keep both files.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "clitest.h"
+#include "link/frame.h"
+#include "panel/cfglayout.h"
+#include "panel/knownpanel.h"
+#include "panel/panelbook.h"
+#include "panel/writejournal.h"
+#include "simthread.h"
+
+using namespace clitest;
+
+namespace {
+
+// The IMEI brenta-sim answers.
+const QString kImei = QStringLiteral("356938035643809");
+// Requests of a whole-panel transfer, and the two identity queries before.
+constexpr int kAllChunks = 214;
+constexpr int kQueries = 2;
+
+QByteArray SeededImage(quint32 seed) {
+  QRandomGenerator gen(seed);
+  QByteArray b(kCfgFileSize, '\0');
+  for (char& c : b) c = static_cast<char>(gen.bounded(256));
+  return b;
+}
+
+// The part of a slice a restore writes.
+int WrittenSize(int block) { return block == kCfgSubsystems ? kSubsystemsWriteSize : kCfgSlices[block].size; }
+
+// What the panel holds of the blocks a restore writes, as a *.cfg image
+// would put it (the bytes a restore leaves alone are zero).
+QByteArray RestoredPart(SimPanelThread& sim) {
+  QByteArray out(kCfgFileSize, '\0');
+  for (int b = 0; b < kCfgSliceCount; ++b)
+    out.replace(kCfgSlices[b].fileOffset, WrittenSize(b), sim.memory(kCfgSlices[b].panelAddress, WrittenSize(b)));
+  return out;
+}
+
+// The same of a *.cfg image.
+QByteArray RestoredPart(const QByteArray& image) {
+  QByteArray out = AsWritten(image);
+  for (int b = 0; b < kCfgSliceCount; ++b)
+    out.replace(kCfgSlices[b].fileOffset + WrittenSize(b), kCfgSlices[b].size - WrittenSize(b),
+                QByteArray(kCfgSlices[b].size - WrittenSize(b), '\0'));
+  return out;
+}
+
+int Writes(const QList<SimLogEntry>& log) {
+  return int(std::count_if(log.begin(), log.end(), [](const SimLogEntry& e) {
+    return e.header.command == kCmdMemory && e.header.operation == kOpWrite;
+  }));
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString LastLine(const QByteArray& out) {
+  const QList<QByteArray> lines = out.trimmed().split('\n');
+  return QString::fromUtf8(lines.last());
+}
+
+}  // namespace
+
+class CliBookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void bookFileIsTheBackup();
+  void listAndDiff();
+  void undo_data();
+  void undo();
+  void undoRefusedAfterChange();
+  void undoUnknown();
+  void resumeAfterUnplug();
+  void undoAfterUnplug();
+  void resumeRefused_data();
+  void resumeRefused();
+  void noWayBackNoWrite_data();
+  void noWayBackNoWrite();
+  void concurrentBackups();
+
+ private:
+  CliRun Run(const QStringList& args);
+  QStringList Args(SimPanelThread& sim) const;
+  QString WriteFile(const QString& name, const QByteArray& bytes);
+  QString book() const { return home_->filePath(QStringLiteral("book")); }
+
+  std::unique_ptr<QTemporaryDir> home_;
+};
+
+#define VERIFY_RUN(run, code)                                                                          \
+  QVERIFY2((run).exitCode == (code), qPrintable(QStringLiteral("exit %1: %2 / %3")                     \
+                                                    .arg((run).exitCode)                               \
+                                                    .arg(QString::fromUtf8((run).err))                 \
+                                                    .arg(QString::fromUtf8((run).out).left(2000))));   \
+  QVERIFY(!(run).out.contains(kPassword.toLatin1()) && !(run).err.contains(kPassword.toLatin1()))
+
+void CliBookTest::initTestCase() { QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH))); }
+
+// Every case starts with an empty book.
+void CliBookTest::init() {
+  home_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(home_->isValid());
+}
+
+CliRun CliBookTest::Run(const QStringList& args) {
+  QProcess p;
+  if (!StartCli(p, *home_, args)) return {};
+  return FinishCli(p);
+}
+
+QStringList CliBookTest::Args(SimPanelThread& sim) const {
+  return {"--port", sim.slavePath(), "--password", kPassword, "--timeout", "5"};
+}
+
+QString CliBookTest::WriteFile(const QString& name, const QByteArray& bytes) {
+  const QString path = home_->filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+  return path;
+}
+
+// The book file is byte for byte what a plain backup writes, and the panel
+// is asked who it is before anything is read.
+void CliBookTest::bookFileIsTheBackup() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(21);
+  const QString plain = home_->filePath(QStringLiteral("plain.cfg"));
+  const QString named = home_->filePath(QStringLiteral("named.cfg"));
+  CliRun run = Run(Args(sim) + QStringList{"backup", plain});
+  VERIFY_RUN(run, 0);
+
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"backup", "--book"});
+  VERIFY_RUN(run, 0);
+  const QString first = LastLine(run.out);
+  QVERIFY2(first.startsWith(book() + "/" + kImei + "/"), qPrintable(first));
+  QCOMPARE(ReadFile(first), ReadFile(plain));
+  const QList<SimLogEntry> log = sim.log();
+  QCOMPARE(log.size(), kQueries + kAllChunks);
+  QCOMPARE(int(log[0].header.command), int(kCmdFirmware));
+  QCOMPARE(int(log[1].header.command), int(kCmdImei));
+
+  // With a file named too: both files, the same bytes, a new book file.
+  run = Run(Args(sim) + QStringList{"backup", "--book", named});
+  VERIFY_RUN(run, 0);
+  const QString second = LastLine(run.out);
+  QVERIFY(second != first);
+  QCOMPARE(ReadFile(second), ReadFile(plain));
+  QCOMPARE(ReadFile(named), ReadFile(plain));
+  QCOMPARE(BookConfigs(book(), kImei).size(), 2);
+}
+
+void CliBookTest::listAndDiff() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(22);
+
+  CliRun run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(run.out, QByteArray());
+  run = Run({"book", "diff", kImei});
+  VERIFY_RUN(run, 2);
+
+  run = Run(Args(sim) + QStringList{"backup", "--book"});
+  VERIFY_RUN(run, 0);
+  run = Run({"book", "diff", kImei});
+  VERIFY_RUN(run, 2);  // one configuration only
+
+  run = Run(Args(sim) + QStringList{"backup", "--book"});
+  VERIFY_RUN(run, 0);
+  run = Run({"book", "diff", kImei});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(run.out, QByteArray("0 differences\n"));
+
+  // The first wired input's name changes on the panel.
+  sim.SetMemory(kCfgSlices[kCfgWired].panelAddress, QByteArray("Garaz\0", 6));
+  run = Run(Args(sim) + QStringList{"backup", "--book"});
+  VERIFY_RUN(run, 0);
+  run = Run({"book", "diff", kImei});
+  VERIFY_RUN(run, 1);
+  QVERIFY2(run.out.startsWith("1 difference\n") && run.out.contains("Garaz"), run.out.constData());
+
+  QString error;
+  QVERIFY(WriteNotes(book(), kImei, {QStringLiteral("Novákovi, Lipová 12"), QStringLiteral("klíč u souseda")}, &error));
+  run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  const QStringList fields = QString::fromUtf8(run.out).trimmed().split('\t');
+  QCOMPARE(fields.size(), 4);
+  QCOMPARE(fields[0], kImei);
+  QCOMPARE(fields[1], QStringLiteral("Novákovi, Lipová 12"));
+  QCOMPARE(fields[2], BookConfigs(book(), kImei).last().time.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+  QCOMPARE(fields[3], QStringLiteral("3"));
+
+  run = Run({"book", "diff", QStringLiteral("../") + kImei});
+  VERIFY_RUN(run, 2);
+  run = Run({"book", "diff", QStringLiteral("35693803564380")});  // no such panel
+  VERIFY_RUN(run, 2);
+}
+
+void CliBookTest::undo_data() {
+  QTest::addColumn<bool>("changedFrom");  // restore --changed-from the panel's own bytes
+  QTest::newRow("whole restore") << false;
+  QTest::newRow("restore --changed-from") << true;
+}
+
+// A restore and its undo leave the panel's memory exactly as it was; a
+// second undo writes the restore's bytes again.
+void CliBookTest::undo() {
+  QFETCH(bool, changedFrom);
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(23);
+  const QByteArray memory = sim.memory(0, 0x30000);
+  QByteArray image;
+  QStringList restore = {"restore"};
+  if (changedFrom) {
+    CliRun run = Run(Args(sim) + QStringList{"backup", home_->filePath("old.cfg")});
+    VERIFY_RUN(run, 0);
+    image = ReadFile(home_->filePath("old.cfg"));
+    image.replace(kCfgSlices[kCfgKeypad].fileOffset + 100, 4, "1234");
+    image.replace(kCfgSlices[kCfgNumbers].fileOffset + 10, 3, "777");
+    restore << "--changed-from" << home_->filePath("old.cfg");
+  } else {
+    image = SeededImage(24);
+  }
+  restore << WriteFile("new.cfg", image);
+
+  CliRun run = Run(Args(sim) + restore);
+  VERIFY_RUN(run, 0);
+  QVERIFY2(run.out.contains("copy of the panel: " + book().toUtf8()), run.out.constData());
+  if (!changedFrom) QCOMPARE(RestoredPart(sim), RestoredPart(image));
+  QVERIFY(sim.memory(0, 0x30000) != memory);
+
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(sim.memory(0, 0x30000), memory);
+  if (changedFrom) QCOMPARE(Writes(sim.log()), 2);  // one chunk of each change
+
+  // The undo was a write: undone again, the restore's bytes are back.
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(RestoredPart(sim), RestoredPart(image));
+}
+
+// Changed since the write: nothing is written, and the field is named.
+void CliBookTest::undoRefusedAfterChange() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(25);
+  const QByteArray image = SeededImage(26);
+  CliRun run = Run(Args(sim) + QStringList{"restore", WriteFile("new.cfg", image)});
+  VERIFY_RUN(run, 0);
+  // Somebody renames the first wired input at the keypad.
+  sim.SetMemory(kCfgSlices[kCfgWired].panelAddress, QByteArray("Garaz\0", 6));
+  const QByteArray changed = sim.memory(0, 0x30000);
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 1);
+  QCOMPARE(Writes(sim.log()), 0);
+  QCOMPARE(sim.memory(0, 0x30000), changed);
+  QVERIFY2(run.err.contains("nothing was written"), run.err.constData());
+  QVERIFY2(run.out.trimmed().endsWith("název"), run.out.constData());
+  QCOMPARE(run.out.count('\n'), 1);
+}
+
+// Without a copy first, the earlier bytes are unknown: named, left alone.
+void CliBookTest::undoUnknown() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(27);
+  const QByteArray image = SeededImage(28);
+  CliRun run = Run(Args(sim) + QStringList{"restore", "--no-backup", WriteFile("new.cfg", image)});
+  VERIFY_RUN(run, 0);
+  QVERIFY2(run.out.contains("no copy of the panel was read (--no-backup)"), run.out.constData());
+  QCOMPARE(BookConfigs(book(), kImei).size(), 0);
+  QCOMPARE(int(sim.log().size()), kQueries + kAllChunks);
+  const QByteArray after = sim.memory(0, 0x30000);
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(Writes(sim.log()), 0);
+  QCOMPARE(sim.memory(0, 0x30000), after);
+  QCOMPARE(run.out.count("left alone, what it held before is unknown: "), kAllChunks);
+}
+
+// The adapter is pulled out in the middle of the answer to one write: the
+// panel took that chunk, the program never heard so. --resume on the
+// replugged panel sends that chunk again and the ones after it, no more.
+void CliBookTest::resumeAfterUnplug() {
+  constexpr int kCutWrite = 120;  // of the restore's writes, from 1
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(29);
+  const QByteArray image = SeededImage(30);
+  const QString file = WriteFile("new.cfg", image);
+  sim.FaultsAtRequest(kQueries + kAllChunks + kCutWrite, FaultUnplug(8));
+  CliRun run = Run(Args(sim) + QStringList{"restore", file});
+  VERIFY_RUN(run, 2);
+  QVERIFY2(run.err.contains(QStringLiteral("%1 of %2 chunks were written").arg(kCutWrite - 1).arg(kAllChunks).toUtf8()),
+           run.err.constData());
+  QVERIFY(run.err.contains("restore --resume"));
+  QVERIFY(RestoredPart(sim) != RestoredPart(image));
+
+  QVERIFY(sim.Replug());
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"restore", "--resume", file});
+  VERIFY_RUN(run, 0);
+  const QList<SimLogEntry> log = sim.log();
+  const int rest = kAllChunks - kCutWrite + 1;
+  QCOMPARE(Writes(log), rest);
+  QCOMPARE(log.size(), kQueries + rest);
+  QVERIFY(run.out.contains(QStringLiteral("%1 of %1 remaining chunks written").arg(rest).toUtf8()));
+  QCOMPARE(RestoredPart(sim), RestoredPart(image));
+
+  // Finished: nothing more to resume.
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"restore", "--resume", file});
+  VERIFY_RUN(run, 1);
+  QCOMPARE(Writes(sim.log()), 0);
+}
+
+// A restore cut the same way, then taken back: the chunk in flight, which
+// the panel took though the journal does not say so, goes back too.
+void CliBookTest::undoAfterUnplug() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(38);
+  const QByteArray memory = sim.memory(0, 0x30000);
+  sim.FaultsAtRequest(kQueries + kAllChunks + 90, FaultUnplug(8));
+  CliRun run = Run(Args(sim) + QStringList{"restore", WriteFile("new.cfg", SeededImage(39))});
+  VERIFY_RUN(run, 2);
+  QVERIFY(sim.Replug());
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+  // The 89 chunks taken, the one in flight, and the outputs chunk whose
+  // first bytes the last wired chunk wrote over.
+  QCOMPARE(Writes(sim.log()), 91);
+  QCOMPARE(sim.memory(0, 0x30000), memory);
+}
+
+void CliBookTest::resumeRefused_data() {
+  QTest::addColumn<bool>("anyWrite");  // a write was journalled before
+  QTest::newRow("no write journalled") << false;
+  QTest::newRow("the last write was of another file") << true;
+}
+
+void CliBookTest::resumeRefused() {
+  QFETCH(bool, anyWrite);
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(31);
+  const QString other = WriteFile("other.cfg", SeededImage(32));
+  const QString file = WriteFile("new.cfg", SeededImage(33));
+  if (anyWrite) {
+    sim.FaultsAtRequest(kQueries + kAllChunks + 5, FaultUnplug(8));
+    const CliRun cut = Run(Args(sim) + QStringList{"restore", other});
+    VERIFY_RUN(cut, 2);
+    QVERIFY(sim.Replug());
+  }
+  const QByteArray before = sim.memory(0, 0x30000);
+  sim.ClearLog();
+  const CliRun run = Run(Args(sim) + QStringList{"restore", "--resume", file});
+  VERIFY_RUN(run, 1);
+  QCOMPARE(Writes(sim.log()), 0);
+  QCOMPARE(sim.memory(0, 0x30000), before);
+  QVERIFY2(run.err.contains(anyWrite ? "was not a write of" : "nothing to resume"), run.err.constData());
+}
+
+void CliBookTest::noWayBackNoWrite_data() {
+  QTest::addColumn<QStringList>("restore");  // the switches before the file
+  QTest::addColumn<int>("requests");         // the panel gets before the run ends
+  QTest::addColumn<QString>("blocked");       // "book" or the panel's "journal" folder
+  QTest::addColumn<QString>("said");
+  QTest::newRow("restore, no book") << QStringList{"restore"} << kQueries << "book" << "nothing was saved or written";
+  QTest::newRow("restore --no-backup, no book") << QStringList{"restore", "--no-backup"} << kQueries << "book"
+                                                << "nothing was saved or written";
+  QTest::newRow("restore, no journal") << QStringList{"restore"} << kQueries + kAllChunks << "journal"
+                                       << "no way back: nothing was written";
+  QTest::newRow("restore --no-backup, no journal") << QStringList{"restore", "--no-backup"} << kQueries << "journal"
+                                                   << "no way back: nothing was written";
+}
+
+// A book that cannot be written (a file where its folder goes): without a
+// copy or a journal entry, nothing is written to the panel; nor is the
+// panel read for a copy that could not be kept.
+void CliBookTest::noWayBackNoWrite() {
+  QFETCH(QStringList, restore);
+  QFETCH(int, requests);
+  QFETCH(QString, blocked);
+  QFETCH(QString, said);
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(36);
+  const QByteArray before = sim.memory(0, 0x30000);
+  {
+    if (blocked == "journal") QVERIFY(QDir().mkpath(PanelFolder(book(), kImei)));
+    QFile blocker(blocked == "book" ? book() : JournalFolder(PanelFolder(book(), kImei)));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+  }
+  const CliRun run = Run(Args(sim) + restore + QStringList{WriteFile("new.cfg", SeededImage(37))});
+  VERIFY_RUN(run, 1);
+  QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+  QCOMPARE(int(sim.log().size()), requests);
+  QCOMPARE(Writes(sim.log()), 0);
+  QCOMPARE(sim.memory(0, 0x30000), before);
+}
+
+// Two programs back up one panel at the same moment: both files stay, each
+// whole.
+void CliBookTest::concurrentBackups() {
+  SimPanelThread first, second;  // one IMEI, two lines
+  QVERIFY(first.isOpen() && second.isOpen());
+  first.SetPassword(kPassword);
+  second.SetPassword(kPassword);
+  first.FillFromSeed(34);
+  second.FillFromSeed(35);
+  QProcess a, b;
+  QVERIFY(StartCli(a, *home_, Args(first) + QStringList{"backup", "--book"}));
+  QVERIFY(StartCli(b, *home_, Args(second) + QStringList{"backup", "--book"}));
+  const CliRun runA = FinishCli(a);
+  const CliRun runB = FinishCli(b);
+  VERIFY_RUN(runA, 0);
+  VERIFY_RUN(runB, 0);
+  QVERIFY(LastLine(runA.out) != LastLine(runB.out));
+  QCOMPARE(BookConfigs(book(), kImei).size(), 2);
+  for (auto [run, sim] : {std::pair{&runA, &first}, std::pair{&runB, &second}}) {
+    const QByteArray saved = ReadFile(LastLine(run->out));
+    QCOMPARE(saved.size(), kCfgFileSize);
+    for (const CfgSlice& s : kCfgSlices)
+      QVERIFY2(saved.mid(s.fileOffset, s.size) == sim->memory(s.panelAddress, uint32_t(s.size)), s.name);
+  }
+}
+
+QTEST_GUILESS_MAIN(CliBookTest)
+#include "tst_cli_book.moc"
