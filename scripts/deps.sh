@@ -3,6 +3,8 @@
 # Idempotent: does nothing when everything is there.
 set -e
 PKGS="build-essential cmake qt6-base-dev qt6-serialport-dev clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core"
+# The package check: Debian's package checker, the AppStream and desktop entry validators.
+PKGS="$PKGS lintian appstream desktop-file-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -5,6 +5,8 @@
 CBrentaApp::CBrentaApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("brenta"));
   setOrganizationName(QStringLiteral("brenta"));
+  // The desktop entry's name, so a Wayland desktop finds its icon and name.
+  setDesktopFileName(QStringLiteral(BRENTA_APP_ID));
   setWindowIcon(QIcon(QStringLiteral(":/brenta.png")));
 }
 
