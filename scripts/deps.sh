@@ -4,8 +4,9 @@
 set -e
 PKGS="build-essential cmake qt6-base-dev qt6-serialport-dev clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core"
 # The spreadsheet the lists' round trip is tested with (headless Calc only;
-# its recommendations, a desktop's worth, are not needed).
-LEAN_PKGS="libreoffice-calc-nogui"
+# its recommendations, a desktop's worth, are not needed), GNU time for the
+# benchmarks' peak memory.
+LEAN_PKGS="libreoffice-calc-nogui time"
 missing_of() {
   local p out=""
   for p in "$@"; do

@@ -136,11 +136,15 @@ QString CellText(const BlockFields& table, const ValueColumn& c, const uint8_t* 
   return ValueText(*c.field, block + PlaceOf(table, c, p), RowOf(c, p), false);
 }
 
-// A whole number of decimal digits only, or nothing.
+// A whole number of 1 to 19 decimal digits only, or nothing.
 std::optional<qulonglong> Digits(const QString& text) {
-  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
-  if (!digits.match(text).hasMatch()) return std::nullopt;
-  return text.toULongLong();
+  if (text.isEmpty() || text.size() > 19) return std::nullopt;
+  qulonglong n = 0;
+  for (QChar ch : text) {
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+    n = n * 10 + qulonglong(ch.unicode() - '0');
+  }
+  return n;
 }
 
 // Writes cell `text` as the value of row `row` of `f` at `at`; the reason
@@ -282,6 +286,15 @@ class ProblemList {
   void Add(CsvProblem problem) {
     if (listed_.size() < kCsvProblemsListed)
       listed_ << std::move(problem);
+    else
+      ++unlisted_;
+  }
+  // A problem whose reason is made only when it is listed: a flood of bad
+  // rows costs a count each.
+  template <typename Reason>
+  void Add(int line, Reason reason) {
+    if (listed_.size() < kCsvProblemsListed)
+      listed_ << CsvProblem{line, reason()};
     else
       ++unlisted_;
   }
@@ -450,8 +463,10 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     at.insert(name, i);
   }
   std::vector<int> keyAt;
+  QStringList keyNames;
   for (const KeyColumn& k : layout.keys) {
     const QString name = PanelLabel(k.labelId);
+    keyNames << name;
     keyAt.push_back(at.value(name, -1));
     if (keyAt.back() < 0) problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)});
   }
@@ -462,6 +477,11 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
       problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(c.header)});
   }
   if (!problems.isEmpty()) return problems.Take(unlisted);
+  std::vector<bool> read(size_t(rec.cells.size()), false);
+  for (int i : keyAt) read[size_t(i)] = true;
+  for (int i : valueAt)
+    if (i >= 0) read[size_t(i)] = true;
+  reader.KeepOnly(read);
 
   QByteArray image = *cfgImage;
   uint8_t* block = reinterpret_cast<uint8_t*>(image.data()) + memmap::kBlocks[layout.block].fileOffset;
@@ -472,9 +492,9 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     bool keyed = true;
     for (size_t k = 0; k < layout.keys.size(); ++k) {
       const KeyColumn& key = layout.keys[k];
-      const QString name = PanelLabel(key.labelId);
+      const QString& name = keyNames[qsizetype(k)];
       if (keyAt[k] >= rec.cells.size()) {
-        problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)});
+        problems.Add(rec.line, [&] { return PanelStr(kStrMissingColumn).arg(name); });
         keyed = false;
         break;
       }
@@ -486,7 +506,8 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
       const QString text = rec.cells[keyAt[k]].trimmed();
       const std::optional<qulonglong> n = Digits(text);
       if (!n || *n < qulonglong(key.first) || *n > qulonglong(key.last)) {
-        problems.Add(CsvProblem{rec.line, PanelStr(kStrRowOutOfRange).arg(name, text).arg(key.first).arg(key.last)});
+        problems.Add(rec.line,
+                     [&] { return PanelStr(kStrRowOutOfRange).arg(name, text).arg(key.first).arg(key.last); });
         keyed = false;
         break;
       }
@@ -494,7 +515,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     }
     if (!keyed) continue;
     if (seen.contains(p)) {
-      problems.Add(CsvProblem{rec.line, PanelStr(kStrSameRow).arg(seen.value(p))});
+      problems.Add(rec.line, [&] { return PanelStr(kStrSameRow).arg(seen.value(p)); });
       continue;
     }
     seen.insert(p, rec.line);
@@ -503,7 +524,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
       const ValueColumn& col = columns[c];
       if (valueAt[c] < 0) continue;  // no code column: the codes stay
       if (valueAt[c] >= rec.cells.size()) {
-        problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(col.header)});
+        problems.Add(rec.line, [&] { return PanelStr(kStrMissingColumn).arg(col.header); });
         continue;
       }
       const bool isText = IsText(*col.field);

@@ -87,6 +87,7 @@ bool CsvReader::Next(CsvRecord* record) {
 
   QByteArray cell;
   CsvBadCharacter bad;
+  bool keep = true;
   // Takes the byte at at_ into the cell: notes it when it is the cell's
   // first bad one, counts the columns by characters.
   // UTF-8: the bytes still to come of the character being taken.
@@ -114,13 +115,15 @@ bool CsvReader::Next(CsvRecord* record) {
       if ((control || foreign) && bad.line == 0) bad = {line_, column_, code, foreign};
       ++column_;
     }
-    cell += char(b);
+    if (keep) cell += char(b);
     ++at_;
   };
 
   for (;;) {
     cell.clear();
     bad = {};
+    const qsizetype column = record->cells.size();
+    keep = keep_.empty() || (column < qsizetype(keep_.size()) && keep_[size_t(column)]);
     if (at_ < n && bytes_[at_] == '"') {
       const int quoteLine = line_;
       ++at_;
@@ -130,7 +133,7 @@ bool CsvReader::Next(CsvRecord* record) {
         const char ch = bytes_[at_];
         if (ch == '"') {
           if (at_ + 1 < n && bytes_[at_ + 1] == '"') {
-            cell += '"';
+            if (keep) cell += '"';
             at_ += 2;
             column_ += 2;
             continue;
@@ -155,7 +158,7 @@ bool CsvReader::Next(CsvRecord* record) {
     // Unquoted text, or what follows a closing quote, up to the separator
     // or a line end.
     while (at_ < n && bytes_[at_] != separator_ && bytes_[at_] != '\n' && bytes_[at_] != '\r') take();
-    record->cells << Decode(cell);
+    record->cells << (keep ? Decode(cell) : QString());
     record->bad << bad;
     if (at_ >= n) return true;
     if (bytes_[at_] == separator_) {

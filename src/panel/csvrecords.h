@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 enum class CsvEncoding { kUtf8, kWindows1250 };
 
@@ -61,6 +62,11 @@ class CsvReader {
   // never closed (problem()).
   bool Next(CsvRecord* record);
 
+  // Only the cells of columns marked here are kept (from the next record
+  // on); the others come back empty. A long column nobody reads costs
+  // nothing then.
+  void KeepOnly(std::vector<bool> columns) { keep_ = std::move(columns); }
+
   // What ended the reading before the end of the bytes.
   const std::optional<CsvProblem>& problem() const { return problem_; }
 
@@ -74,6 +80,7 @@ class CsvReader {
   int line_ = 1;
   int column_ = 1;  // of the byte at at_
   std::optional<CsvProblem> problem_;
+  std::vector<bool> keep_;  // empty: every column
 };
 
 // Whether `bytes` starts with a UTF-8 byte order mark.
