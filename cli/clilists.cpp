@@ -4,6 +4,7 @@
 
 #include "cliargs.h"
 #include "clidiff.h"
+#include "link/filebytes.h"
 #include "link/safefile.h"
 #include "panel/csvlists.h"
 
@@ -53,12 +54,14 @@ int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPat
     say(QStringLiteral("cannot read %1: %2").arg(csvPath, file.errorString()));
     return kExitUsage;
   }
-  const QByteArray csv = file.readAll();
-  const QList<CsvProblem> problems = ImportListCsv(list, csv, &image);
+  const FileBytes csv(file);
+  qsizetype unlisted = 0;
+  const QList<CsvProblem> problems = ImportListCsv(list, csv.view(), &image, &unlisted);
   if (!problems.isEmpty()) {
-    for (const CsvProblem& p : problems) say(csvPath + QStringLiteral(": ") + CsvProblemText(p));
-    say(problems.size() == 1 ? QStringLiteral("1 problem: no file was written")
-                             : QStringLiteral("%1 problems: no file was written").arg(problems.size()));
+    for (const QString& line : CsvReportLines(problems, unlisted)) say(csvPath + QStringLiteral(": ") + line);
+    const qsizetype count = problems.size() + unlisted;
+    say(count == 1 ? QStringLiteral("1 problem: no file was written")
+                   : QStringLiteral("%1 problems: no file was written").arg(count));
     return kExitUsage;
   }
   if (!WriteFileSafely(outPath, image, &reason)) {

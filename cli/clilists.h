@@ -11,7 +11,8 @@ int RunExport(const QString& kind, const QString& cfgPath, const QString& csvPat
               const std::function<void(const QString&)>& say);
 
 // import KIND FILE.cfg IN.csv -o NEW.cfg: NEW.cfg is FILE.cfg with the list
-// replaced. Rows that cannot be taken are told through `say`, one a line,
-// and then no file is written (kExitUsage).
+// replaced. Rows that cannot be taken are told through `say`, one a line
+// (the first ones, then how many more), and then no file is written
+// (kExitUsage).
 int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPath, const QString& outPath,
               const std::function<void(const QString&)>& say);

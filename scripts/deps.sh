@@ -5,13 +5,23 @@ set -e
 PKGS="build-essential cmake qt6-base-dev qt6-serialport-dev clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core"
 # The package check: Debian's package checker, the AppStream and desktop entry validators.
 PKGS="$PKGS lintian appstream desktop-file-utils"
-missing=""
-for p in $PKGS; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
+# The spreadsheet the lists' round trip is tested with (headless Calc only;
+# its recommendations, a desktop's worth, are not needed), GNU time for the
+# benchmarks' peak memory.
+LEAN_PKGS="libreoffice-calc-nogui time"
+missing_of() {
+  local p out=""
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || out="$out $p"
+  done
+  echo "$out"
+}
+missing=$(missing_of $PKGS)
+lean=$(missing_of $LEAN_PKGS)
+if [ -n "$missing$lean" ]; then
+  echo "installing:$missing$lean"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+  [ -z "$missing" ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+  [ -z "$lean" ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $lean
 fi

@@ -204,10 +204,11 @@ void CsvListsTest::badRows_data() {
                                   << QStringLiteral("stejný řádek jako na řádku 2");
   QTest::newRow("unclosed quote") << CsvList::kUsers << users << QStringLiteral("1,Jana,0\n2,\"Petr,0\n") << 3
                                   << QStringLiteral("nemá koncové uvozovky");
-  // A quoted line break moves the lines after it.
+  // A quoted line break (in a column of notes, passed over) moves the
+  // lines after it.
   QTest::newRow("line after a quoted line break")
-      << CsvList::kUsers << users << QStringLiteral("1,\"Ja\nna\",0\n2,Petr,x\n") << 4
-      << QStringLiteral("neznámá položka \"x\"");
+      << CsvList::kUsers << QStringLiteral("uživatel,název,podsystém,poznámka\n")
+      << QStringLiteral("1,Jana,0,\"Ja\nna\"\n2,Petr,x,\n") << 4 << QStringLiteral("neznámá položka \"x\"");
 
   const QByteArray blank(kCfgFileSize, '\0');
   const QString wiredHeader = QString::fromUtf8(ExportListCsv(CsvList::kWired, blank, false).split('\r').first());
@@ -239,7 +240,7 @@ void CsvListsTest::badRows_data() {
                             << QStringLiteral("podsystém,název,zpoždění při odchodu [sec],program od [HH:MM],"
                                               "program do [HH:MM],program povolen\n")
                             << QStringLiteral("0,Dům,10,07:30,08:00,možná\n") << 2
-                            << QStringLiteral("\"možná\" is neither ano nor ne");
+                            << QStringLiteral("\"možná\" není ani ano, ani ne");
 }
 
 void CsvListsTest::badRows() {
@@ -289,7 +290,7 @@ void CsvListsTest::cliBadRowsWriteNothing() {
   const QString out = home_.filePath(QStringLiteral("bad-new.cfg"));
   CliRun run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out});
   QCOMPARE(run.exitCode, int(kExitUsage));
-  QVERIFY2(run.err.contains("line 3: podsystém: 99999 je mimo rozsah"), run.err.constData());
+  QVERIFY2(run.err.contains("řádek 3: podsystém: 99999 je mimo rozsah"), run.err.constData());
   QVERIFY(!QFile::exists(out));
   QVERIFY(run.out.isEmpty());
   // A NEW.cfg that cannot be written: exit 1, nothing left behind.

@@ -6,6 +6,7 @@
 
 #include "app/settingsfile.h"
 #include "pages/filefolders.h"
+#include "panel/cfgdiff.h"
 #include "panel/cfglayout.h"
 #include "pagefixture.h"
 
@@ -182,6 +183,46 @@ class TestSettingsFile : public QObject {
     f.prompts.nextFileNames << QStringLiteral("/nonexistent/brenta.cfg");
     LoadSettings(*f.dlg);
     QCOMPARE(f.Status(), QStringLiteral("chyba načtení nastavení"));
+  }
+
+  // A file of any length loads as far as it reaches; the status line says
+  // how much of it was taken.
+  void loadSaysHowMuchItTook_data() {
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("empty") << 0 << QStringLiteral("prázdný soubor: nic nenačteno");
+    QTest::newRow("one byte") << 1 << QStringLiteral("načteno jen 1 z 91872 bajtů");
+    QTest::newRow("1000 bytes") << 1000 << QStringLiteral("načteno jen 1000 z 91872 bajtů");
+    QTest::newRow("one byte short") << kCfgFileSize - 1 << QStringLiteral("načteno jen 91871 z 91872 bajtů");
+    QTest::newRow("whole") << kCfgFileSize << QStringLiteral("nastavení načteno");
+    QTest::newRow("one byte more") << kCfgFileSize + 1
+                                   << QStringLiteral("nastavení načteno, přebytečné bajty na konci souboru vynechány: 1");
+    QTest::newRow("95000 bytes") << 95000
+                                 << QStringLiteral("nastavení načteno, přebytečné bajty na konci souboru vynechány: 3128");
+  }
+  void loadSaysHowMuchItTook() {
+    QFETCH(int, fileSize);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    const QString before = dir.filePath("before.cfg");
+    const QString path = dir.filePath("load.cfg");
+    QVERIFY(WriteFileSafely(before, Pattern(kCfgFileSize, 3), nullptr));
+    QVERIFY(WriteFileSafely(path, Pattern(fileSize, 100), nullptr));
+    f.prompts.nextFileNames << before;
+    LoadSettings(*f.dlg);
+    QCOMPARE(f.Status(), QStringLiteral("nastavení načteno"));
+    const QByteArray shown = CfgFromPages(*f.dlg);
+    f.prompts.nextFileNames << path;
+    LoadSettings(*f.dlg);
+    QCOMPARE(f.Status(), status);
+    // Only fields the file reached show anything new.
+    const QByteArray after = CfgFromPages(*f.dlg);
+    const int reached = std::min(fileSize, kCfgFileSize);
+    for (const FieldDifference& d : Differences(shown, after)) {
+      const int at = memmap::kBlocks[d.block].fileOffset + FieldsOf(d.block).OffsetOf(*d.field, d.unit, d.row);
+      QVERIFY2(at < reached, qPrintable(d.label));
+    }
   }
 
   // A full disk (here the file size limit): the message names the system's

@@ -7,6 +7,7 @@
 
 #include "app/cbrentadlg.h"
 #include "app/settingsfile.h"
+#include "link/filebytes.h"
 #include "pages/dialogtable.h"
 #include "pages/page.h"
 #include "pages/filefolders.h"
@@ -23,16 +24,11 @@ constexpr int kStrCsvFilters = 131;
 constexpr int kStrWithCodes = 132;    // "Uložit do souboru i kódy uživatelů?"
 constexpr int kStrExported = 133;     // "seznam uložen"
 constexpr int kStrCannotRead = 134;   // "Soubor %1 nelze načíst: %2"
-constexpr int kStrLineProblem = 135;  // "řádek %1: %2"
 constexpr int kStrBadRows = 136;      // "Soubor %1 obsahuje chybné řádky, nic nebylo změněno:"
 constexpr int kStrApply = 137;        // "Počet změněných řádků: %1. ..."
 constexpr int kStrImported = 138;     // "seznam načten ze souboru"
 constexpr int kStrNoChange = 139;     // "soubor nemění žádný řádek"
 constexpr int kStrCannotSave = 246;   // "Soubor %1 nelze uložit: %2"
-
-// Bad rows shown with their reasons; the lines of any further ones follow
-// in one row.
-constexpr int kShownProblems = 20;
 
 struct ListPage {
   CsvList list;
@@ -99,21 +95,15 @@ void ImportList(CBrentaDlg& dlg, CsvList list) {
     Prompts().Error(&dlg, Str(kStrCannotRead).arg(path, file.errorString()));
     return;
   }
-  const QByteArray csv = file.readAll();
-  file.close();
+  const FileBytes csv(file);
 
   const QByteArray before = CfgFromPages(dlg);
   QByteArray after = before;
-  const QList<CsvProblem> problems = ImportListCsv(list, csv, &after);
+  qsizetype unlisted = 0;
+  const QList<CsvProblem> problems = ImportListCsv(list, csv.view(), &after, &unlisted);
+  file.close();
   if (!problems.isEmpty()) {
-    QStringList lines{Str(kStrBadRows).arg(path)};
-    for (qsizetype i = 0; i < problems.size() && i < kShownProblems; ++i)
-      lines << Str(kStrLineProblem).arg(problems[i].line).arg(problems[i].reason);
-    if (problems.size() > kShownProblems) {
-      QStringList rest;
-      for (qsizetype i = kShownProblems; i < problems.size(); ++i) rest << QString::number(problems[i].line);
-      lines << Str(kStrLineProblem).arg(rest.join(QStringLiteral(", ")), QString());
-    }
+    const QStringList lines = QStringList{Str(kStrBadRows).arg(path)} + CsvReportLines(problems, unlisted);
     Prompts().Error(&dlg, lines.join(QLatin1Char('\n')));
     return;
   }

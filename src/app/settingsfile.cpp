@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
-#include <algorithm>
 #include <cstring>
 
 #include "app/cbrentadlg.h"
@@ -13,6 +12,7 @@
 #include "pages/page.h"
 #include "pages/prompts.h"
 #include "panel/blockimages.h"
+#include "panel/cfgfile.h"
 #include "panel/cfglayout.h"
 
 namespace {
@@ -20,26 +20,8 @@ namespace {
 constexpr int kStrSaveTitle = 30;
 constexpr int kStrLoadError = 29;
 constexpr int kStrSaved = 31;
-constexpr int kStrLoaded = 32;
 constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
 constexpr int kStrFilters = 261;     // the file dialogs' filter list for *.cfg
-
-uint8_t* SliceImage(BlockImages& images, int slice) {
-  switch (slice) {
-    case kCfgBasic: return images.basic;
-    case kCfgWired: return images.wired;
-    case kCfgWireless: return images.wireless;
-    case kCfgOutputs: return images.outputs;
-    case kCfgNumbers: return images.numbers;
-    case kCfgSubsystems: return images.subsystems;
-    case kCfgKeypad: return images.keypad;
-    default: return nullptr;
-  }
-}
-
-const uint8_t* SliceImage(const BlockImages& images, int slice) {
-  return SliceImage(const_cast<BlockImages&>(images), slice);
-}
 
 // The window's property with the name of the last settings file.
 constexpr char kFileNameProperty[] = "settingsFileName";
@@ -49,27 +31,6 @@ void RememberFile(CBrentaDlg& dlg, const QString& path) {
 }
 
 }  // namespace
-
-QByteArray ComposeCfg(const BlockImages& images) {
-  QByteArray file(kCfgFileSize, '\0');
-  for (int i = 0; i < kCfgSliceCount; ++i) {
-    const CfgSlice& s = kCfgSlices[i];
-    std::memcpy(file.data() + s.fileOffset, SliceImage(images, i), s.size);
-  }
-  return file;
-}
-
-int ApplyCfg(const QByteArray& file, BlockImages& images) {
-  int touched = 0;
-  for (int i = 0; i < kCfgSliceCount; ++i) {
-    const CfgSlice& s = kCfgSlices[i];
-    const int available = std::clamp<int>(file.size() - s.fileOffset, 0, s.size);
-    if (available == 0) continue;
-    std::memcpy(SliceImage(images, i), file.constData() + s.fileOffset, available);
-    ++touched;
-  }
-  return touched;
-}
 
 namespace {
 
@@ -140,12 +101,13 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
     dlg.SetStatusString(kStrLoadError);
     return false;
   }
+  const qint64 size = file.size();
   const QByteArray bytes = file.read(kCfgFileSize);
   file.close();
 
   ShowPages(dlg, bytes);
   RememberFile(dlg, path);
-  dlg.SetStatusString(kStrLoaded);
+  dlg.SetStatusText(CfgLoadText(size));
   dlg.ActivatePage(0);
   return true;
 }

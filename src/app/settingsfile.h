@@ -8,17 +8,10 @@
 // WriteFileSafely: the settings and history files of the window are
 // written the way brenta-cli writes its files.
 #include "link/safefile.h"
+// ComposeCfg, ApplyCfg: the bytes of a settings file and the images.
+#include "panel/cfgfile.h"
 
 class CBrentaDlg;
-struct BlockImages;
-
-// The file's bytes from the images.
-QByteArray ComposeCfg(const BlockImages& images);
-
-// Copies the file's bytes into the images, each slice as far as the file
-// reaches; bytes beyond the file's end keep their values, bytes beyond the
-// last slice are ignored. Returns how many slices got at least one byte.
-int ApplyCfg(const QByteArray& file, BlockImages& images);
 
 // The whole configuration the pages show, as the file's bytes: each page
 // stores its controls into its image (shown while it does, as for a save).

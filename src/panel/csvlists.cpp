@@ -27,6 +27,14 @@ constexpr int kStrColumnTwice = 237;
 constexpr int kStrMissingColumn = 238;
 constexpr int kStrRowOutOfRange = 239;
 constexpr int kStrSameRow = 299;
+constexpr int kStrControl = 400;       // "%1: řídicí znak %2 v textu není dovolen"
+constexpr int kStrNeither = 402;       // neither UTF-8 nor Windows-1250
+constexpr int kStrNotInEncoding = 403; // "%1: bajt 0x%2 není znak kódování %3, ..."
+constexpr int kStrMore = 404;          // "a dalších %1"
+constexpr int kStrNotANumber = 405;
+constexpr int kStrNeitherYesNo = 406;
+constexpr int kStrNotACode = 407;
+constexpr int kStrNotATime = 408;
 
 namespace {
 
@@ -128,20 +136,15 @@ QString CellText(const BlockFields& table, const ValueColumn& c, const uint8_t* 
   return ValueText(*c.field, block + PlaceOf(table, c, p), RowOf(c, p), false);
 }
 
-bool NeedsQuotes(const QString& cell) {
-  if (cell.isEmpty()) return false;
-  if (cell.front().isSpace() || cell.back().isSpace()) return true;
-  for (QChar ch : cell)
-    if (ch == QLatin1Char(',') || ch == QLatin1Char('"') || ch == QLatin1Char('\n') || ch == QLatin1Char('\r'))
-      return true;
-  return false;
-}
-
-// A whole number of decimal digits only, or nothing.
+// A whole number of 1 to 19 decimal digits only, or nothing.
 std::optional<qulonglong> Digits(const QString& text) {
-  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
-  if (!digits.match(text).hasMatch()) return std::nullopt;
-  return text.toULongLong();
+  if (text.isEmpty() || text.size() > 19) return std::nullopt;
+  qulonglong n = 0;
+  for (QChar ch : text) {
+    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+    n = n * 10 + qulonglong(ch.unicode() - '0');
+  }
+  return n;
 }
 
 // Writes cell `text` as the value of row `row` of `f` at `at`; the reason
@@ -172,7 +175,7 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     case FieldKind::kU16: {
       const qulonglong max = f.kind == FieldKind::kU8 ? 255 : 65535;
       const std::optional<qulonglong> n = Digits(t);
-      if (!n) return QStringLiteral("\"%1\" is not a number").arg(t);
+      if (!n) return PanelStr(kStrNotANumber).arg(t);
       if (*n > max) return PanelStr(kStrOutOfRange).arg(t).arg(max);
       if (f.kind == FieldKind::kU8)
         at[0] = uint8_t(*n);
@@ -188,7 +191,7 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       else if (t.compare(PanelLabel(kNo), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
         on = false;
       else
-        return QStringLiteral("\"%1\" is neither %2 nor %3").arg(t, PanelLabel(kYes), PanelLabel(kNo));
+        return PanelStr(kStrNeitherYesNo).arg(t, PanelLabel(kYes), PanelLabel(kNo));
       if (f.kind == FieldKind::kFlagByte)
         at[0] = on ? 1 : 0;
       else
@@ -221,15 +224,16 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
         code = t.toULongLong(&ok, 10);
         ok = ok && Digits(t).has_value();
       }
-      if (!ok) return QStringLiteral("\"%1\" is not a detector code (0x and up to 16 hex digits)").arg(t);
+      if (!ok) return PanelStr(kStrNotACode).arg(t);
       PutU32LE(at, uint32_t(code));
       PutU32LE(at + 4, uint32_t(code >> 32));
       return std::nullopt;
     }
     case FieldKind::kProgramTime: {
-      static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})$"));
+      // A spreadsheet that took the time for one writes it with seconds.
+      static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})(:00)?$"));
       const QRegularExpressionMatch m = time.match(t);
-      if (!m.hasMatch()) return QStringLiteral("\"%1\" is not a time HH:MM").arg(t);
+      if (!m.hasMatch()) return PanelStr(kStrNotATime).arg(t);
       const int h = m.captured(1).toInt();
       const int min = m.captured(2).toInt();
       if (h > 23 || min > 59) return PanelStr(kStrTimeOutOfRange).arg(t);
@@ -248,6 +252,99 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     }
   }
   return PanelStr(kStrUnreadable);
+}
+
+bool IsText(const Field& f) {
+  return f.kind == FieldKind::kText || f.kind == FieldKind::kSecret || f.kind == FieldKind::kPhoneNumber;
+}
+
+// "TAB", "LF", "CR", "NUL" or "U+001B".
+QString ControlName(unsigned code) {
+  switch (code) {
+    case 0x00: return QStringLiteral("NUL");
+    case 0x09: return QStringLiteral("TAB");
+    case 0x0A: return QStringLiteral("LF");
+    case 0x0D: return QStringLiteral("CR");
+    default: return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+  }
+}
+
+// A cell's bad character as the problem of column `header`.
+CsvProblem BadCharacterProblem(const CsvBadCharacter& bad, const QString& header, CsvEncoding encoding) {
+  const QString reason =
+      bad.notInEncoding
+          ? PanelStr(kStrNotInEncoding)
+                .arg(header, QStringLiteral("%1").arg(bad.code, 2, 16, QLatin1Char('0')).toUpper(),
+                     CsvEncodingName(encoding))
+          : PanelStr(kStrControl).arg(header, ControlName(bad.code));
+  return {bad.line, reason, bad.column};
+}
+
+// The first problems of an import, and a count of the rest.
+class ProblemList {
+ public:
+  void Add(CsvProblem problem) {
+    if (listed_.size() < kCsvProblemsListed)
+      listed_ << std::move(problem);
+    else
+      ++unlisted_;
+  }
+  // A problem whose reason is made only when it is listed: a flood of bad
+  // rows costs a count each.
+  template <typename Reason>
+  void Add(int line, Reason reason) {
+    if (listed_.size() < kCsvProblemsListed)
+      listed_ << CsvProblem{line, reason()};
+    else
+      ++unlisted_;
+  }
+  bool isEmpty() const { return listed_.isEmpty(); }
+  QList<CsvProblem> Take(qsizetype* unlisted) {
+    if (unlisted) *unlisted = unlisted_;
+    return std::move(listed_);
+  }
+
+ private:
+  QList<CsvProblem> listed_;
+  qsizetype unlisted_ = 0;
+};
+
+bool HasNonAscii(const QString& text) {
+  for (QChar ch : text)
+    if (ch.unicode() >= 0x80) return true;
+  return false;
+}
+
+// How many of the list's labels with letters outside ASCII (the ones the
+// two encodings read differently) the file's first row names when read in
+// `encoding`; -1 when it is not that encoding's bytes.
+int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& labels) {
+  CsvReader reader(csv, encoding);
+  CsvRecord head;
+  if (!reader.Next(&head)) return 0;
+  int named = 0;
+  for (qsizetype i = 0; i < head.cells.size(); ++i) {
+    if (head.bad[i].notInEncoding) return -1;
+    const QString name = head.cells[i].trimmed();
+    if (HasNonAscii(name) && labels.contains(name)) ++named;
+  }
+  return named;
+}
+
+// The encoding the whole file is read in, decided once from its header
+// row: UTF-8 after a byte order mark, otherwise the encoding in which the
+// header names more of the list's columns (UTF-8 when they tie). None when
+// the header holds bytes outside ASCII and names no such column either way.
+std::optional<CsvEncoding> FileEncoding(QByteArrayView csv, const QSet<QString>& labels) {
+  if (HasUtf8Bom(csv)) return CsvEncoding::kUtf8;
+  const int utf8 = LabelsNamed(csv, CsvEncoding::kUtf8, labels);
+  const int cp1250 = LabelsNamed(csv, CsvEncoding::kWindows1250, labels);
+  if (utf8 > 0 && utf8 >= cp1250) return CsvEncoding::kUtf8;
+  if (cp1250 > 0) return CsvEncoding::kWindows1250;
+  const qsizetype end = csv.indexOf('\n');
+  for (char c : end < 0 ? csv : csv.first(end))
+    if (uint8_t(c) >= 0x80 || c == 0) return std::nullopt;
+  return CsvEncoding::kUtf8;
 }
 
 }  // namespace
@@ -281,87 +378,6 @@ std::optional<CsvList> CsvListByName(const QString& name) {
   return std::nullopt;
 }
 
-QString CsvProblemText(const CsvProblem& problem) {
-  return QStringLiteral("line %1: %2").arg(problem.line).arg(problem.reason);
-}
-
-QString CsvLine(const QStringList& cells) {
-  QStringList quoted;
-  for (const QString& cell : cells) {
-    if (NeedsQuotes(cell)) {
-      QString q = cell;
-      q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-      quoted << QLatin1Char('"') + q + QLatin1Char('"');
-    } else {
-      quoted << cell;
-    }
-  }
-  return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-}
-
-QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* problem) {
-  QList<CsvRecord> records;
-  qsizetype i = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
-  int line = 1;
-  const qsizetype n = text.size();
-  // Spreadsheets set to Czech save with semicolons: the header row tells
-  // which separator the file uses.
-  const QStringView header = QStringView(text).mid(i, text.indexOf(QLatin1Char('\n'), i) - i);
-  const QChar separator = header.count(QLatin1Char(';')) > header.count(QLatin1Char(',')) ? QLatin1Char(';')
-                                                                                          : QLatin1Char(',');
-  while (i < n) {
-    CsvRecord record{line, {}};
-    QString cell;
-    bool endOfRecord = false;
-    while (!endOfRecord) {
-      if (i < n && text[i] == QLatin1Char('"')) {
-        const int quoteLine = line;
-        ++i;
-        bool closed = false;
-        while (i < n) {
-          const QChar ch = text[i];
-          if (ch == QLatin1Char('"')) {
-            if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-              cell += QLatin1Char('"');
-              i += 2;
-              continue;
-            }
-            ++i;
-            closed = true;
-            break;
-          }
-          // Quoted text is kept as it is, line breaks included.
-          if (ch == QLatin1Char('\n')) ++line;
-          cell += ch;
-          ++i;
-        }
-        if (!closed) {
-          *problem = CsvProblem{quoteLine, PanelStr(kStrNoClosingQuote)};
-          return records;
-        }
-      }
-      // Unquoted text, or what follows a closing quote, up to the separator
-      // or a line end.
-      while (i < n && text[i] != separator && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
-        cell += text[i++];
-      record.cells << cell;
-      cell.clear();
-      if (i >= n) {
-        endOfRecord = true;
-      } else if (text[i] == separator) {
-        ++i;
-      } else {
-        if (text[i] == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
-        ++i;
-        ++line;
-        endOfRecord = true;
-      }
-    }
-    records << record;
-  }
-  return records;
-}
-
 QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCodes) {
   const ListLayout layout = LayoutOf(list);
   const BlockFields& table = FieldsOf(layout.block);
@@ -375,79 +391,123 @@ QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCode
   for (int p = 0; p < layout.rows; ++p) {
     QStringList cells;
     for (int v : KeyValues(layout, p)) cells << QString::number(v);
-    for (const ValueColumn& c : columns) cells << CellText(table, c, block, p);
+    for (const ValueColumn& c : columns) {
+      const QString text = CellText(table, c, block, p);
+      cells << (IsText(*c.field) ? SpreadsheetText(text, c.field->kind == FieldKind::kPhoneNumber) : text);
+    }
     out += CsvLine(cells);
   }
   return out.toUtf8();
 }
 
-QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray* cfgImage) {
-  QList<CsvProblem> problems;
+
+QString SpreadsheetText(const QString& text, bool phoneNumber) {
+  if (text.isEmpty()) return text;
+  static const QString formulaStart = QStringLiteral("=+-@\t\r'");
+  // Numbers, dates, times and phone numbers as a spreadsheet reads them.
+  static const QRegularExpression numeric(QStringLiteral("^\\s*[-+(]?[0-9][0-9\\s.,:/%()+-]*$"));
+  static const QRegularExpression scientific(QStringLiteral("^\\s*[-+]?[0-9]+([.,][0-9]*)?[eE][-+]?[0-9]+\\s*$"));
+  // A short whole number comes back as it was.
+  static const QRegularExpression plain(QStringLiteral("^(0|[1-9][0-9]{0,7})$"));
+  const bool mark = formulaStart.contains(text.front()) ||
+                    ((numeric.match(text).hasMatch() || scientific.match(text).hasMatch()) &&
+                     (phoneNumber || !plain.match(text).hasMatch()));
+  return mark ? QLatin1Char('\'') + text : text;
+}
+
+QString TextOfCell(const QString& cell) {
+  return cell.startsWith(QLatin1Char('\'')) ? cell.mid(1) : cell;
+}
+
+QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted) {
+  QStringList lines;
+  for (const CsvProblem& p : problems) lines << CsvProblemText(p);
+  if (unlisted > 0) lines << PanelStr(kStrMore).arg(unlisted);
+  return lines;
+}
+
+QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
+  ProblemList problems;
   const ListLayout layout = LayoutOf(list);
   const BlockFields& table = FieldsOf(layout.block);
   const std::vector<ValueColumn> columns = ValueColumns(list, true);
 
-  std::optional<CsvProblem> syntax;
-  QList<CsvRecord> records = ParseCsv(QString::fromUtf8(csv), &syntax);
+  QSet<QString> labels;
+  for (const KeyColumn& k : layout.keys) labels << PanelLabel(k.labelId);
+  for (const ValueColumn& c : columns) labels << c.header;
+  const std::optional<CsvEncoding> encoding = FileEncoding(csv, labels);
+  if (!encoding) {
+    problems.Add(CsvProblem{1, PanelStr(kStrNeither)});
+    return problems.Take(unlisted);
+  }
+
+  CsvReader reader(csv, *encoding);
+  CsvRecord rec;
   // Blank lines (a spreadsheet's last line) are no rows.
-  records.removeIf([](const CsvRecord& r) { return r.cells.size() == 1 && r.cells[0].trimmed().isEmpty(); });
-  if (records.isEmpty()) {
-    problems << (syntax ? *syntax : CsvProblem{1, PanelStr(kStrNoHeader)});
-    return problems;
+  const auto next = [&reader, &rec] {
+    while (reader.Next(&rec))
+      if (rec.cells.size() > 1 || !rec.cells[0].trimmed().isEmpty()) return true;
+    return false;
+  };
+  if (!next()) {
+    problems.Add(reader.problem() ? *reader.problem() : CsvProblem{1, PanelStr(kStrNoHeader)});
+    return problems.Take(unlisted);
   }
 
   // Header: where each column is. A code column is optional.
-  const CsvRecord& head = records.front();
   QHash<QString, int> at;
-  for (int i = 0; i < head.cells.size(); ++i) {
-    const QString name = head.cells[i].trimmed();
+  for (int i = 0; i < rec.cells.size(); ++i) {
+    const QString name = rec.cells[i].trimmed();
     if (name.isEmpty()) continue;
-    if (at.contains(name))
-      problems << CsvProblem{head.line, PanelStr(kStrColumnTwice).arg(name)};
+    if (at.contains(name)) problems.Add(CsvProblem{rec.line, PanelStr(kStrColumnTwice).arg(name)});
     at.insert(name, i);
   }
   std::vector<int> keyAt;
+  QStringList keyNames;
   for (const KeyColumn& k : layout.keys) {
     const QString name = PanelLabel(k.labelId);
+    keyNames << name;
     keyAt.push_back(at.value(name, -1));
-    if (keyAt.back() < 0) problems << CsvProblem{head.line, PanelStr(kStrMissingColumn).arg(name)};
+    if (keyAt.back() < 0) problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)});
   }
   std::vector<int> valueAt;
   for (const ValueColumn& c : columns) {
     valueAt.push_back(at.value(c.header, -1));
     if (valueAt.back() < 0 && c.field->kind != FieldKind::kSecret)
-      problems << CsvProblem{head.line, PanelStr(kStrMissingColumn).arg(c.header)};
+      problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(c.header)});
   }
-  if (!problems.isEmpty()) return problems;
+  if (!problems.isEmpty()) return problems.Take(unlisted);
+  std::vector<bool> read(size_t(rec.cells.size()), false);
+  for (int i : keyAt) read[size_t(i)] = true;
+  for (int i : valueAt)
+    if (i >= 0) read[size_t(i)] = true;
+  reader.KeepOnly(read);
 
   QByteArray image = *cfgImage;
   uint8_t* block = reinterpret_cast<uint8_t*>(image.data()) + memmap::kBlocks[layout.block].fileOffset;
   QHash<int, int> seen;  // row index -> line
-  for (qsizetype r = 1; r < records.size(); ++r) {
-    const CsvRecord& rec = records[r];
-    auto cell = [&rec](int i) -> std::optional<QString> {
-      if (i < 0) return std::nullopt;
-      if (i >= rec.cells.size()) return std::nullopt;
-      return rec.cells[i];
-    };
+  while (next()) {
     // The row numbers.
     int p = 0;
     bool keyed = true;
     for (size_t k = 0; k < layout.keys.size(); ++k) {
       const KeyColumn& key = layout.keys[k];
-      const QString name = PanelLabel(key.labelId);
-      const std::optional<QString> text = cell(keyAt[k]);
-      if (!text) {
-        problems << CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)};
+      const QString& name = keyNames[qsizetype(k)];
+      if (keyAt[k] >= rec.cells.size()) {
+        problems.Add(rec.line, [&] { return PanelStr(kStrMissingColumn).arg(name); });
         keyed = false;
         break;
       }
-      const std::optional<qulonglong> n = Digits(text->trimmed());
+      if (rec.bad[keyAt[k]].line > 0) {
+        problems.Add(BadCharacterProblem(rec.bad[keyAt[k]], name, *encoding));
+        keyed = false;
+        break;
+      }
+      const QString text = rec.cells[keyAt[k]].trimmed();
+      const std::optional<qulonglong> n = Digits(text);
       if (!n || *n < qulonglong(key.first) || *n > qulonglong(key.last)) {
-        problems << CsvProblem{rec.line, PanelStr(kStrRowOutOfRange)
-                                             .arg(name, text->trimmed())
-                                             .arg(key.first)
-                                             .arg(key.last)};
+        problems.Add(rec.line,
+                     [&] { return PanelStr(kStrRowOutOfRange).arg(name, text).arg(key.first).arg(key.last); });
         keyed = false;
         break;
       }
@@ -455,7 +515,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
     }
     if (!keyed) continue;
     if (seen.contains(p)) {
-      problems << CsvProblem{rec.line, PanelStr(kStrSameRow).arg(seen.value(p))};
+      problems.Add(rec.line, [&] { return PanelStr(kStrSameRow).arg(seen.value(p)); });
       continue;
     }
     seen.insert(p, rec.line);
@@ -463,21 +523,25 @@ QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray*
     for (size_t c = 0; c < columns.size(); ++c) {
       const ValueColumn& col = columns[c];
       if (valueAt[c] < 0) continue;  // no code column: the codes stay
-      const std::optional<QString> text = cell(valueAt[c]);
-      if (!text) {
-        problems << CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(col.header)};
+      if (valueAt[c] >= rec.cells.size()) {
+        problems.Add(rec.line, [&] { return PanelStr(kStrMissingColumn).arg(col.header); });
         continue;
       }
+      const bool isText = IsText(*col.field);
+      const QString text = isText ? TextOfCell(rec.cells[valueAt[c]]) : rec.cells[valueAt[c]];
       // A value as the export writes it keeps its bytes.
       const QString now = CellText(table, col, block, p);
-      if (*text == now || (col.field->kind != FieldKind::kText && col.field->kind != FieldKind::kSecret &&
-                           col.field->kind != FieldKind::kPhoneNumber && text->trimmed() == now.trimmed()))
+      if (text == now || (!isText && text.trimmed() == now.trimmed())) continue;
+      const CsvBadCharacter& bad = rec.bad[valueAt[c]];
+      if (bad.line > 0) {
+        problems.Add(BadCharacterProblem(bad, col.header, *encoding));
         continue;
-      const std::optional<QString> why = StoreCell(*col.field, block + PlaceOf(table, col, p), RowOf(col, p), *text);
-      if (why) problems << CsvProblem{rec.line, col.header + QStringLiteral(": ") + *why};
+      }
+      const std::optional<QString> why = StoreCell(*col.field, block + PlaceOf(table, col, p), RowOf(col, p), text);
+      if (why) problems.Add(CsvProblem{rec.line, col.header + QStringLiteral(": ") + *why});
     }
   }
-  if (syntax) problems << *syntax;
+  if (reader.problem()) problems.Add(*reader.problem());
   if (problems.isEmpty()) *cfgImage = image;
-  return problems;
+  return problems.Take(unlisted);
 }

@@ -7,24 +7,34 @@
 // panel/fieldtext.h) and one row per input, number, user or subsystem. The
 // first columns name the row as the page numbers it ("modul", "vstup",
 // "číslo", "uživatel", "podsystém"); values read as the pages show them
-// ("ano", "žádná", "0, 3, 5", "07:30", the combo boxes' items).
+// ("ano", "žádná", "0, 3, 5", "07:30", the combo boxes' items). Texts a
+// spreadsheet would run or change carry a leading apostrophe
+// (SpreadsheetText below).
 //
-// An import takes the columns in any order, CRLF or LF line ends, quoted
-// commas, quotes and line breaks (kept as they are). It checks every row before it changes a
-// byte: a text too long for its slot, a character the panel's code page
-// (Windows-1250) lacks, a number out of range, an unknown zone or item, a
-// missing column or row number are reported with the line they are on, and
-// then nothing changes. Columns it does not know are passed over (a
-// spreadsheet's notes). Rows the file does not list keep their values; a
-// value whose text is the one the export would write keeps its bytes, so an
-// exported list imports back to the same bytes.
+// An import reads UTF-8, with or without a byte order mark, or
+// Windows-1250, as a spreadsheet set to Czech saves; which one is decided
+// once, by the header row naming the list's columns in it. It takes the
+// columns in any order, commas or semicolons, CRLF or LF line ends, quoted
+// separators and quotes (panel/csvrecords.h). It checks every row before it
+// changes a byte: a control character (a line break or a tab inside a text,
+// a NUL, ...) with its line and column, a text too long for its slot, a
+// character the panel's code page (Windows-1250) lacks, a number out of
+// range, an unknown zone or item, a missing column or row number are
+// reported with the line they are on, and then nothing changes. Columns it
+// does not know are passed over (a spreadsheet's notes). Rows the file does
+// not list keep their values; a value whose text is the one the export
+// would write keeps its bytes, so an exported list imports back to the same
+// bytes, through a spreadsheet too.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "panel/csvrecords.h"
 
 enum class CsvList { kNumbers, kUsers, kWired, kWireless, kSubsystems };
 
@@ -37,26 +47,27 @@ QStringList CsvListNames();
 // only with `withCodes`; without it the users' list has no code column.
 QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCodes);
 
-struct CsvProblem {
-  int line;  // 1: the header row
-  QString reason;
-};
-
-// "line 7: ..."
-QString CsvProblemText(const CsvProblem& problem);
+// At most this many problems of an import are listed; the rest are counted.
+constexpr int kCsvProblemsListed = 50;
 
 // Reads `csv` into the list's bytes of `*cfgImage`, a whole settings file
-// image. Returns the problems found; when there is any, *cfgImage is left
-// as it was.
-QList<CsvProblem> ImportListCsv(CsvList list, const QByteArray& csv, QByteArray* cfgImage);
+// image. Returns the first kCsvProblemsListed problems found, in the order
+// of their lines; *unlisted (when asked for) gets how many more there were.
+// When there is any, *cfgImage is left as it was. The file is read one row
+// at a time, so its size does not matter to the memory used.
+QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage,
+                                qsizetype* unlisted = nullptr);
 
-// RFC 4180 records of `text` with the line each starts on; a missing
-// closing quote is reported in *problem (its line), the records up to it
-// are returned. A leading byte order mark is skipped.
-struct CsvRecord {
-  int line;
-  QStringList cells;
-};
-QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* problem);
-// One record, cells quoted where they need it, ending in CRLF.
-QString CsvLine(const QStringList& cells);
+// The problems one a line in the program's language ("řádek 7: ..."),
+// then "a dalších N" when `unlisted` more were found.
+QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted);
+
+// A text value as the export writes it: with a leading apostrophe when a
+// spreadsheet would run it (it begins with = + - @, a tab or a CR), read it
+// as a number and write it back otherwise (a leading + or 0, a long run of
+// digits, a date, any phone number), or take the apostrophe it begins with
+// as its mark of text. Calc and Excel both keep such a text as it is, the
+// apostrophe included.
+QString SpreadsheetText(const QString& text, bool phoneNumber);
+// A text cell's value on import: without one leading apostrophe.
+QString TextOfCell(const QString& cell);

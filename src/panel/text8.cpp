@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <array>
 
 namespace {
 
@@ -24,6 +25,27 @@ const QHash<char16_t, uint8_t>& EncodeTable() {
 }
 
 }  // namespace
+
+QChar Windows1250Char(uint8_t byte) {
+  static const std::array<char16_t, 256> table = [] {
+    std::array<char16_t, 256> t{};
+    QStringDecoder decoder("windows-1250");
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      const QString s = decoder.decode(QByteArrayView(&c, 1));
+      t[size_t(b)] = s.size() == 1 ? s[0].unicode() : char16_t(QChar::ReplacementCharacter);
+    }
+    return t;
+  }();
+  return QChar(table[byte]);
+}
+
+QString DecodeWindows1250(QByteArrayView bytes) {
+  QString out(bytes.size(), Qt::Uninitialized);
+  QChar* to = out.data();
+  for (char c : bytes) *to++ = Windows1250Char(static_cast<uint8_t>(c));
+  return out;
+}
 
 QByteArray EncodeText8(const QString& text) {
   const auto& table = EncodeTable();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +13,13 @@ QByteArray EncodeText8(const QString& text);
 // The characters of `bytes` up to the first zero byte, at most `maxLength`
 // bytes (the slot's size).
 QString DecodeText8(const uint8_t* bytes, int maxLength);
+
+// The character of one Windows-1250 byte. The five bytes the code page
+// leaves out read as the C1 control characters of the same number.
+QChar Windows1250Char(uint8_t byte);
+
+// Every byte of `bytes` as its Windows-1250 character, zero bytes included.
+QString DecodeWindows1250(QByteArrayView bytes);
 
 // Stores `text` into a slot of `slotSize` bytes: cut to slotSize - 1
 // characters, written byte per character, followed by one zero byte. The

@@ -1,0 +1,95 @@
+// CSV records as the lists' import reads them (panel/csvlists.h), read from
+// bytes one record at a time, so a file of any size is read in the memory of
+// one record.
+//
+// Records are RFC 4180: cells split at the separator, quoted cells may hold
+// the separator, doubled quotes and line breaks; records end in CRLF, LF or
+// a lone CR. The separator is the one the first line uses more of, a comma
+// or (as a spreadsheet set to Czech saves) a semicolon. The bytes are read
+// in one encoding for the whole file, UTF-8 or Windows-1250; both keep the
+// ASCII bytes that give the file its shape, so the shape is read the same
+// in either.
+//
+// A cell's first control character (C0, DEL or C1: NUL, tab, CR, LF inside
+// a quoted text, ...) or its first byte that is no character of the
+// encoding is noted with its line and column, for the import to refuse; the
+// line ends between records are no part of any cell.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+enum class CsvEncoding { kUtf8, kWindows1250 };
+
+// "UTF-8", "Windows-1250".
+QString CsvEncodingName(CsvEncoding encoding);
+
+struct CsvProblem {
+  int line;        // 1: the header row
+  QString reason;
+  int column = 0;  // the character in its line, from 1; 0: the line as a whole
+};
+
+// "řádek 7: ...", "řádek 7, sloupec 12: ..." (the string table).
+QString CsvProblemText(const CsvProblem& problem);
+
+// The first character of a cell that a text may not hold.
+struct CsvBadCharacter {
+  int line = 0;  // 0: the cell has none
+  int column = 0;
+  unsigned code = 0;           // its code point, or the byte itself when
+  bool notInEncoding = false;  // it is no character of the encoding
+};
+
+struct CsvRecord {
+  int line;  // where the record starts
+  QStringList cells;
+  QList<CsvBadCharacter> bad;  // one per cell
+};
+
+class CsvReader {
+ public:
+  // Reads `bytes`, which must outlive the reader; a UTF-8 byte order mark at
+  // the start is skipped.
+  CsvReader(QByteArrayView bytes, CsvEncoding encoding);
+
+  // The next record into *record; false at the end, or at a quote that is
+  // never closed (problem()).
+  bool Next(CsvRecord* record);
+
+  // Only the cells of columns marked here are kept (from the next record
+  // on); the others come back empty. A long column nobody reads costs
+  // nothing then.
+  void KeepOnly(std::vector<bool> columns) { keep_ = std::move(columns); }
+
+  // What ended the reading before the end of the bytes.
+  const std::optional<CsvProblem>& problem() const { return problem_; }
+
+ private:
+  QString Decode(QByteArrayView cell) const;
+
+  QByteArrayView bytes_;
+  CsvEncoding encoding_;
+  char separator_;
+  qsizetype at_ = 0;
+  int line_ = 1;
+  int column_ = 1;  // of the byte at at_
+  std::optional<CsvProblem> problem_;
+  std::vector<bool> keep_;  // empty: every column
+};
+
+// Whether `bytes` starts with a UTF-8 byte order mark.
+bool HasUtf8Bom(QByteArrayView bytes);
+
+// All records of `text`; a missing closing quote is reported in *problem
+// (its line), the records up to it are returned. A leading byte order mark
+// is skipped.
+QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* problem);
+
+// One record, cells quoted where they need it, ending in CRLF.
+QString CsvLine(const QStringList& cells);
