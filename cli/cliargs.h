@@ -1,5 +1,6 @@
 // The command line of brenta-cli:
-//   brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND
+//   brenta-cli [--port PATH] [--password PW | --password-stdin] [--timeout T] COMMAND
+//   brenta-cli password set IMEI | password forget IMEI | password list
 //   brenta-cli diff A.cfg B.cfg [--show-codes]
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
@@ -43,14 +44,20 @@ enum class CliCommand {
   kExport,
   kImport,
   kReport,
+  kPassword,  // password set/forget/list: the keyring, no panel
 };
+
+// The password commands.
+enum class PasswordAction { kSet, kForget, kList };
 
 struct CliArgs {
   CliCommand command = CliCommand::kNone;
   QString error;  // why the command line is not usable; empty when it is
 
   QString port;                     // empty: search the port table
-  std::optional<QString> password;  // empty: the password from the settings
+  std::optional<QString> password;  // --password; empty: see passwordStdin
+  bool passwordStdin = false;       // --password-stdin: one line of standard input
+                                    // (neither: the keyring, else the factory password)
   std::optional<int> timeout;       // replaces the time-out value of every request
 
   bool setClock = false;  // clock --set
@@ -65,6 +72,8 @@ struct CliArgs {
   QString list;           // export, import: numbers, users, wired, wireless, subsystems
   QString csvFile;        // export OUT.csv, import IN.csv
   QString pdfFile;        // report OUT.pdf
+  PasswordAction passwordAction = PasswordAction::kList;  // password
+  QString imei;           // password set/forget IMEI
 
   bool ok() const { return error.isEmpty(); }
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "clidiff.h"
+#include "clipasswords.h"
 #include "clilists.h"
 #include "cliargs.h"
 #include "clitext.h"
@@ -154,6 +155,8 @@ int Run(const CliArgs& args) {
   if (args.command == CliCommand::kExport) return RunExport(args.list, args.file, args.csvFile, args.withCodes, Say);
   if (args.command == CliCommand::kImport)
     return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
+  if (args.command == CliCommand::kPassword)
+    return RunPasswordCommand(args, Say, [](const QString& text) { Print(stdout, text); });
   QByteArray input;
   CfgChunkPlan changed;
   const bool onlyChanged = args.command == CliCommand::kRestore && !args.changedFrom.isEmpty();
@@ -183,11 +186,24 @@ int Run(const CliArgs& args) {
     return kExitUsage;
   }
 
+  // The password: --password-stdin, --password, else what the panel takes
+  // of the factory password and the keyring's (after the port is found).
+  std::optional<QString> given = args.password;
+  if (args.passwordStdin) {
+    given = ReadPasswordLine(STDIN_FILENO, QStringLiteral("panel password: "), &reason);
+    if (!given) {
+      Say(reason);
+      return kExitUsage;
+    }
+  }
+
   PanelLink link;
-  PanelClient client(link, args.password.value_or(DefaultPanelPassword()), args.timeout, Say);
+  PanelClient client(link, given.value_or(DefaultPanelPassword()), args.timeout, Say);
   QString port;
   int rc = client.Connect(args.port, args.command == CliCommand::kProbe, &port);
   if (rc != kExitDone) return rc;
+  if (!given && args.command != CliCommand::kProbe)
+    client.SetPassword(PanelPassword(link, args.timeout.value_or(PanelClient::kQueryTimeout), Say));
 
   QString text;
   switch (args.command) {
@@ -250,6 +266,7 @@ int Run(const CliArgs& args) {
     case CliCommand::kExport:
     case CliCommand::kImport:
     case CliCommand::kReport:
+    case CliCommand::kPassword:
       break;
   }
   return kExitUsage;

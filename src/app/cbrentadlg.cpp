@@ -14,9 +14,9 @@
 #include "app/savechanges.h"
 #include "app/comparedialog.h"
 #include "app/listfiles.h"
+#include "app/panelpasswords.h"
 #include "app/printreport.h"
 #include "app/settingsfile.h"
-#include "link/settings.h"
 #include "pages/cbezdrat.h"
 #include "pages/ccisla.h"
 #include "pages/ccitace.h"
@@ -39,6 +39,7 @@ constexpr int kPassword = 1004;
 constexpr int kNewPassword = 1536;
 constexpr int kConfirmPassword = 1537;
 constexpr int kSavePassword = 1456;
+constexpr int kRememberPasswords = 1791;
 constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
 constexpr int kSaveChanges = 1772;
@@ -115,8 +116,11 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   });
 
   SetStatusString(kStringSearching);
-  if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword)))
-    password->setText(DefaultPanelPassword());
+  if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword))) {
+    passwords_ = new PanelPasswords(*password, qobject_cast<QCheckBox*>(Control(kRememberPasswords)),
+                                    [this](const QString& text) { SetStatusText(text); }, this);
+    passwords_->Start();
+  }
   for (int id : {kNewPassword, kConfirmPassword, kSavePassword})
     if (QWidget* w = Control(id)) w->setEnabled(false);
 

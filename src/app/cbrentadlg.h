@@ -16,6 +16,7 @@
 #include "panel/knownpanel.h"
 
 class CPage;
+class PanelPasswords;
 class CompareDialog;
 class QLineEdit;
 class QComboBox;
@@ -83,6 +84,9 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // hidden until it is deleted).
   CompareDialog* comparison() const;
 
+  // Each panel's password: the field, the keyring and "pamatuj hesla".
+  PanelPasswords& passwords() { return *passwords_; }
+
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
 
@@ -112,6 +116,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QVector<CPage*> pages_;
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
+  PanelPasswords* passwords_ = nullptr;
   bool stopRequested_ = false;
 };
 
