@@ -104,6 +104,13 @@ class TestKeyring {
 
   QString address() const { return address_; }
 
+  // The Secret Service goes away; the bus stays.
+  void StopKeyring() {
+    if (!keyring_) return;
+    keyring_->terminate();
+    keyring_->waitForFinished(kStartMs);
+  }
+
   // The environment of a program that uses this keyring.
   QProcessEnvironment Env() const { return EnvFor(home_, address_); }
 

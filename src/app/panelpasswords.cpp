@@ -11,6 +11,10 @@ namespace {
 constexpr int kStrStored = 372;          // "heslo ústředny %1 uloženo do klíčenky"
 constexpr int kStrCannotRemember = 373;  // "hesla nelze zapamatovat: %1"
 constexpr int kStrFromKeyring = 374;     // "ústředna %1 přijala uložené heslo"
+
+// The IMEI of an answer text: up to a zero byte, without blanks around it.
+QString ImeiOf(const QString& answer) { return answer.section(QChar(0), 0, 0).trimmed(); }
+
 }  // namespace
 
 PanelPasswords::PanelPasswords(QLineEdit& field, QCheckBox* remember, std::function<void(const QString&)> status,
@@ -44,7 +48,8 @@ void PanelPasswords::CannotRemember(const QString& reason) {
   status_(Str(kStrCannotRemember).arg(reason));
 }
 
-void PanelPasswords::PanelKnown(const QString& imei) {
+void PanelPasswords::PanelKnown(const QString& answer) {
+  const QString imei = ImeiOf(answer);
   const QString password = field_.text();
   if (!PasswordStore::IsImei(imei)) {
     QTimer::singleShot(0, this, &PanelPasswords::settled);
@@ -89,12 +94,13 @@ void PanelPasswords::PanelRefused(ImeiQuery ask, std::function<void(const Passwo
     // The queries go out from the event loop, not from inside the keyring's answer.
     QTimer::singleShot(0, this, [this, refused, passwords, ask, done] {
       const PasswordRetry retry = RetryWithStoredPasswords(refused, passwords, ask);
-      if (retry.password && PasswordStore::IsImei(retry.imei)) {
+      const QString imei = ImeiOf(retry.imei);
+      if (retry.password && PasswordStore::IsImei(imei)) {
         field_.setText(*retry.password);
-        status_(Str(kStrFromKeyring).arg(retry.imei));
-        RememberForRun(retry.imei, *retry.password);
+        status_(Str(kStrFromKeyring).arg(imei));
+        RememberForRun(imei, *retry.password);
         if (done) done(retry);
-        StoreFor(retry.imei, *retry.password);
+        StoreFor(imei, *retry.password);
         return;
       }
       if (retry.password) field_.setText(*retry.password);

@@ -37,9 +37,10 @@ class PanelPasswords : public QObject {
   // and such a value moves into the keyring and out of the file.
   void Start();
 
-  // The panel with `imei` answered the IMEI query asked with the field's
-  // password: the field holds that panel's password. The keyring gets it
-  // for `imei` unless it holds it already.
+  // The panel answered the IMEI query asked with the field's password with
+  // `imei` (its answer text; up to a zero byte, blanks around it left out):
+  // the field holds that panel's password. The keyring gets it for the IMEI
+  // unless it holds it already. An answer that is no IMEI is left alone.
   void PanelKnown(const QString& imei);
 
   // The panel refused the IMEI query asked with the field's password. The
