@@ -29,14 +29,17 @@ struct CliRun {
   QByteArray err;
 };
 
-// Starts brenta-cli with its settings below `home`; `ports` becomes
-// BRENTA_PORTS (none when empty). False when it did not start.
+// Starts brenta-cli with its settings below `home` and without a keyring;
+// `ports` becomes BRENTA_PORTS (none when empty). False when it did not start.
 inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& args,
                      const QString& ports = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   env.remove(QStringLiteral("BRENTA_PORTS"));
+  // No keyring: a session bus address where nothing answers, so no run
+  // reaches the keyring of the person running the tests.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
   if (!ports.isEmpty()) env.insert(QStringLiteral("BRENTA_PORTS"), ports);
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(BRENTA_CLI_PATH), args);
