@@ -70,7 +70,8 @@ class FakePrompts : public UserPrompts {
 // A home folder of its own for the test process (HOME and the XDG folders
 // below a temporary folder), made the first time it is asked for: the
 // documents folder and the user's settings the window writes stay out of the
-// real home, and the person's keyring out of reach. Call before anything reads QSettings or QStandardPaths.
+// real home, and the person's keyring out of reach. Call before anything
+// reads QSettings or QStandardPaths.
 inline QString TestHome() {
   static QTemporaryDir home;
   static const bool once = [] {
