@@ -325,6 +325,7 @@ void CliTest::badArgs_data() {
   QTest::newRow("password set with letters") << QStringList{"password", "set", "35693803564380x"};
   QTest::newRow("password set with a path") << QStringList{"password", "set", "../../etc/passwd"};
   QTest::newRow("password set with a short number") << QStringList{"password", "set", "1234567"};
+  QTest::newRow("password set with a line end") << QStringList{"password", "set", "356938035643809\n"};
   QTest::newRow("password set with the password") << QStringList{"password", "set", "356938035643809", "7590"};
   QTest::newRow("password list with an IMEI") << QStringList{"password", "list", "356938035643809"};
   QTest::newRow("password forget with --password")

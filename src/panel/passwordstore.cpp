@@ -52,7 +52,7 @@ struct PasswordStore::KeyResult {
 };
 
 bool PasswordStore::IsImei(const QString& text) {
-  static const QRegularExpression digits(QStringLiteral("^[0-9]{8,20}$"));
+  static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{8,20}")));
   return digits.match(text).hasMatch();
 }
 
