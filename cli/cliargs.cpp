@@ -2,6 +2,7 @@
 
 #include "clitext.h"
 #include "panel/csvlists.h"
+#include "panel/passwordstore.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
     }
     if (arg == QLatin1String("--resume")) {
       a.resume = true;
+      continue;
+    }
+    if (arg == QLatin1String("--password-stdin")) {
+      a.passwordStdin = true;
       continue;
     }
     if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
@@ -149,6 +154,18 @@ CliArgs ParseCliArgs(const QStringList& args) {
   } else if (command == QLatin1String("report")) {
     a.command = CliCommand::kReport;
     problem = expect(2, "report FILE.cfg OUT.pdf");
+  } else if (command == QLatin1String("password")) {
+    a.command = CliCommand::kPassword;
+    const QString action = positional.value(0);
+    if (action == QLatin1String("list")) {
+      a.passwordAction = PasswordAction::kList;
+      problem = expect(1, "password list");
+    } else if (action == QLatin1String("set") || action == QLatin1String("forget")) {
+      a.passwordAction = action == QLatin1String("set") ? PasswordAction::kSet : PasswordAction::kForget;
+      problem = expect(2, action == QLatin1String("set") ? "password set IMEI" : "password forget IMEI");
+    } else {
+      problem = QStringLiteral("usage: password set IMEI | password forget IMEI | password list");
+    }
   } else {
     return Fail(QStringLiteral("unknown command \"%1\"").arg(command));
   }
@@ -159,6 +176,19 @@ CliArgs ParseCliArgs(const QStringList& args) {
     return f;
   };
   if (!problem.isEmpty()) return fail(problem);
+  if (a.passwordStdin && a.password)
+    return fail(QStringLiteral("--password and --password-stdin exclude each other"));
+  if (a.command == CliCommand::kPassword) {
+    if (a.password || a.passwordStdin)
+      return Fail(QStringLiteral("the password commands take no --password or --password-stdin: "
+                                 "password set reads the password from standard input"));
+    if (a.passwordAction != PasswordAction::kList) {
+      a.imei = positional[1];
+      if (!PasswordStore::IsKey(a.imei))
+        return Fail(QStringLiteral("IMEI \"%1\" is not an IMEI (8 to 20 digits)").arg(a.imei));
+    }
+    return a;
+  }
   if (a.setClock && a.command != CliCommand::kClock)
     return fail(QStringLiteral("--set belongs to the clock command"));
   if (haveOutput && a.command != CliCommand::kRead && a.command != CliCommand::kImport)
@@ -235,7 +265,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
 
 QString CliUsage() {
   return QStringLiteral(
-      "usage: brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND\n"
+      "usage: brenta-cli [--port PATH] [--password PW | --password-stdin] [--timeout T] COMMAND\n"
       "\n"
       "Commands:\n"
       "  probe                    send the probe; print the port when the panel answers\n"
@@ -290,16 +320,27 @@ QString CliUsage() {
       "                           file is written; no panel needed\n"
       "  report FILE.cfg OUT.pdf  print the whole configuration of FILE.cfg as a PDF\n"
       "                           (A4, keypad codes masked); no panel needed\n"
+      "  password set IMEI        store the password of the panel with this IMEI in the\n"
+      "                           desktop keyring; it is read from standard input (no\n"
+      "                           echo on a terminal)\n"
+      "  password forget IMEI     remove that panel's password from the keyring\n"
+      "  password list            print the IMEIs the keyring holds a password for (and\n"
+      "                           \"default\", a password moved from an earlier brenta.ini)\n"
       "ADDR and LEN are decimal or 0x-hex. Blocks move in chunks of at most 512 bytes.\n"
       "\n"
       "Options:\n"
       "  --port PATH      the panel's serial port; without it the ports are probed in\n"
       "                   order (BRENTA_PORTS, then the system's ports) and the first\n"
       "                   that answers is used\n"
-      "  --password PW    the panel password (default: the password in brenta's settings)\n"
+      "  --password-stdin read the panel password from the first line of standard input\n"
+      "  --password PW    the panel password; other users of this computer see it in the\n"
+      "                   process list: prefer --password-stdin or the keyring\n"
       "  --timeout T      wait T tenths of a second of silence for every answer\n"
       "                   (default: 2 s for queries and the clock, 10 s for memory,\n"
       "                   40 s for the credit query)\n"
+      "Without --password-stdin or --password the factory password is used; when the\n"
+      "panel refuses it, each password the keyring holds for brenta is tried once with\n"
+      "the IMEI query, and the first the panel takes is used.\n"
       "\n"
       "Exit codes: 0 done; 1 usage, or a file that cannot be read, written or restored;\n"
       "2 port cannot be opened or no port answers;\n"
@@ -312,6 +353,8 @@ QString CliUsage() {
       "diff and book diff: 0 the same settings, 1 they differ, 2 a file is not a\n"
       "settings file or cannot be read, fewer than two configurations of the panel,\n"
       "or a bad command line.\n"
+      "password: 0 done; 1 bad command line, no keyring (the reason is told), or\n"
+      "(forget) no password stored for the IMEI.\n"
       "export, import, report: 0 done; 1 bad command line, a file that cannot be read\n"
       "or written, or (import) rows that cannot be taken.\n"
       "On a terminal, backup and restore show their progress on standard error.\n"

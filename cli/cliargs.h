@@ -1,5 +1,6 @@
 // The command line of brenta-cli:
-//   brenta-cli [--port PATH] [--password PW] [--timeout T] COMMAND
+//   brenta-cli [--port PATH] [--password PW | --password-stdin] [--timeout T] COMMAND
+//   brenta-cli password set IMEI | password forget IMEI | password list
 //   brenta-cli diff A.cfg B.cfg [--show-codes]
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
@@ -47,14 +48,20 @@ enum class CliCommand {
   kBook,      // book: the panels of the book
   kBookDiff,  // book diff IMEI
   kUndo,
+  kPassword,  // password set/forget/list: the keyring, no panel
 };
+
+// The password commands.
+enum class PasswordAction { kSet, kForget, kList };
 
 struct CliArgs {
   CliCommand command = CliCommand::kNone;
   QString error;  // why the command line is not usable; empty when it is
 
   QString port;                     // empty: search the port table
-  std::optional<QString> password;  // empty: the password from the settings
+  std::optional<QString> password;  // --password; empty: see passwordStdin
+  bool passwordStdin = false;       // --password-stdin: one line of standard input
+                                    // (neither: the keyring, else the factory password)
   std::optional<int> timeout;       // replaces the time-out value of every request
 
   bool setClock = false;  // clock --set
@@ -72,7 +79,8 @@ struct CliArgs {
   bool book = false;      // backup --book
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume
-  QString imei;           // book diff IMEI
+  QString imei;           // book diff IMEI, password set/forget IMEI
+  PasswordAction passwordAction = PasswordAction::kList;  // password
 
   bool ok() const { return error.isEmpty(); }
 };

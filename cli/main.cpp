@@ -12,6 +12,7 @@
 
 #include "clidiff.h"
 #include "clivisit.h"
+#include "clipasswords.h"
 #include "clilists.h"
 #include "cliargs.h"
 #include "clitext.h"
@@ -160,6 +161,8 @@ int Run(const CliArgs& args) {
     return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
   if (args.command == CliCommand::kBook) return ListBook(BookRoot(), Io());
   if (args.command == CliCommand::kBookDiff) return BookDiff(BookRoot(), args.imei, args.showCodes, Io());
+  if (args.command == CliCommand::kPassword)
+    return RunPasswordCommand(args, Say, [](const QString& text) { Print(stdout, text); });
   QByteArray input;
   QByteArray old;
   CfgChunkPlan changed;
@@ -190,11 +193,24 @@ int Run(const CliArgs& args) {
     return kExitUsage;
   }
 
+  // The password: --password-stdin, --password, else what the panel takes
+  // of the factory password and the keyring's (after the port is found).
+  std::optional<QString> given = args.password;
+  if (args.passwordStdin) {
+    given = ReadPasswordLine(STDIN_FILENO, QStringLiteral("panel password: "), &reason);
+    if (!given) {
+      Say(reason);
+      return kExitUsage;
+    }
+  }
+
   PanelLink link;
-  PanelClient client(link, args.password.value_or(DefaultPanelPassword()), args.timeout, Say);
+  PanelClient client(link, given.value_or(DefaultPanelPassword()), args.timeout, Say);
   QString port;
   int rc = client.Connect(args.port, args.command == CliCommand::kProbe, &port);
   if (rc != kExitDone) return rc;
+  if (!given && args.command != CliCommand::kProbe)
+    client.SetPassword(PanelPassword(link, args.timeout.value_or(PanelClient::kQueryTimeout), Say));
 
   QString text;
   switch (args.command) {
@@ -268,6 +284,7 @@ int Run(const CliArgs& args) {
     case CliCommand::kReport:
     case CliCommand::kBook:
     case CliCommand::kBookDiff:
+    case CliCommand::kPassword:
       break;
   }
   return kExitUsage;

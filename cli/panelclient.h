@@ -36,6 +36,9 @@ class PanelClient {
   PanelClient(PanelLink& link, const QString& password, std::optional<int> timeout,
               std::function<void(const QString&)> say);
 
+  // The password of the requests from now on.
+  void SetPassword(const QString& password) { password_ = password.toStdU16String(); }
+
   // Opens `port`, or (empty) searches the port table for a port that answers
   // the probe. `probeNamedPort` also probes a named port. On success *path is
   // the port in use.

@@ -29,8 +29,8 @@ struct CliRun {
   QByteArray err;
 };
 
-// Starts brenta-cli with its settings below `home`; `ports` becomes
-// BRENTA_PORTS (none when empty). False when it did not start.
+// Starts brenta-cli with its settings below `home` and without a keyring;
+// `ports` becomes BRENTA_PORTS (none when empty). False when it did not start.
 inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& args,
                      const QString& ports = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,6 +39,9 @@ inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& 
   // The panel book of the run, never the user's own.
   env.insert(QStringLiteral("BRENTA_BOOK"), home.filePath(QStringLiteral("book")));
   env.remove(QStringLiteral("BRENTA_PORTS"));
+  // No keyring: a session bus address where nothing answers, so no run
+  // reaches the keyring of the person running the tests.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
   if (!ports.isEmpty()) env.insert(QStringLiteral("BRENTA_PORTS"), ports);
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(BRENTA_CLI_PATH), args);

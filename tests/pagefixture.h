@@ -75,7 +75,8 @@ class FakePrompts : public UserPrompts {
 // A home folder of its own for the test process (HOME and the XDG folders
 // below a temporary folder), made the first time it is asked for: the
 // documents folder and the user's settings the window writes stay out of the
-// real home. Call before anything reads QSettings or QStandardPaths.
+// real home, and the person's keyring out of reach. Call before anything
+// reads QSettings or QStandardPaths.
 inline QString TestHome() {
   static QTemporaryDir home;
   static const bool once = [] {
@@ -83,6 +84,8 @@ inline QString TestHome() {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toLocal8Bit());
+    // No keyring unless a test starts one of its own (tests/keyring.h).
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-bus").toLocal8Bit());
     return true;
   }();
   Q_UNUSED(once);

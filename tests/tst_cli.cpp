@@ -32,6 +32,8 @@ class CliTest : public QObject {
   void bookSwitches();
   void badArgs_data();
   void badArgs();
+  void passwordArgs_data();
+  void passwordArgs();
 };
 
 void CliTest::parseNumber_data() {
@@ -368,6 +370,18 @@ void CliTest::badArgs_data() {
   QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "info"};
   QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "info"};
   QTest::newRow("timeout too large") << QStringList{"--timeout", "100001", "info"};
+  QTest::newRow("--password and --password-stdin") << QStringList{"--password", "1", "--password-stdin", "info"};
+  QTest::newRow("password without an action") << QStringList{"password"};
+  QTest::newRow("password set without an IMEI") << QStringList{"password", "set"};
+  QTest::newRow("password set with letters") << QStringList{"password", "set", "35693803564380x"};
+  QTest::newRow("password set with a path") << QStringList{"password", "set", "../../etc/passwd"};
+  QTest::newRow("password set with a short number") << QStringList{"password", "set", "1234567"};
+  QTest::newRow("password set with a line end") << QStringList{"password", "set", "356938035643809\n"};
+  QTest::newRow("password set with the password") << QStringList{"password", "set", "356938035643809", "7590"};
+  QTest::newRow("password list with an IMEI") << QStringList{"password", "list", "356938035643809"};
+  QTest::newRow("password forget with --password")
+      << QStringList{"--password", "1", "password", "forget", "356938035643809"};
+  QTest::newRow("password list with --password-stdin") << QStringList{"--password-stdin", "password", "list"};
 }
 
 void CliTest::badArgs() {
@@ -376,6 +390,46 @@ void CliTest::badArgs() {
   const CliArgs a = ParseCliArgs(args);
   QVERIFY(!a.ok());
   QVERIFY(!a.error.isEmpty());
+}
+
+// Where the password comes from, and the password commands.
+void CliTest::passwordArgs_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<int>("command");
+  QTest::addColumn<bool>("fromStdin");
+  QTest::addColumn<int>("action");
+  QTest::addColumn<QString>("imei");
+
+  const int list = int(PasswordAction::kList), set = int(PasswordAction::kSet), forget = int(PasswordAction::kForget);
+  QTest::newRow("--password-stdin") << QStringList{"--password-stdin", "backup", "a.cfg"} << int(CliCommand::kBackup)
+                                    << true << list << "";
+  QTest::newRow("--password-stdin after the command") << QStringList{"clock", "--password-stdin"}
+                                                      << int(CliCommand::kClock) << true << list << "";
+  QTest::newRow("password set") << QStringList{"password", "set", "356938035643809"} << int(CliCommand::kPassword)
+                                << false << set << "356938035643809";
+  QTest::newRow("password forget") << QStringList{"password", "forget", "356938035643809"}
+                                   << int(CliCommand::kPassword) << false << forget << "356938035643809";
+  QTest::newRow("password forget default") << QStringList{"password", "forget", "default"}
+                                           << int(CliCommand::kPassword) << false << forget << "default";
+  QTest::newRow("password list") << QStringList{"password", "list"} << int(CliCommand::kPassword) << false << list
+                                 << "";
+}
+
+void CliTest::passwordArgs() {
+  QFETCH(QStringList, args);
+  QFETCH(int, command);
+  QFETCH(bool, fromStdin);
+  QFETCH(int, action);
+  QFETCH(QString, imei);
+
+  const CliArgs a = ParseCliArgs(args);
+  QVERIFY2(a.ok(), qPrintable(a.error));
+  QCOMPARE(int(a.command), command);
+  QCOMPARE(a.passwordStdin, fromStdin);
+  QVERIFY(!a.password);
+  if (a.command != CliCommand::kPassword) return;
+  QCOMPARE(int(a.passwordAction), action);
+  QCOMPARE(a.imei, imei);
 }
 
 QTEST_APPLESS_MAIN(CliTest)

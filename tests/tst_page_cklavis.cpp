@@ -1,6 +1,7 @@
 // Keypad users page against the simulated panel: the pieces each command
 // sends, what a read shows and keeps, what the rows store, and how failed
 // reads and writes end.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QtTest>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kPage = CBrentaDlg::kKeypadPage;
 constexpr int kRowLabel = 1661, kName = 1605, kSubsystem = 1621, kCode = 1637, kSelector = 1653;
 constexpr int kRead = 1657, kWrite = 1658, kReadAll = 1659, kWriteAll = 1660;
+constexpr int kShowCodes = 1790;
 
 const QString& kReadOk = pagetest::kRead;
 
@@ -147,6 +149,40 @@ class TestPageCklavis : public QObject {
     QCOMPARE(Plan(f->Requests()), plan);
     QCOMPARE(f->Status(), status);
     QVERIFY(f->Ctl<QPushButton>(kPage, kWriteAll)->isEnabled());
+  }
+
+  // The codes disarm the house: masked on screen until "zobraz kódy" is
+  // ticked, masked again once the page is left; typing works either way.
+  void codesMaskedUntilShown() {
+    const auto echo = [this](QLineEdit::EchoMode mode) {
+      for (int r = 0; r < 16; ++r)
+        if (f->Ctl<QLineEdit>(kPage, kCode + r)->echoMode() != mode) return false;
+      return true;
+    };
+    QLineEdit* code = f->Ctl<QLineEdit>(kPage, kCode + 2);
+    QVERIFY(echo(QLineEdit::Password));
+    QVERIFY(f->SetText(kPage, kCode + 2, QStringLiteral("4711")));
+    QCOMPARE(Code(2), QStringLiteral("4711"));
+    QVERIFY(!code->displayText().contains(QStringLiteral("4711")));
+
+    QVERIFY(f->Tick(kPage, kShowCodes, true));
+    QVERIFY(echo(QLineEdit::Normal));
+    QCOMPARE(code->displayText(), QStringLiteral("4711"));
+    // Another user group on the same page: still shown, and typed in the clear.
+    SelectGroup(4);
+    QVERIFY(echo(QLineEdit::Normal));
+    QVERIFY(f->SetText(kPage, kCode + 5, QStringLiteral("90817")));
+    QCOMPARE(f->Ctl<QLineEdit>(kPage, kCode + 5)->displayText(), QStringLiteral("90817"));
+
+    // Leaving the page masks them again.
+    QVERIFY(PersonShowTab(f->dlg->pageHost(), CBrentaDlg::kOutputsPage));
+    QVERIFY(PersonShowTab(f->dlg->pageHost(), kPage));
+    QVERIFY(!f->Ctl<QCheckBox>(kPage, kShowCodes)->isChecked());
+    QVERIFY(echo(QLineEdit::Password));
+    QCOMPARE(Code(5), QStringLiteral("90817"));
+    SelectGroup(0);
+    QCOMPARE(Code(2), QStringLiteral("4711"));
+    QVERIFY(!code->displayText().contains(QStringLiteral("4711")));
   }
 
   void readGroupTakesOnlyItsPieces() {

@@ -16,9 +16,9 @@
 #include "app/writeback.h"
 #include "app/comparedialog.h"
 #include "app/listfiles.h"
+#include "app/panelpasswords.h"
 #include "app/printreport.h"
 #include "app/settingsfile.h"
-#include "link/settings.h"
 #include "pages/cbezdrat.h"
 #include "pages/ccisla.h"
 #include "pages/ccitace.h"
@@ -42,6 +42,7 @@ constexpr int kPassword = 1004;
 constexpr int kNewPassword = 1536;
 constexpr int kConfirmPassword = 1537;
 constexpr int kSavePassword = 1456;
+constexpr int kRememberPasswords = 1791;  // on the basic settings page
 constexpr int kLoadSettings = 1250;
 constexpr int kSaveSettings = 1254;
 constexpr int kSaveChanges = 1772;
@@ -127,12 +128,16 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   });
 
   SetStatusString(kStringSearching);
-  if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword)))
-    password->setText(DefaultPanelPassword());
   for (int id : {kNewPassword, kConfirmPassword, kSavePassword})
     if (QWidget* w = Control(id)) w->setEnabled(false);
 
   BuildPages();
+  // The password field, with "pamatuj hesla" on the basic settings page.
+  if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword))) {
+    passwords_ = new PanelPasswords(*password, page(kBasicPage)->Ctl<QCheckBox>(kRememberPasswords),
+                                    [this](const QString& text) { SetStatusText(text); }, this);
+    passwords_->Start();
+  }
   FillPortSelector();
 
   if (auto* b = qobject_cast<QPushButton*>(Control(kSearchButton))) {

@@ -18,6 +18,7 @@
 #include "panel/knownpanel.h"
 
 class CPage;
+class PanelPasswords;
 class CompareDialog;
 class QLineEdit;
 class QComboBox;
@@ -100,6 +101,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // ("změny od minula" shows the differences).
   void SetVisitChanges(const VisitChanges& changes);
   const VisitChanges& visitChanges() const { return visitChanges_; }
+  // Each panel's password: the field, the keyring and "pamatuj hesla".
+  PanelPasswords& passwords() { return *passwords_; }
 
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
@@ -134,6 +137,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QVector<CPage*> pages_;
   QProgressBar* progress_ = nullptr;
   QPushButton* stop_ = nullptr;
+  PanelPasswords* passwords_ = nullptr;
   bool stopRequested_ = false;
 };
 

@@ -13,6 +13,8 @@ namespace {
 constexpr int kRowLabel = 1661;  // + row
 // The rows' controls: the control of row 0 of each column, and its field.
 constexpr Binding kRowColumns[] = {{1605, "name"}, {1621, "subsystem"}, {1637, "code"}};
+constexpr int kCodeColumn = 1637;  // + row
+constexpr int kShowCodesBox = 1790;
 constexpr int kGroupSelector = 1653;
 constexpr int kRead = 1657;
 constexpr int kWrite = 1658;
@@ -33,9 +35,20 @@ void Cklavis::OnCreate() {
   OnClick(kWrite, [this] { WriteGroup(); });
   OnClick(kReadAll, [this] { ReadAll(); });
   OnClick(kWriteAll, [this] { WriteAll(); });
+  if (QCheckBox* box = Check(kShowCodesBox)) connect(box, &QCheckBox::toggled, this, [this](bool on) { ShowCodes(on); });
 
   keypad::WriteDefaults(Image(), Str(kStrNamePrefix));
   ShowPart(0, false);
+}
+
+void Cklavis::ShowCodes(bool shown) {
+  for (int r = 0; r < kRows; ++r)
+    if (QLineEdit* code = Edit(kCodeColumn + r)) code->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void Cklavis::hideEvent(QHideEvent* event) {
+  if (QCheckBox* box = Check(kShowCodesBox)) box->setChecked(false);
+  CRowPage::hideEvent(event);
 }
 
 std::span<const Binding> Cklavis::RowBindings() const { return kRowColumns; }

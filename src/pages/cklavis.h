@@ -1,6 +1,8 @@
 // Keypad users page: 256 users (name, subsystem, keypad code) in 16 user
 // groups, one group in the rows at a time (selector 1653). Reads and writes
-// one group or all of them, each group as three pieces of the block.
+// one group or all of them, each group as three pieces of the block. The
+// codes disarm the house: they are masked on screen until "zobraz kódy" is
+// ticked, and masked again when the page is left.
 #pragma once
 
 #include "pages/rowpage.h"
@@ -13,12 +15,15 @@ class Cklavis : public CRowPage {
 
  protected:
   void OnCreate() override;
+  void hideEvent(QHideEvent* event) override;
   MemBlockId Block() const override { return kMemKeypad; }
   std::span<const Binding> RowBindings() const override;
   // The rows, and the users' numbers in the row labels.
   void ShowRows(int group) override;
 
  private:
+  // The code column shown in the clear (true) or masked.
+  void ShowCodes(bool shown);
   void ReadGroup();
   void WriteGroup();
   void ReadAll();

@@ -4,6 +4,9 @@
 // tab is clicked, the page's read button is clicked and, once the status line
 // tells the read's outcome, the screen is saved, cut to the window.
 //
+// The keypad page is taken as a person first sees it, with the users' codes
+// masked; a picture with codes in the clear is refused.
+//
 // Last, two fields are typed over (the basic page's PCO number, the first
 // wired input's name) and "porovnej" compares the pages with what was read;
 // the comparison window is saved as 10-porovnani.png.
@@ -19,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,6 +84,9 @@ const Shot kShots[] = {
 // end mark, so the picture waits until no record has come for this long.
 constexpr int kHistoryView = 1596;
 constexpr int kHistoryQuietMs = 1000;
+
+// The keypad page's code column (row 0; row r is + r).
+constexpr int kKeypadCode = 1637;
 
 // The comparison: the fields typed over, and the button.
 constexpr int kPcoNumber = 1593;      // basic page
@@ -225,6 +232,12 @@ int main(int argc, char** argv) {
       (void)QTest::qWaitFor([&] { return sinceRecord.elapsed() >= kHistoryQuietMs; }, kReadWait);
       QObject::disconnect(c);
     }
+    if (shot.page == CBrentaDlg::kKeypadPage)
+      for (int row = 0; row < 16; ++row) {
+        auto* code = qobject_cast<QLineEdit*>(page->Control(kKeypadCode + row));
+        if (!code || code->echoMode() != QLineEdit::Password)
+          return Fail(QStringLiteral("the keypad code of row %1 is not masked").arg(row + 1));
+      }
     if (dlg.statusText() != Str(kStrRead)) allRead = false;
     if (!WaitPainted(counter, page)) return Fail(QStringLiteral("page %1 is not painted").arg(shot.page));
 

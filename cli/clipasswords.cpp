@@ -1,0 +1,206 @@
+#include "clipasswords.h"
+
+#include <QEventLoop>
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+
+#include "imeiquery.h"
+#include "link/settings.h"
+#include "panel/passwordretry.h"
+#include "panel/passwordstore.h"
+
+namespace {
+
+// Runs `call` and waits in an event loop until it calls the `finished` it
+// was given: brenta-cli has nothing else to do while the keyring answers.
+void Wait(const std::function<void(std::function<void()> finished)>& call) {
+  QEventLoop loop;
+  bool done = false;
+  call([&] {
+    done = true;
+    loop.quit();
+  });
+  if (!done) loop.exec();
+}
+
+QString StoreNow(PasswordStore& store, const QString& key, const QString& password) {
+  QString error;
+  Wait([&](std::function<void()> finished) {
+    store.Store(key, password, [&error, finished](const QString& e) {
+      error = e;
+      finished();
+    });
+  });
+  return error;
+}
+
+// The terminal's settings while the echo is off, to put back on an
+// interrupt as well.
+termios g_savedTerminal;
+int g_echoOffFd = -1;
+
+void RestoreEcho() {
+  if (g_echoOffFd >= 0) ::tcsetattr(g_echoOffFd, TCSANOW, &g_savedTerminal);
+  g_echoOffFd = -1;
+}
+
+void RestoreEchoAndStop(int sig) {
+  RestoreEcho();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// A panel/password value of an earlier brenta.ini goes into the keyring as
+// "default", and out of the file once the keyring holds it. Without a
+// keyring it stays where it is and keeps serving as the start password.
+void MoveEarlierPassword(PasswordStore& store) {
+  const std::optional<QString> earlier = EarlierPanelPassword();
+  if (!earlier) return;
+  if (StoreNow(store, PasswordStore::EarlierDefaultKey(), *earlier).isEmpty()) RemoveEarlierPanelPassword();
+}
+
+int SetPassword(PasswordStore& store, const QString& imei, const std::function<void(const QString&)>& say) {
+  QString error;
+  const std::optional<QString> password =
+      ReadPasswordLine(STDIN_FILENO, QStringLiteral("password of the panel %1: ").arg(imei), &error);
+  if (!password) {
+    say(error);
+    return kExitUsage;
+  }
+  if (password->isEmpty()) {
+    say(QStringLiteral("no password given: nothing was stored"));
+    return kExitUsage;
+  }
+  error = StoreNow(store, imei, *password);
+  if (!error.isEmpty()) {
+    say(QStringLiteral("the keyring cannot store the password: %1").arg(error));
+    return kExitUsage;
+  }
+  return kExitDone;
+}
+
+int ForgetPassword(PasswordStore& store, const QString& imei, const std::function<void(const QString&)>& say) {
+  bool existed = false;
+  QString error;
+  Wait([&](std::function<void()> finished) {
+    store.Forget(imei, [&, finished](bool e, const QString& reason) {
+      existed = e;
+      error = reason;
+      finished();
+    });
+  });
+  if (!error.isEmpty()) {
+    say(QStringLiteral("the keyring cannot forget the password: %1").arg(error));
+    return kExitUsage;
+  }
+  if (!existed) {
+    say(QStringLiteral("the keyring holds no password for %1").arg(imei));
+    return kExitUsage;
+  }
+  return kExitDone;
+}
+
+int ListPasswords(PasswordStore& store, const std::function<void(const QString&)>& say,
+                  const std::function<void(const QString&)>& print) {
+  QStringList keys;
+  QString error;
+  Wait([&](std::function<void()> finished) {
+    store.List([&, finished](const QStringList& k, const QString& reason) {
+      keys = k;
+      error = reason;
+      finished();
+    });
+  });
+  if (!error.isEmpty()) {
+    say(QStringLiteral("the keyring cannot be read: %1").arg(error));
+    return kExitUsage;
+  }
+  for (const QString& key : keys) print(key + QLatin1Char('\n'));
+  return kExitDone;
+}
+
+}  // namespace
+
+std::optional<QString> ReadPasswordLine(int fd, const QString& prompt, QString* error) {
+  const bool terminal = ::isatty(fd) == 1;
+  if (terminal && ::tcgetattr(fd, &g_savedTerminal) == 0) {
+    const QByteArray shown = prompt.toLocal8Bit();
+    [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, shown.constData(), size_t(shown.size()));
+    termios quiet = g_savedTerminal;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    quiet.c_lflag |= ECHONL;
+    g_echoOffFd = fd;
+    std::signal(SIGINT, RestoreEchoAndStop);
+    std::signal(SIGTERM, RestoreEchoAndStop);
+    ::tcsetattr(fd, TCSANOW, &quiet);
+  }
+  // Byte by byte, so nothing after the line is taken from the input.
+  QByteArray line;
+  bool ended = false;
+  char c;
+  ssize_t n;
+  while ((n = ::read(fd, &c, 1)) == 1) {
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    if (line.size() < kMaxPasswordLine + 1) line.append(c);
+  }
+  if (terminal) {
+    RestoreEcho();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+  if (line.endsWith('\r')) line.chop(1);
+  if (!ended && line.isEmpty()) {
+    *error = QStringLiteral("no password line on standard input");
+    return std::nullopt;
+  }
+  if (line.size() > kMaxPasswordLine) {
+    *error = QStringLiteral("the password line is longer than %1 bytes").arg(kMaxPasswordLine);
+    return std::nullopt;
+  }
+  return QString::fromLocal8Bit(line);
+}
+
+int RunPasswordCommand(const CliArgs& args, const std::function<void(const QString&)>& say,
+                       const std::function<void(const QString&)>& print) {
+  PasswordStore store;
+  MoveEarlierPassword(store);
+  switch (args.passwordAction) {
+    case PasswordAction::kSet:
+      return SetPassword(store, args.imei, say);
+    case PasswordAction::kForget:
+      return ForgetPassword(store, args.imei, say);
+    case PasswordAction::kList:
+      return ListPasswords(store, say, print);
+  }
+  return kExitUsage;
+}
+
+QString PanelPassword(PanelLink& link, int timeoutValue, const std::function<void(const QString&)>& say) {
+  const QString start = DefaultPanelPassword();
+  PasswordStore store;
+  MoveEarlierPassword(store);
+  if (AskImei(link, start, timeoutValue).outcome != ImeiReply::kRefused) return start;
+
+  QList<StoredPassword> stored;
+  QString error;
+  Wait([&](std::function<void()> finished) {
+    store.ReadAll([&, finished](const QList<StoredPassword>& all, const QString& reason) {
+      stored = all;
+      error = reason;
+      finished();
+    });
+  });
+  if (!error.isEmpty()) {
+    say(QStringLiteral("the panel refused the password, and the keyring cannot be read: %1").arg(error));
+    return start;
+  }
+  QStringList passwords;
+  for (const StoredPassword& s : stored) passwords << s.password;
+  const PasswordRetry retry = RetryWithStoredPasswords(
+      start, passwords, [&link, timeoutValue](const QString& password) { return AskImei(link, password, timeoutValue); });
+  return retry.password.value_or(start);
+}
