@@ -45,16 +45,16 @@ constexpr int kStrCannotCompare = 266;  // "Soubor %1 nelze porovnat: %2"
 constexpr int kStrClose = 269;        // "zavři"
 
 // Object names of the controls.
-constexpr int kPanelsId = 1790;
-constexpr int kNameId = 1791;
-constexpr int kNotesId = 1792;
-constexpr int kSaveNotesId = 1793;
-constexpr int kConfigsId = 1794;
-constexpr int kOpenId = 1795;
-constexpr int kCompareId = 1796;
-constexpr int kFolderId = 1797;
-constexpr int kCloseId = 1798;
-constexpr int kEmptyId = 1799;
+constexpr int kPanelsId = 1800;
+constexpr int kNameId = 1801;
+constexpr int kNotesId = 1802;
+constexpr int kSaveNotesId = 1803;
+constexpr int kConfigsId = 1804;
+constexpr int kOpenId = 1805;
+constexpr int kCompareId = 1806;
+constexpr int kFolderId = 1807;
+constexpr int kCloseId = 1808;
+constexpr int kEmptyId = 1809;
 
 enum Column { kColName, kColImei, kColLastVisit, kColCount, kColumns };
 

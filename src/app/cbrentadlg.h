@@ -103,6 +103,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   const VisitChanges& visitChanges() const { return visitChanges_; }
   // Each panel's password: the field, the keyring and "pamatuj hesla".
   PanelPasswords& passwords() { return *passwords_; }
+  PanelPasswords* panelPasswords() const { return passwords_; }
 
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }

@@ -8,7 +8,7 @@
 #include "app/settingsfile.h"
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
-#include "pages/identify.h"
+#include "app/panelidentity.h"
 #include "pages/page.h"
 #include "pages/transfer.h"
 #include "panel/cfgdiff.h"
@@ -98,7 +98,7 @@ void ReadWholePanel(CBrentaDlg& dlg) {
   int done = 0;
   {
     Transfer transfer(dlg, all + kIdentifyRequests);
-    identity = IdentifyPanel(dlg, transfer, /*askAgain=*/true);
+    identity = IdentifyInWindow(dlg, transfer, /*askAgain=*/true);
     if (identity == IdentifyResult::kWrongPassword) result.wrongPassword = true;
     if (identity == IdentifyResult::kPortLost) result.portLost = true;
     if (identity == IdentifyResult::kStopped) result.stopped = true;

@@ -7,7 +7,7 @@
 #include "app/writerecord.h"
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
-#include "pages/identify.h"
+#include "app/panelidentity.h"
 #include "pages/prompts.h"
 #include "pages/transfer.h"
 #include "panel/knownpanel.h"
@@ -29,7 +29,7 @@ constexpr int kChunkTimeout = 100;
 // The panel's IMEI inside `transfer`; false when the status line already
 // says why there is none.
 bool Identify(CBrentaDlg& dlg, Transfer& transfer, int nothingString) {
-  switch (IdentifyPanel(dlg, transfer)) {
+  switch (IdentifyInWindow(dlg, transfer)) {
     case IdentifyResult::kKnown: return true;
     case IdentifyResult::kNoImei: dlg.SetStatusString(nothingString); return false;
     case IdentifyResult::kWrongPassword: dlg.SetStatusString(kStrWrongPassword); return false;

@@ -5,7 +5,7 @@
 #include "app/cbrentadlg.h"
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
-#include "pages/identify.h"
+#include "app/panelidentity.h"
 #include "pages/transfer.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
@@ -43,7 +43,7 @@ bool WriteRecord::WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& 
   if (bare_) return true;
   if (!open_) {
     Transfer ask(dlg_, 0);
-    switch (IdentifyPanel(dlg_, ask)) {
+    switch (IdentifyInWindow(dlg_, ask)) {
       case IdentifyResult::kKnown: break;
       case IdentifyResult::kNoImei: bare_ = true; return true;
       case IdentifyResult::kWrongPassword: dlg_.SetStatusString(kStrWrongPassword); return false;
