@@ -171,10 +171,16 @@ void CliDiffTest::changedFrom() {
   const QString oldPath = File("old.cfg", oldImage);
   const QString newPath = File("new.cfg", newImage);
 
+  // Without a copy into the book first: the writes follow the firmware and
+  // IMEI queries at once.
   const CliRun run = Run({"--port", sim.slavePath(), "--password", kPassword, "--timeout", "5", "restore",
-                          "--changed-from", oldPath, newPath});
+                          "--no-backup", "--changed-from", oldPath, newPath});
   QVERIFY2(run.exitCode == 0, run.err.constData());
   QVERIFY(!run.out.contains(kPassword.toLatin1()) && !run.err.contains(kPassword.toLatin1()));
+  if (!requests.isEmpty()) {
+    out.prepend("no copy of the panel was read (--no-backup): the journal takes the panel to hold the old file\n");
+    requests = QStringList{"r 0x0 0", "r 0x0 0"} + requests;
+  }
   QCOMPARE(QString::fromUtf8(run.out), QString(out).replace("{new}", newPath).replace("{old}", oldPath));
   QCOMPARE(Requests(sim.log()), requests);
   for (int b = 0; b < kCfgSliceCount; ++b) {
