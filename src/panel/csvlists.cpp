@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <array>
 #include <vector>
 
 #include "panel/fields.h"
@@ -254,6 +255,33 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
   return PanelStr(kStrUnreadable);
 }
 
+// What an import of a list looks for, made once per list: its layout, its
+// value columns (codes included), the labels of all its columns and the
+// labels of its row number columns.
+struct ImportColumns {
+  ListLayout layout;
+  std::vector<ValueColumn> columns;
+  QSet<QString> labels;
+  QStringList keyNames;
+};
+
+const ImportColumns& ImportColumnsOf(CsvList list) {
+  static const std::array<ImportColumns, 5> all = [] {
+    std::array<ImportColumns, 5> a;
+    for (CsvList l : {CsvList::kNumbers, CsvList::kUsers, CsvList::kWired, CsvList::kWireless,
+                      CsvList::kSubsystems}) {
+      ImportColumns& c = a[size_t(l)];
+      c.layout = LayoutOf(l);
+      c.columns = ValueColumns(l, true);
+      for (const KeyColumn& k : c.layout.keys) c.keyNames << PanelLabel(k.labelId);
+      for (const QString& name : c.keyNames) c.labels << name;
+      for (const ValueColumn& v : c.columns) c.labels << v.header;
+    }
+    return a;
+  }();
+  return all[size_t(list)];
+}
+
 bool IsText(const Field& f) {
   return f.kind == FieldKind::kText || f.kind == FieldKind::kSecret || f.kind == FieldKind::kPhoneNumber;
 }
@@ -428,14 +456,11 @@ QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted
 
 QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
   ProblemList problems;
-  const ListLayout layout = LayoutOf(list);
+  const ImportColumns& known = ImportColumnsOf(list);
+  const ListLayout& layout = known.layout;
   const BlockFields& table = FieldsOf(layout.block);
-  const std::vector<ValueColumn> columns = ValueColumns(list, true);
-
-  QSet<QString> labels;
-  for (const KeyColumn& k : layout.keys) labels << PanelLabel(k.labelId);
-  for (const ValueColumn& c : columns) labels << c.header;
-  const std::optional<CsvEncoding> encoding = FileEncoding(csv, labels);
+  const std::vector<ValueColumn>& columns = known.columns;
+  const std::optional<CsvEncoding> encoding = FileEncoding(csv, known.labels);
   if (!encoding) {
     problems.Add(CsvProblem{1, PanelStr(kStrNeither)});
     return problems.Take(unlisted);
@@ -463,10 +488,8 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     at.insert(name, i);
   }
   std::vector<int> keyAt;
-  QStringList keyNames;
-  for (const KeyColumn& k : layout.keys) {
-    const QString name = PanelLabel(k.labelId);
-    keyNames << name;
+  const QStringList& keyNames = known.keyNames;
+  for (const QString& name : keyNames) {
     keyAt.push_back(at.value(name, -1));
     if (keyAt.back() < 0) problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)});
   }
