@@ -343,13 +343,21 @@ bool HasNonAscii(const QString& text) {
   return false;
 }
 
+// The header row as `encoding` reads it: the first row that is not blank.
+// False when there is none.
+bool HeaderRow(QByteArrayView csv, CsvEncoding encoding, CsvRecord* head) {
+  CsvReader reader(csv, encoding);
+  while (reader.Next(head))
+    if (head->cells.size() > 1 || !head->cells[0].trimmed().isEmpty()) return true;
+  return false;
+}
+
 // How many of the list's labels with letters outside ASCII (the ones the
-// two encodings read differently) the file's first row names when read in
+// two encodings read differently) the header row names when read in
 // `encoding`; -1 when it is not that encoding's bytes.
 int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& labels) {
-  CsvReader reader(csv, encoding);
   CsvRecord head;
-  if (!reader.Next(&head)) return 0;
+  if (!HeaderRow(csv, encoding, &head)) return 0;
   int named = 0;
   for (qsizetype i = 0; i < head.cells.size(); ++i) {
     if (head.bad[i].notInEncoding) return -1;
@@ -362,16 +370,19 @@ int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& l
 // The encoding the whole file is read in, decided once from its header
 // row: UTF-8 after a byte order mark, otherwise the encoding in which the
 // header names more of the list's columns (UTF-8 when they tie). None when
-// the header holds bytes outside ASCII and names no such column either way.
+// the header holds anything but ASCII text and names no such column either
+// way.
 std::optional<CsvEncoding> FileEncoding(QByteArrayView csv, const QSet<QString>& labels) {
   if (HasUtf8Bom(csv)) return CsvEncoding::kUtf8;
   const int utf8 = LabelsNamed(csv, CsvEncoding::kUtf8, labels);
   const int cp1250 = LabelsNamed(csv, CsvEncoding::kWindows1250, labels);
   if (utf8 > 0 && utf8 >= cp1250) return CsvEncoding::kUtf8;
   if (cp1250 > 0) return CsvEncoding::kWindows1250;
-  const qsizetype end = csv.indexOf('\n');
-  for (char c : end < 0 ? csv : csv.first(end))
-    if (uint8_t(c) >= 0x80 || c == 0) return std::nullopt;
+  CsvRecord head;
+  if (!HeaderRow(csv, CsvEncoding::kUtf8, &head)) return CsvEncoding::kUtf8;
+  for (qsizetype i = 0; i < head.cells.size(); ++i)
+    if (head.bad[i].notInEncoding || (head.bad[i].line > 0 && head.bad[i].code == 0) || HasNonAscii(head.cells[i]))
+      return std::nullopt;
   return CsvEncoding::kUtf8;
 }
 
