@@ -36,6 +36,7 @@ notes() {  # MEGABYTES FILE
   awk -v bytes=$(($1 * 1048576)) 'BEGIN {
     printf "uživatel,název,podsystém,poznámka\r\n"
     note = "poznámka"; while (length(note) < bytes / 256) note = note note
+    note = substr(note, 1, int(bytes / 256) - 24)
     for (u = 1; u <= 256; u++) printf "%d,Uživatel %d,0,\"%s\"\r\n", u, u, note
   }' >"$2"
 }

@@ -630,17 +630,20 @@ void TestCfgRoundTrip::loadResetsSelections() {
 
 void TestCfgRoundTrip::shortFileChangesOnlyWhatItReaches_data() {
   QTest::addColumn<int>("size");
-  QTest::newRow("empty file") << 0;
-  QTest::newRow("1000 bytes: basic and 974 of wired") << 1000;
-  QTest::newRow("into the outputs block") << 47000;
-  QTest::newRow("one byte short") << kCfgFileSize - 1;
-  QTest::newRow("longer than a whole file") << kCfgFileSize + 500;
+  QTest::addColumn<QString>("status");
+  QTest::newRow("empty file") << 0 << QStringLiteral("prázdný soubor: nic nenačteno");
+  QTest::newRow("1000 bytes: basic and 974 of wired") << 1000 << QStringLiteral("načteno jen 1000 z 91872 bajtů");
+  QTest::newRow("into the outputs block") << 47000 << QStringLiteral("načteno jen 47000 z 91872 bajtů");
+  QTest::newRow("one byte short") << kCfgFileSize - 1 << QStringLiteral("načteno jen 91871 z 91872 bajtů");
+  QTest::newRow("longer than a whole file")
+      << kCfgFileSize + 500 << QStringLiteral("nastavení načteno, přebytečné bajty na konci souboru vynechány: 500");
 }
 
 // A short file fills the images as far as it reaches and leaves the rest of
-// them as they were; the load still ends with "nastavení načteno".
+// them as they were; the status line says how much was taken.
 void TestCfgRoundTrip::shortFileChangesOnlyWhatItReaches() {
   QFETCH(int, size);
+  QFETCH(QString, status);
   QByteArray file = FileOfMemory(ShapedMemory(9, 0));
   if (size < file.size())
     file.truncate(size);
@@ -652,7 +655,7 @@ void TestCfgRoundTrip::shortFileChangesOnlyWhatItReaches() {
   PageFixture f({}, /*withPanel=*/false);
   const QByteArray before = ImagesNow();
   Load(f, path);
-  QCOMPARE(f.Status(), kLoaded);
+  QCOMPARE(f.Status(), status);
   QCOMPARE(f.dlg->pageHost()->currentIndex(), 0);
 
   QByteArray expected = before;

@@ -154,6 +154,9 @@ void CsvInputTest::encodingDecidedOnce_data() {
   QTest::newRow("Windows-1250, a row that would read as UTF-8")
       << Windows1250(kUsers + QStringLiteral("1,Jana,0\r\n")) + "2,\xC5\xBE,0\r\n" << QString()
       << QByteArray("\xC5\xBE");
+  QTest::newRow("Windows-1250 after a blank line")
+      << Windows1250(QStringLiteral("\r\n") + kUsers + QStringLiteral("1,Jana,0\r\n2,Žluť,0\r\n")) << QString()
+      << Windows1250(QStringLiteral("Žluť"));
   QTest::newRow("UTF-8, a row in Windows-1250")
       << (kUsers + QStringLiteral("1,Jana,0\r\n")).toUtf8() + Windows1250(QStringLiteral("2,Žluťoučký,0\r\n"))
       << QStringLiteral("řádek 3, sloupec 3: název: bajt 0x8E není znak kódování UTF-8") << QByteArray();

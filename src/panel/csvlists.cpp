@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <array>
 #include <vector>
 
 #include "panel/fields.h"
@@ -254,6 +255,33 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
   return PanelStr(kStrUnreadable);
 }
 
+// What an import of a list looks for, made once per list: its layout, its
+// value columns (codes included), the labels of all its columns and the
+// labels of its row number columns.
+struct ImportColumns {
+  ListLayout layout;
+  std::vector<ValueColumn> columns;
+  QSet<QString> labels;
+  QStringList keyNames;
+};
+
+const ImportColumns& ImportColumnsOf(CsvList list) {
+  static const std::array<ImportColumns, 5> all = [] {
+    std::array<ImportColumns, 5> a;
+    for (CsvList l : {CsvList::kNumbers, CsvList::kUsers, CsvList::kWired, CsvList::kWireless,
+                      CsvList::kSubsystems}) {
+      ImportColumns& c = a[size_t(l)];
+      c.layout = LayoutOf(l);
+      c.columns = ValueColumns(l, true);
+      for (const KeyColumn& k : c.layout.keys) c.keyNames << PanelLabel(k.labelId);
+      for (const QString& name : c.keyNames) c.labels << name;
+      for (const ValueColumn& v : c.columns) c.labels << v.header;
+    }
+    return a;
+  }();
+  return all[size_t(list)];
+}
+
 bool IsText(const Field& f) {
   return f.kind == FieldKind::kText || f.kind == FieldKind::kSecret || f.kind == FieldKind::kPhoneNumber;
 }
@@ -315,13 +343,21 @@ bool HasNonAscii(const QString& text) {
   return false;
 }
 
+// The header row as `encoding` reads it: the first row that is not blank.
+// False when there is none.
+bool HeaderRow(QByteArrayView csv, CsvEncoding encoding, CsvRecord* head) {
+  CsvReader reader(csv, encoding);
+  while (reader.Next(head))
+    if (head->cells.size() > 1 || !head->cells[0].trimmed().isEmpty()) return true;
+  return false;
+}
+
 // How many of the list's labels with letters outside ASCII (the ones the
-// two encodings read differently) the file's first row names when read in
+// two encodings read differently) the header row names when read in
 // `encoding`; -1 when it is not that encoding's bytes.
 int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& labels) {
-  CsvReader reader(csv, encoding);
   CsvRecord head;
-  if (!reader.Next(&head)) return 0;
+  if (!HeaderRow(csv, encoding, &head)) return 0;
   int named = 0;
   for (qsizetype i = 0; i < head.cells.size(); ++i) {
     if (head.bad[i].notInEncoding) return -1;
@@ -334,16 +370,19 @@ int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& l
 // The encoding the whole file is read in, decided once from its header
 // row: UTF-8 after a byte order mark, otherwise the encoding in which the
 // header names more of the list's columns (UTF-8 when they tie). None when
-// the header holds bytes outside ASCII and names no such column either way.
+// the header holds anything but ASCII text and names no such column either
+// way.
 std::optional<CsvEncoding> FileEncoding(QByteArrayView csv, const QSet<QString>& labels) {
   if (HasUtf8Bom(csv)) return CsvEncoding::kUtf8;
   const int utf8 = LabelsNamed(csv, CsvEncoding::kUtf8, labels);
   const int cp1250 = LabelsNamed(csv, CsvEncoding::kWindows1250, labels);
   if (utf8 > 0 && utf8 >= cp1250) return CsvEncoding::kUtf8;
   if (cp1250 > 0) return CsvEncoding::kWindows1250;
-  const qsizetype end = csv.indexOf('\n');
-  for (char c : end < 0 ? csv : csv.first(end))
-    if (uint8_t(c) >= 0x80 || c == 0) return std::nullopt;
+  CsvRecord head;
+  if (!HeaderRow(csv, CsvEncoding::kUtf8, &head)) return CsvEncoding::kUtf8;
+  for (qsizetype i = 0; i < head.cells.size(); ++i)
+    if (head.bad[i].notInEncoding || (head.bad[i].line > 0 && head.bad[i].code == 0) || HasNonAscii(head.cells[i]))
+      return std::nullopt;
   return CsvEncoding::kUtf8;
 }
 
@@ -428,14 +467,11 @@ QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted
 
 QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
   ProblemList problems;
-  const ListLayout layout = LayoutOf(list);
+  const ImportColumns& known = ImportColumnsOf(list);
+  const ListLayout& layout = known.layout;
   const BlockFields& table = FieldsOf(layout.block);
-  const std::vector<ValueColumn> columns = ValueColumns(list, true);
-
-  QSet<QString> labels;
-  for (const KeyColumn& k : layout.keys) labels << PanelLabel(k.labelId);
-  for (const ValueColumn& c : columns) labels << c.header;
-  const std::optional<CsvEncoding> encoding = FileEncoding(csv, labels);
+  const std::vector<ValueColumn>& columns = known.columns;
+  const std::optional<CsvEncoding> encoding = FileEncoding(csv, known.labels);
   if (!encoding) {
     problems.Add(CsvProblem{1, PanelStr(kStrNeither)});
     return problems.Take(unlisted);
@@ -463,10 +499,8 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     at.insert(name, i);
   }
   std::vector<int> keyAt;
-  QStringList keyNames;
-  for (const KeyColumn& k : layout.keys) {
-    const QString name = PanelLabel(k.labelId);
-    keyNames << name;
+  const QStringList& keyNames = known.keyNames;
+  for (const QString& name : keyNames) {
     keyAt.push_back(at.value(name, -1));
     if (keyAt.back() < 0) problems.Add(CsvProblem{rec.line, PanelStr(kStrMissingColumn).arg(name)});
   }

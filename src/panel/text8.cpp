@@ -67,8 +67,9 @@ QByteArray EncodeText8(const QString& text) {
 QString DecodeText8(const uint8_t* bytes, int maxLength) {
   int n = 0;
   while (n < maxLength && bytes[n] != 0) ++n;
-  QStringDecoder decoder("windows-1250");
-  return decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes), n));
+  // Through the table rather than a decoder of its own: opening one costs
+  // more than decoding a whole slot.
+  return DecodeWindows1250(QByteArrayView(reinterpret_cast<const char*>(bytes), n));
 }
 
 void StoreText8(uint8_t* slot, int slotSize, const QString& text) {
