@@ -25,6 +25,14 @@ inline const QString kSaveError = QStringLiteral("chyba uložení dat");
 inline const QString kWrongPassword = QStringLiteral("nesprávné heslo");
 inline const QString kTransfer = QStringLiteral("přenos");
 
+// The final word of a status line: a multi-chunk write cut short adds how
+// many of its chunks went and that it can be finished (tst_writeback and
+// tst_savechanges check that part).
+inline QString FinalWord(const QString& status) {
+  const qsizetype at = status.indexOf(QStringLiteral(" – zapsáno "));
+  return at < 0 ? status : status.left(at);
+}
+
 inline SimFaults Silence(int n) {
   SimFaults s;
   s.silence = n;

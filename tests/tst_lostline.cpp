@@ -64,7 +64,7 @@ class TestLostLine : public QObject {
     QVERIFY(sinceUnplug.isValid());
     QVERIFY2(sinceUnplug.elapsed() < 2000, qPrintable(QString::number(sinceUnplug.elapsed())));
     const QString lost = QStringLiteral("port %1 byl odpojen").arg(path);
-    QCOMPARE(f.Status(), lost);
+    QCOMPARE(FinalWord(f.Status()), lost);
     QVERIFY(!qobject_cast<QCheckBox*>(f.WindowCtl(kPortBox))->isChecked());
     QCOMPARE(f.Requests().size(), 3);  // nothing after the request that lost the line
     QVERIFY(!f.dlg->link().uart().IsOpen());
@@ -82,7 +82,7 @@ class TestLostLine : public QObject {
     wait.exec();
     const double spent = CpuSeconds() - before;
     QVERIFY2(spent < 0.1, qPrintable(QStringLiteral("%1 s of processor time in 5 s").arg(spent)));
-    QCOMPARE(f.Status(), lost);
+    QCOMPARE(FinalWord(f.Status()), lost);
   }
 
   // Back in: "?" searches the port table again and finds the panel.

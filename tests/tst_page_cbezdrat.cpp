@@ -280,7 +280,7 @@ class TestPageCBezdrat : public QObject {
     FaultAt(*f, 3 + 2, Silence(4));
     f->Click(kPage, kWriteAll);
     QCOMPARE(Plan(f->Requests()), GroupPlan('w', 0) + GroupPlan('w', 1).mid(0, 2) + QStringList(4, GroupPlan('w', 1)[2]));
-    QCOMPARE(f->Status(), kSaveError);
+    QCOMPARE(FinalWord(f->Status()), kSaveError);
   }
 
   void failedReadKeepsData_data() {
@@ -328,7 +328,7 @@ class TestPageCBezdrat : public QObject {
     QCOMPARE(plan.size(), requests);
     QCOMPARE(plan.first(), GroupPlan('w', 0)[0]);
     QCOMPARE(plan.last(), status == kSaveError ? GroupPlan('w', 0)[1] : GroupPlan('w', 0)[2]);
-    QCOMPARE(f->Status(), status);
+    QCOMPARE(FinalWord(f->Status()), status);
   }
 
   // Entering a code edit takes over the received code, whatever either holds.

@@ -457,7 +457,7 @@ class TestPageCCisla : public QObject {
     FaultAt(*f, request, fault);
     f->Click(kPage, button);
     QCOMPARE(Plan(f->Requests()), plan);
-    QCOMPARE(f->Status(), status);
+    QCOMPARE(FinalWord(f->Status()), status);
     QVERIFY(f->Ctl<QPushButton>(kPage, kWriteAll)->isEnabled());
   }
 

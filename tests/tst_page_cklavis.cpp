@@ -373,7 +373,7 @@ class TestPageCklavis : public QObject {
     FaultAt(*f, request, fault);
     f->Click(kPage, button);
     QCOMPARE(Plan(f->Requests()), plan);
-    QCOMPARE(f->Status(), status);
+    QCOMPARE(pagetest::FinalWord(f->Status()), status);
   }
 
   void screenshot() {

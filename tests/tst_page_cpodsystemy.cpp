@@ -260,7 +260,7 @@ class TestPageCPodsystemy : public QObject {
     QCOMPARE(plan.size(), requests);
     QCOMPARE(plan.mid(0, 9), BlockPlan('w').mid(0, 9));
     QCOMPARE(plan.last(), status == kSaveError ? BlockPlan('w')[8] : BlockPlan('w')[9]);
-    QCOMPARE(f->Status(), status);
+    QCOMPARE(FinalWord(f->Status()), status);
   }
 
   void progressBar() {

@@ -336,7 +336,7 @@ class TestPageCVstupy : public QObject {
     QStringList plan = ModulePlan('w', 0) + ModulePlan('w', 1) + ModulePlan('w', 2).mid(0, 1);
     plan << QStringList(4, ModulePlan('w', 2)[1]);
     QCOMPARE(Plan(f->Requests()), plan);
-    QCOMPARE(f->Status(), kSaveError);
+    QCOMPARE(FinalWord(f->Status()), kSaveError);
     QCOMPARE(Combo(kSelector)->currentIndex(), 0);
   }
 
@@ -388,7 +388,7 @@ class TestPageCVstupy : public QObject {
     for (int k = 3; k < requests && status != kSaved && status != kWrongPassword; ++k)
       QCOMPARE(plan[k], ModulePlan('w', 0)[2]);  // only resends after the third chunk
     QCOMPARE(plan.last(), status == kSaveError ? ModulePlan('w', 0)[2] : ModulePlan('w', 0)[4]);
-    QCOMPARE(f->Status(), status);
+    QCOMPARE(FinalWord(f->Status()), status);
   }
 
   void walkShowsOneProgressBar() {
