@@ -98,6 +98,8 @@ void ReadWholePanel(CBrentaDlg& dlg) {
   int done = 0;
   {
     Transfer transfer(dlg, all + kIdentifyRequests);
+    dlg.SetStatusString(kStrTransfer);
+    transfer.SetQuiet(true);  // the progress bar shows how far the read is
     identity = IdentifyInWindow(dlg, transfer, /*askAgain=*/true);
     if (identity == IdentifyResult::kWrongPassword) result.wrongPassword = true;
     if (identity == IdentifyResult::kPortLost) result.portLost = true;
@@ -110,7 +112,6 @@ void ReadWholePanel(CBrentaDlg& dlg) {
         if (!r.complete) break;
         std::memcpy(At(image, plan[i], c), dlg.buffer().data(), c.length);
         ++done;
-        dlg.SetStatusText(QString::number(done));
       }
       whole[i] = result.complete;
     }

@@ -47,7 +47,7 @@ void Transfer::ShowWord(TransferWord word) {
 Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int bufferOffset, int chunkSize,
                                 bool showCounter) {
   Result result;
-  host_.SetStatusString(startString_);
+  if (!quiet_) host_.SetStatusString(startString_);
   const std::span<uint8_t> buffer = host_.buffer();
   int done = 0;
   for (const Chunk& chunk : ChunkPlan(address, length, chunkSize)) {
@@ -73,7 +73,7 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
     // A whole chunk is what the panel holds there now.
     if (r == ChunkResult::kDone && at + size_t(chunk.length) <= buffer.size())
       host_.knownPanel().Record(chunk.address, buffer.subspan(at, size_t(chunk.length)));
-    host_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
+    if (!quiet_) host_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
                          : r == ChunkResult::kWrongPassword ? kStrWrongPassword
                                                             : kStrReadError);
     ++done;

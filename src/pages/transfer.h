@@ -86,6 +86,10 @@ class Transfer {
   // The text Read() and Write() show before their first chunk ("přenos"
   // unless a command sets its own).
   void SetStartString(int stringId) { startString_ = stringId; }
+  // Read() leaves the status line alone (a command that shows its own
+  // progress over many reads: the status line is repainted once, not with
+  // every chunk).
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
 
  private:
   void ShowWord(TransferWord word);
@@ -93,5 +97,6 @@ class Transfer {
   PageHost& host_;
   TransferPolicy policy_;
   int startString_ = kStrTransfer;
+  bool quiet_ = false;
   uint8_t lastStatus_ = 0;
 };
