@@ -3,7 +3,9 @@
 # screen: the simulated panel runs on a pseudo-terminal, brenta's main window
 # finds it, and brenta-shots clicks each tab and the page's read button and
 # saves the screen cut to the window; last the comparison window
-# ("porovnej" after two typed changes). Usage: scripts/screenshots.sh [FOLDER]
+# ("porovnej" after two typed changes); then the main window after
+# "načti celou ústřednu" on a second visit (the changes since the first) and
+# the window "kniha ústředen". Usage: scripts/screenshots.sh [FOLDER]
 # (default: screenshots/ in the repository).
 set -e
 cd "$(dirname "$0")/.."

@@ -158,7 +158,7 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
 
   Refresh();
   const QFontMetrics fm(font());
-  resize(fm.horizontalAdvance(QLatin1Char('x')) * 130, fm.lineSpacing() * 30);
+  resize(fm.horizontalAdvance(QLatin1Char('x')) * 150, fm.lineSpacing() * 30);
 }
 
 QString BookWindow::chosenImei() const {
