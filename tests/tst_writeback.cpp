@@ -122,7 +122,7 @@ class TestWriteBack : public QObject {
     QVERIFY(f->WaitFound());
     f->ClearRequests();
     QVERIFY(PersonClick(f->WindowCtl(kFinish)));
-    QCOMPARE(f->Status(), QStringLiteral("zápis dokončen: 2 částí"));
+    QCOMPARE(f->Status(), QStringLiteral("zápis dokončen: 2 části"));
     QCOMPARE(Plan(f->Requests()), (QStringList{PlanLine(6, 'r', 0, 0), PlanLine(4, 'r', 0, 0)} + kEditChunks.mid(1)));
     const QByteArray pages = AsWritten(ComposeCfg(Images()));
     for (int b : {kCfgWired, kCfgOutputs}) {

@@ -12,6 +12,7 @@
 #include "pages/transfer.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/paneltext.h"
 #include "panel/writejournal.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr int kStrChangedSince = 336;  // the panel changed since the write: the
 constexpr int kStrNothingToUndo = 337; // "není co vrátit"
 constexpr int kStrLeftAlone = 338;     // "; ponecháno, dřívější obsah neznámý: %1"
 constexpr int kStrNothingToFinish = 339;  // "není co dokončit"
-constexpr int kStrFinished = 340;      // "zápis dokončen: %1 částí"
+constexpr int kStrFinished = 340;      // "zápis dokončen: %1"
+constexpr int kStrChunksOne = 341, kStrChunksFew = 342, kStrChunksMany = 343;  // "%1 část/části/částí"
 
 // Ticks a memory chunk waits for its answer (the pages' longest).
 constexpr int kChunkTimeout = 100;
@@ -134,5 +136,5 @@ void FinishLastWrite(CBrentaDlg& dlg) {
     if (!total.unrecorded) transfer.FinishWrite(total);
     return;
   }
-  dlg.SetStatusText(Str(kStrFinished).arg(taken));
+  dlg.SetStatusText(Str(kStrFinished).arg(PanelCount(taken, kStrChunksOne, kStrChunksFew, kStrChunksMany)));
 }
