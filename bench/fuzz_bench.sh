@@ -7,8 +7,8 @@
 set -e
 dir=$1; runs=$2; shift 2
 printf '%-10s %12s %9s %10s %6s %8s\n' fuzzer runs seconds "runs/s" cov "rss MB"
-for spec in "$@"; do
-  IFS=: read -r name max_len corpus <<<"$spec"
+for target in "$@"; do
+  IFS=: read -r name max_len corpus <<<"$target"
   work=$(mktemp -d)
   # A copy of the seeds: the run adds what it finds to its corpus folder.
   if [ -d "$corpus" ]; then cp -r "$corpus"/. "$work"/; fi

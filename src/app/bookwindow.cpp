@@ -16,6 +16,7 @@
 #include "app/cbrentadlg.h"
 #include "app/comparesettings.h"
 #include "app/settingsfile.h"
+#include "app/wholeread.h"
 #include "pages/dialogtable.h"
 #include "pages/prompts.h"
 #include "panel/knownpanel.h"
@@ -59,10 +60,6 @@ constexpr int kEmptyId = 1809;
 enum Column { kColName, kColImei, kColLastVisit, kColCount, kColumns };
 
 QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
-
-QString VisitText(const QDateTime& time) {
-  return time.isValid() ? time.toString(QStringLiteral("d. M. yyyy H:mm")) : QString();
-}
 
 template <class W>
 W* Named(W* w, int id, int nameString) {

@@ -51,8 +51,6 @@ char* At(QByteArray& image, const ReadUnit& unit, const CfgChunk& c) {
   return image.data() + kCfgSlices[unit.block].fileOffset + c.sliceOffset;
 }
 
-QString VisitTime(const QDateTime& time) { return time.toString(QStringLiteral("d. M. yyyy H:mm")); }
-
 void ShowIdentity(CBrentaDlg& dlg) {
   CPage* basic = dlg.page(CBrentaDlg::kBasicPage);
   if (!basic) return;
@@ -76,7 +74,7 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   VisitChanges changes{file.read(kCfgFileSize), image, earlier.last().time, 0};
   if (changes.earlier.size() != kCfgFileSize) return said;
   changes.fields = int(Differences(changes.earlier, changes.now).size());
-  const QString since = VisitTime(changes.since);
+  const QString since = VisitText(changes.since);
   dlg.SetVisitChanges(changes);
   if (changes.fields == 0) return Str(kStrSameSince).arg(since) + said;
   return Str(kStrChangedSince).arg(since, PanelCount(changes.fields, kStrFieldsOne, kStrFieldsFew, kStrFieldsMany)) +
@@ -134,4 +132,8 @@ void ReadWholePanel(CBrentaDlg& dlg) {
     ShowCfgInPages(dlg, shown);
   }
   dlg.SetStatusText(failure + QStringLiteral(" – ") + Str(kStrHowFar).arg(done).arg(all));
+}
+
+QString VisitText(const QDateTime& time) {
+  return time.isValid() ? time.toString(QStringLiteral("d. M. yyyy H:mm")) : QString();
 }

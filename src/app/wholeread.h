@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 class CBrentaDlg;
 
@@ -25,3 +26,7 @@ struct VisitChanges {
 };
 
 void ReadWholePanel(CBrentaDlg& dlg);
+
+// When a configuration was saved, as the status line and the book window
+// show it ("15. 12. 2026 14:32"); "" for no time.
+QString VisitText(const QDateTime& time);
