@@ -5,7 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "imeiquery.h"
+#include "panel/imeiquery.h"
 #include "link/settings.h"
 #include "panel/passwordretry.h"
 #include "panel/passwordstore.h"

@@ -1,38 +1,17 @@
 #include "app/panelidentity.h"
 
 #include <QEventLoop>
-#include <algorithm>
 
 #include "app/cbrentadlg.h"
 #include "app/panelpasswords.h"
 #include "link/panellink.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/imeiquery.h"
 #include "panel/passwordretry.h"
-#include "panel/text8.h"
 
 namespace {
-
 constexpr int kQueryTimeout = 20;
-
-// One IMEI query with `password` instead of the field's.
-ImeiReply AskImei(CBrentaDlg& dlg, const QString& password) {
-  RequestHeader h;
-  h.command = kCmdImei;
-  h.operation = kOpRead;
-  PasswordBytes(h, std::u16string_view(reinterpret_cast<const char16_t*>(password.utf16()), size_t(password.size())));
-  const PanelAnswer a = dlg.link().Ask(h, {}, dlg.buffer(), kQueryTimeout);
-  ImeiReply reply;
-  if (!a.arrived) return reply;
-  if (a.wrongPassword()) {
-    reply.outcome = ImeiReply::kRefused;
-    return reply;
-  }
-  reply.outcome = ImeiReply::kAccepted;
-  reply.imei = DecodeText8(dlg.buffer().data(), int(std::min<uint32_t>(a.length, kRxBufferSize))).trimmed();
-  return reply;
-}
-
 }  // namespace
 
 IdentifyResult IdentifyInWindow(CBrentaDlg& dlg, Transfer& transfer, bool askAgain) {
@@ -47,7 +26,7 @@ IdentifyResult IdentifyInWindow(CBrentaDlg& dlg, Transfer& transfer, bool askAga
   QEventLoop wait;
   bool ended = false;
   PasswordRetry retry;
-  passwords->PanelRefused([&dlg](const QString& password) { return AskImei(dlg, password); },
+  passwords->PanelRefused([&dlg](const QString& password) { return AskImei(dlg.link(), password, kQueryTimeout); },
                           [&](const PasswordRetry& r) {
                             retry = r;
                             ended = true;

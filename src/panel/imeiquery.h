@@ -1,5 +1,6 @@
 // The IMEI query (command 6) with a given password, as the keyring's
 // password rule asks it: whether the panel took the password, and its IMEI.
+// brenta-cli and the window ask it the same way.
 #pragma once
 
 #include <QString>

@@ -1,10 +1,10 @@
-#include "imeiquery.h"
+#include "panel/imeiquery.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "clitext.h"
 #include "link/panellink.h"
+#include "panel/text8.h"
 
 ImeiReply AskImei(PanelLink& link, const QString& password, int timeoutValue) {
   RequestHeader h;
@@ -16,5 +16,5 @@ ImeiReply AskImei(PanelLink& link, const QString& password, int timeoutValue) {
   if (!a.arrived || link.hasLostPort()) return {};
   if (a.wrongPassword()) return {ImeiReply::kRefused, {}};
   const uint32_t n = std::min<uint32_t>(a.length, PanelLink::kScratchSize);
-  return {ImeiReply::kAccepted, PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n)).trimmed()};
+  return {ImeiReply::kAccepted, DecodeText8(buffer.data(), int(n)).trimmed()};
 }
