@@ -120,7 +120,7 @@ class TestCompare : public QObject {
                {kMemSubsystems, "programTo", 0, 17, QByteArray("\x05\x17", 2)},
                {kMemKeypad, "code", 1, 0, QByteArray("5813\0", 5)},
            }
-        << U("rozdílů: 7")
+        << U("7 rozdílů")
         << QStringList{
                U("základní nastavení › externí LED: podsystém 0 aktivní → aktivace / deaktivace"),
                U("drátové vstupy › modul 3 › vstup 5 › název: zona 305 → Vrata – garáž"),
@@ -185,12 +185,12 @@ class TestCompare : public QObject {
 
     QVERIFY(PersonClick(DialogCtl<QPushButton>(d, kCopy)));
     const QString copied = QApplication::clipboard()->text();
-    QVERIFY(copied == U("rozdílů: 2\n") + nameLine + '\n' + shown[1] + '\n');
+    QVERIFY(copied == U("2 rozdíly\n") + nameLine + '\n' + shown[1] + '\n');
 
     QVERIFY(PersonTick(DialogCtl<QCheckBox>(d, kShowCodes), false));
     QCOMPARE(Lines(d), (QStringList{nameLine, masked}));
     QVERIFY(PersonClick(DialogCtl<QPushButton>(d, kCopy)));
-    QCOMPARE(QApplication::clipboard()->text(), U("rozdílů: 2\n") + nameLine + '\n' + masked + '\n');
+    QCOMPARE(QApplication::clipboard()->text(), U("2 rozdíly\n") + nameLine + '\n' + masked + '\n');
   }
 
   void badFile_data() {
@@ -275,7 +275,7 @@ class TestCompare : public QObject {
     QVERIFY(f.SetText(page, edit, typed));
     d = Compare(f, 1);
     QVERIFY(d);
-    QCOMPARE(CountLine(d), U("rozdílů: 1"));
+    QCOMPARE(CountLine(d), U("1 rozdíl"));
     QCOMPARE(Lines(d), QStringList{line});
   }
 

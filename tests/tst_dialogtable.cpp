@@ -12,12 +12,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QtTest>
 
 #include "pages/dialogtable.h"
+#include "panel/language.h"
 #include "person.h"
 
 namespace {
@@ -248,6 +251,34 @@ class TestDialogTable : public QObject {
     }
   }
 
+  // The English table has every Czech text, no more, with the same
+  // placeholders: an English text without its %2 would drop what it names.
+  void englishMatchesCzech() {
+    QStringList problems;
+    const QHash<int, QString> czech = ParseStringTable(ResourceText(":/panel/strings.tsv"));
+    const QHash<int, QString> english = ParseStringTable(ResourceText(":/panel/strings.en.tsv"), &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    auto placeholders = [](const QString& text) {
+      QStringList found;
+      for (auto m = placeholder.globalMatch(text); m.hasNext();) found << m.next().captured();
+      found.sort();
+      return found;
+    };
+    QStringList faults;
+    for (auto it = czech.cbegin(); it != czech.cend(); ++it) {
+      if (!english.contains(it.key()))
+        faults << QStringLiteral("%1 has no English").arg(it.key());
+      else if (english.value(it.key()).trimmed().isEmpty())
+        faults << QStringLiteral("%1: empty English").arg(it.key());
+      else if (placeholders(english.value(it.key())) != placeholders(it.value()))
+        faults << QStringLiteral("%1: placeholders differ").arg(it.key());
+    }
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+      if (!czech.contains(it.key())) faults << QStringLiteral("%1 is not in the Czech table").arg(it.key());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("\n"))));
+  }
+
   void everyDialogParses_data() {
     QTest::addColumn<int>("dialog");
     QTest::addColumn<int>("width");
@@ -358,7 +389,7 @@ class TestDialogTable : public QObject {
     QTest::newRow("139 maximum row 15") << 139 << 1307 << "edit" << 0 << "";
     QTest::newRow("139 reset all") << 139 << 1311 << "button" << 234 << "";
     QTest::newRow("141 history view") << 141 << 1596 << "textview" << 0 << "";
-    QTest::newRow("141 read history") << 141 << 1597 << "button" << 240 << "";
+    QTest::newRow("141 read history") << 141 << 1597 << "button" << 350 << "";
     QTest::newRow("141 label") << 141 << 1602 << "label" << 245 << "";
   }
 
@@ -627,11 +658,18 @@ class TestDialogTable : public QObject {
   // controls on top of each other (group boxes frame others and are left out).
   void layoutFits_data() {
     QTest::addColumn<int>("dialog");
-    for (int d : kDialogs) QTest::addRow("%d", d) << d;
+    QTest::addColumn<bool>("english");
+    for (int d : kDialogs) {
+      QTest::addRow("%d", d) << d << false;
+      QTest::addRow("%d english", d) << d << true;
+    }
   }
 
   void layoutFits() {
     QFETCH(int, dialog);
+    QFETCH(bool, english);
+    SetCurrentLanguage(english ? TextLanguage::kEnglish : TextLanguage::kCzech);
+    const auto backToCzech = qScopeGuard([] { SetCurrentLanguage(TextLanguage::kCzech); });
     const DialogTemplate& form = DialogTable(dialog);
     QWidget parent;
     BuildDialog(&parent, form);
@@ -662,7 +700,7 @@ class TestDialogTable : public QObject {
     if (!shots.isEmpty()) {
       const QString folder = QStringLiteral("/tmp/brenta-shots");
       QDir().mkpath(folder);
-      QVERIFY(parent.grab().save(QStringLiteral("%1/%2.png").arg(folder).arg(dialog)));
+      QVERIFY(parent.grab().save(QStringLiteral("%1/%2%3.png").arg(folder).arg(dialog).arg(english ? "-en" : "")));
     }
   }
 };

@@ -25,7 +25,11 @@ constexpr int kOutputName2 = 1148;  // name of output 2
 
 const QString kNothingToDo = QStringLiteral("nic ke změně");
 const QString kNothingKnown = QStringLiteral("nic neuloženo: z panelu nic nenačteno (po volbě portu)");
-QString SavedChunks(int n) { return QStringLiteral("uloženo %1 bloků").arg(n); }
+// Czech counts: 1 blok, 2 to 4 bloky, 0 and 5 on bloků.
+QString SavedChunks(int n) {
+  if (n == 1) return QStringLiteral("uložen 1 blok");
+  return (n >= 2 && n <= 4 ? QStringLiteral("uloženy %1 bloky") : QStringLiteral("uloženo %1 bloků")).arg(n);
+}
 // What a write cut short adds to its final word.
 QString CanFinish(int written, int all) {
   return QStringLiteral(" – zapsáno %1 z %2 částí, zápis lze dokončit („dokonči zápis“)").arg(written).arg(all);

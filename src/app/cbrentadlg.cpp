@@ -19,6 +19,7 @@
 #include "app/panelpasswords.h"
 #include "app/printreport.h"
 #include "app/settingsfile.h"
+#include "app/uilanguage.h"
 #include "pages/cbezdrat.h"
 #include "pages/ccisla.h"
 #include "pages/ccitace.h"
@@ -53,6 +54,7 @@ constexpr int kPanelBook = 1781;
 constexpr int kVisitChanges = 1782;
 constexpr int kUndoWrite = 1783;
 constexpr int kFinishWrite = 1784;
+constexpr int kLanguage = 1792;  // "jazyk"
 constexpr int kStringPanelTitle = 308;  // "brenta – %1"
 constexpr int kStringCanFinish = 333;   // "zapsáno %1 z %2 částí, zápis lze dokončit (…)"
 constexpr int kStringSearching = 10;
@@ -71,6 +73,7 @@ QString ProgramFolder(const QString& executableName, const QString& workingDirec
 }
 
 CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this) {
+  ApplyLanguage();
   const DialogTemplate& dialog = DialogTable(kDialogId);
   caption_ = dialog.caption;
   setWindowTitle(caption_);
@@ -182,6 +185,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     });
   if (auto* b = qobject_cast<QPushButton*>(Control(kVisitChanges)))
     connect(b, &QPushButton::clicked, this, [this] { ShowComparison(visitChanges_.earlier, visitChanges_.now); });
+  if (auto* box = qobject_cast<QComboBox*>(Control(kLanguage))) ConnectLanguageChoice(*this, *box);
   ConnectListButtons(*this);
 }
 

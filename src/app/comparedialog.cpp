@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kStrTitle = 265;        // "porovnání nastavení"
 constexpr int kStrClose = 269;        // "zavři"
-constexpr int kStrCount = 294;        // "rozdílů: %1"
+constexpr int kStrCount = 294;        // "%1 rozdílů"
+constexpr int kStrCountOne = 348;     // "%1 rozdíl"
+constexpr int kStrCountFew = 349;     // "%1 rozdíly"
 constexpr int kStrNoDifferences = 295;  // "žádné rozdíly"
 constexpr int kStrShowCodes = 296;    // "zobraz kódy"
 constexpr int kStrCopy = 297;         // "kopíruj"
@@ -81,7 +83,7 @@ void CompareDialog::Refresh() {
   DiffOptions options;
   options.showSecrets = showCodes_->isChecked();
   const QList<FieldDifference> differences = Differences(shown_, other_, options);
-  count_->setText(differences.isEmpty() ? Str(kStrNoDifferences) : Str(kStrCount).arg(differences.size()));
+  count_->setText(differences.isEmpty() ? Str(kStrNoDifferences) : PanelCount(int(differences.size()), kStrCountOne, kStrCountFew, kStrCount));
   list_->clear();
   for (const FieldDifference& d : differences) list_->addItem(DifferenceText(d));
 }

@@ -16,12 +16,18 @@
 namespace {
 
 constexpr int kStrSavedChunks = 218;   // "uloženo %1 bloků"
+constexpr int kStrSavedChunk = 344;    // "uložen %1 blok"
+constexpr int kStrSavedChunksFew = 345;  // "uloženy %1 bloky"
 constexpr int kStrNothingToDo = 219;   // "nic ke změně"
 constexpr int kStrSkipped = 220;       // ", %1 bloků vynecháno (nenačteno)"
+constexpr int kStrSkippedOne = 346;    // ", %1 blok vynechán (nenačten)"
+constexpr int kStrSkippedFew = 347;    // ", %1 bloky vynechány (nenačteny)"
 constexpr int kStrNothingKnown = 221;
 constexpr int kStrSaveChangesSource = 292;  // "ulož změny"  // nothing read from the panel since the port was chosen
 
-QString SkippedText(int skipped) { return skipped ? Str(kStrSkipped).arg(skipped) : QString(); }
+QString SkippedText(int skipped) {
+  return skipped ? PanelCount(skipped, kStrSkippedOne, kStrSkippedFew, kStrSkipped) : QString();
+}
 
 }  // namespace
 
@@ -75,7 +81,7 @@ void SaveChanges(CBrentaDlg& dlg) {
     QCoreApplication::processEvents();
   }
   if (total.complete && !total.wrongPassword && !total.stopped) {
-    dlg.SetStatusText(Str(kStrSavedChunks).arg(saved) + SkippedText(plan.skipped));
+    dlg.SetStatusText(PanelCount(saved, kStrSavedChunk, kStrSavedChunksFew, kStrSavedChunks) + SkippedText(plan.skipped));
     return;
   }
   transfer.FinishWrite(total);

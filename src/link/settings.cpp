@@ -34,3 +34,16 @@ void SetRememberPasswords(bool on) {
   QSettings settings = UserSettings();
   settings.setValue(kRememberKey, on);
 }
+
+QString LanguageChoice() {
+  const QString code = UserSettings().value(QStringLiteral("ui/language")).toString();
+  return code == QLatin1String("cs") || code == QLatin1String("en") ? code : QString();
+}
+
+void SetLanguageChoice(const QString& code) {
+  QSettings settings = UserSettings();
+  if (code.isEmpty())
+    settings.remove(QStringLiteral("ui/language"));
+  else
+    settings.setValue(QStringLiteral("ui/language"), code);
+}

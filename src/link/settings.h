@@ -26,3 +26,8 @@ bool RemoveEarlierPanelPassword();
 // for that panel (key panel/rememberPasswords, on by default).
 bool RememberPasswords();
 void SetRememberPasswords(bool on);
+
+// "jazyk": the language the window was told to speak, "cs" or "en"; empty
+// when it follows the system (key ui/language).
+QString LanguageChoice();
+void SetLanguageChoice(const QString& code);

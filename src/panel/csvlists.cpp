@@ -16,7 +16,8 @@
 // Reasons of the bad-row report (the string table).
 constexpr int kStrCodeCharOutside = 222;
 constexpr int kStrCharOutside = 223;
-constexpr int kStrTooLong = 224;
+constexpr int kStrTooLong = 224;     // "... %1 znaků, pole pojme %2"
+constexpr int kStrTooLongFew = 351;  // "... %1 znaky, pole pojme %2"
 constexpr int kStrOutOfRange = 225;
 constexpr int kStrUnknownZone = 226;
 constexpr int kStrTimeOutOfRange = 227;
@@ -168,7 +169,8 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       }
       const int room = f.size - 1;
       if (text.size() > room)
-        return PanelStr(kStrTooLong).arg(text.size()).arg(room);
+        // Longer than a field of at least one character: never a count of 1.
+        return PanelCount(int(text.size()), kStrTooLong, kStrTooLongFew, kStrTooLong).arg(room);
       StoreText8(at, f.size, text);
       return std::nullopt;
     }

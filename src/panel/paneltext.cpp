@@ -1,5 +1,7 @@
 #include "panel/paneltext.h"
 
+#include "panel/language.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -52,22 +54,37 @@ QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems)
   return table;
 }
 
-QString PanelStr(int id) {
-  static const QHash<int, QString> table = [] {
-    InitResource();
-    QFile file(QStringLiteral(":/panel/strings.tsv"));
-    QStringList problems;
-    QHash<int, QString> t;
-    if (file.open(QIODevice::ReadOnly)) t = ParseStringTable(QString::fromUtf8(file.readAll()), &problems);
-    for (const QString& p : problems) qWarning("strings.tsv %s", qPrintable(p));
-    return t;
-  }();
+namespace {
+QHash<int, QString> LoadStringTable(const QString& name) {
+  InitResource();
+  QFile file(QStringLiteral(":/panel/") + name);
+  QStringList problems;
+  QHash<int, QString> t;
+  if (file.open(QIODevice::ReadOnly)) t = ParseStringTable(QString::fromUtf8(file.readAll()), &problems);
+  for (const QString& p : problems) qWarning("%s %s", qPrintable(name), qPrintable(p));
+  return t;
+}
+}  // namespace
+
+QString CzechStr(int id) {
+  static const QHash<int, QString> table = LoadStringTable(QStringLiteral("strings.tsv"));
   return table.value(id, QStringLiteral(" "));
 }
+
+QString EnglishStr(int id) {
+  static const QHash<int, QString> table = LoadStringTable(QStringLiteral("strings.en.tsv"));
+  const auto it = table.constFind(id);
+  return it != table.constEnd() ? *it : CzechStr(id);
+}
+
+QString PanelStr(int id) { return CurrentLanguage() == TextLanguage::kEnglish ? EnglishStr(id) : CzechStr(id); }
 
 QString PanelLabel(int id) { return PanelStr(id).simplified(); }
 
 QString PanelCount(int n, int idOne, int idFew, int idMany) {
-  const int id = n == 1 ? idOne : (n >= 2 && n <= 4) ? idFew : idMany;
+  // English has one form for 1 and one for every other count: the English
+  // of `idFew` and `idMany` is the same plural.
+  const bool english = CurrentLanguage() == TextLanguage::kEnglish;
+  const int id = n == 1 ? idOne : (!english && n >= 2 && n <= 4) ? idFew : idMany;
   return PanelStr(id).arg(n);
 }

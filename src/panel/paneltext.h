@@ -20,8 +20,13 @@ QString UnescapeTableText(const QString& s);
 // used twice, is noted in `problems` with its line number.
 QHash<int, QString> ParseStringTable(const QString& text, QStringList* problems = nullptr);
 
-// Text `id` of the string table; ids without a text hold a single blank " ".
+// Text `id` of the string table in the current language (panel/language.h);
+// ids without a text hold a single blank " ". The English table
+// (res/strings.en.tsv) is keyed like the Czech one; an id it lacks falls
+// back to the Czech text (a test keeps the two tables matched).
 QString PanelStr(int id);
+QString CzechStr(int id);
+QString EnglishStr(int id);
 
 // The same text on one line, as a label in a list shows it: line breaks
 // become blanks, blanks at either end go and runs of blanks become one
@@ -30,5 +35,6 @@ QString PanelLabel(int id);
 
 // A count with the noun's form for it, from three texts of the string table
 // holding "%1": `idOne` for 1, `idFew` for 2 to 4, `idMany` for 0 and from 5 on
-// ("1 pole", "3 pole", "7 polí").
+// ("1 pole", "3 pole", "7 polí"). In English 1 takes `idOne`, every other
+// count `idMany`.
 QString PanelCount(int n, int idOne, int idFew, int idMany);

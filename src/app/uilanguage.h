@@ -1,0 +1,15 @@
+// The window's language: the "jazyk" choice kept in the user's settings, or
+// the system's; with Czech come Qt's own Czech texts (file and print
+// dialogs, message-box buttons, the edit fields' context menus).
+#pragma once
+
+class QComboBox;
+class CBrentaDlg;
+
+// Sets the language of every text and installs Qt's translation for it.
+// Runs once per program; later calls do nothing.
+void ApplyLanguage();
+
+// The "jazyk" combo box: shows the choice, keeps a new one in the settings
+// and tells the user it takes effect at the next start.
+void ConnectLanguageChoice(CBrentaDlg& dlg, QComboBox& box);

@@ -1,0 +1,40 @@
+#include "panel/language.h"
+
+#include <QLocale>
+#include <atomic>
+
+namespace {
+// -1 until a language is set; then the value of TextLanguage.
+std::atomic<int> g_language{-1};
+}  // namespace
+
+TextLanguage LanguageOfLocaleName(const QString& name) {
+  const QString base = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+  if (base.isEmpty() || base == QLatin1String("C") || base == QLatin1String("POSIX")) return TextLanguage::kCzech;
+  return QLocale(base).language() == QLocale::Czech ? TextLanguage::kCzech : TextLanguage::kEnglish;
+}
+
+TextLanguage SystemLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty()) return LanguageOfLocaleName(value);
+  }
+  return TextLanguage::kCzech;
+}
+
+TextLanguage CurrentLanguage() {
+  int set = g_language.load();
+  if (set < 0) {
+    // Decided once: the environment does not change under a running program.
+    set = static_cast<int>(SystemLanguage());
+    int unset = -1;
+    if (!g_language.compare_exchange_strong(unset, set)) set = unset;
+  }
+  return static_cast<TextLanguage>(set);
+}
+
+void SetCurrentLanguage(TextLanguage language) { g_language.store(static_cast<int>(language)); }
+
+QString LanguageCode(TextLanguage language) {
+  return language == TextLanguage::kEnglish ? QStringLiteral("en") : QStringLiteral("cs");
+}

@@ -1,0 +1,25 @@
+// The language brenta speaks. Czech is the source of every text; English is
+// its one translation. A Czech system, and a C or POSIX one, gets Czech; any
+// other language gets English. The window can pin a choice ("jazyk"), kept
+// in the user's settings; brenta-cli follows the environment.
+#pragma once
+
+#include <QString>
+
+enum class TextLanguage { kCzech, kEnglish };
+
+// The language of a locale name as LC_ALL, LC_MESSAGES or LANG hold it:
+// "cs_CZ.UTF-8", "cs", "C", "C.UTF-8", "POSIX" and "" give Czech, anything
+// else English.
+TextLanguage LanguageOfLocaleName(const QString& name);
+
+// The environment's: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// and not empty.
+TextLanguage SystemLanguage();
+
+// The language every text comes in: the one set last, else the system's.
+TextLanguage CurrentLanguage();
+void SetCurrentLanguage(TextLanguage language);
+
+// "cs" or "en", as the settings keep a choice and Qt names its translations.
+QString LanguageCode(TextLanguage language);
