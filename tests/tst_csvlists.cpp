@@ -16,10 +16,12 @@
 #include "panel/csvlists.h"
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
+#include "panel/language.h"
 
 using namespace clitest;
 
 Q_DECLARE_METATYPE(CsvList)
+Q_DECLARE_METATYPE(TextLanguage)
 
 namespace {
 
@@ -94,19 +96,37 @@ CliRun CsvListsTest::Run(const QStringList& args) {
   return FinishCli(p);
 }
 
-void CsvListsTest::roundTrip_data() { AddLists(); }
+void CsvListsTest::roundTrip_data() {
+  QTest::addColumn<CsvList>("list");
+  QTest::addColumn<TextLanguage>("written");   // the language of the export
+  QTest::addColumn<TextLanguage>("readBack");  // the language of the import
+  const auto cs = TextLanguage::kCzech, en = TextLanguage::kEnglish;
+  for (const QString& name : CsvListNames())
+    for (auto [written, readBack] : {std::pair{cs, cs}, {en, en}, {en, cs}, {cs, en}})
+      QTest::addRow("%s %s to %s", qPrintable(name), qPrintable(LanguageCode(written)), qPrintable(LanguageCode(readBack)))
+          << *CsvListByName(name) << written << readBack;
+}
 
 // Export, then import into a blank file and into the file itself: the
-// list's bytes come back, every other byte stays.
+// list's bytes come back, every other byte stays, whichever language the
+// list was written in.
 void CsvListsTest::roundTrip() {
   QFETCH(CsvList, list);
+  QFETCH(TextLanguage, written);
+  QFETCH(TextLanguage, readBack);
   const QByteArray image = NoisySettings();
-  const QByteArray csv = ExportListCsv(list, image, true);
+  QByteArray csv;
+  {
+    const LanguageScope scope(written);
+    csv = ExportListCsv(list, image, true);
+  }
+  const LanguageScope scope(readBack);
   QByteArray again = image;
   QList<CsvProblem> problems = ImportListCsv(list, csv, &again);
   QVERIFY2(problems.isEmpty(), qPrintable(Problems(problems)));
   QCOMPARE(again, image);
-  // And the CSV read back is the CSV written.
+  // And the CSV read back is the CSV written, in its language.
+  const LanguageScope same(written);
   QCOMPARE(ExportListCsv(list, again, true), csv);
 }
 

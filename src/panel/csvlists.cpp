@@ -8,6 +8,7 @@
 
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
+#include "panel/language.h"
 #include "panel/numbers.h"
 #include "panel/paneltext.h"
 #include "panel/rowfields.h"
@@ -189,9 +190,14 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     case FieldKind::kFlagByte:
     case FieldKind::kFlagBit: {
       bool on;
-      if (t.compare(PanelLabel(kYes), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+      // "ano"/"ne" and "yes"/"no": a list may come from either language.
+      const auto says = [&t](int id) {
+        return t.compare(CzechStr(id).simplified(), Qt::CaseInsensitive) == 0 ||
+               t.compare(EnglishStr(id).simplified(), Qt::CaseInsensitive) == 0;
+      };
+      if (says(kYes) || t == QLatin1String("1"))
         on = true;
-      else if (t.compare(PanelLabel(kNo), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+      else if (says(kNo) || t == QLatin1String("0"))
         on = false;
       else
         return PanelStr(kStrNeitherYesNo).arg(t, PanelLabel(kYes), PanelLabel(kNo));
@@ -204,7 +210,11 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     case FieldKind::kZoneList: {
       std::vector<uint8_t> mask(size_t(f.size), 0);
       const QString none = BitListText(mask.data(), f.size, f.firstBit);
-      if (!t.isEmpty() && t.compare(none, Qt::CaseInsensitive) != 0) {
+      const QString otherNone = [&] {
+        const LanguageScope other(OtherLanguage(CurrentLanguage()));
+        return BitListText(mask.data(), f.size, f.firstBit);
+      }();
+      if (!t.isEmpty() && t.compare(none, Qt::CaseInsensitive) != 0 && t.compare(otherNone, Qt::CaseInsensitive) != 0) {
         const int last = f.firstBit + 8 * f.size - 1;
         for (const QString& part : t.split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts)) {
           const std::optional<qulonglong> n = Digits(part);
@@ -244,10 +254,13 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       return std::nullopt;
     }
     case FieldKind::kCombo: {
-      for (int v = 0; v < 256; ++v) {
-        if (ItemText(f.items, v).trimmed() == t) {
-          at[0] = uint8_t(v);
-          return std::nullopt;
+      for (TextLanguage language : {CurrentLanguage(), OtherLanguage(CurrentLanguage())}) {
+        const LanguageScope scope(language);
+        for (int v = 0; v < 256; ++v) {
+          if (ItemText(f.items, v).trimmed() == t) {
+            at[0] = uint8_t(v);
+            return std::nullopt;
+          }
         }
       }
       if (Digits(t)) return PanelStr(kStrOutOfRange).arg(t).arg(255);
@@ -267,21 +280,39 @@ struct ImportColumns {
   QStringList keyNames;
 };
 
-const ImportColumns& ImportColumnsOf(CsvList list) {
-  static const std::array<ImportColumns, 5> all = [] {
-    std::array<ImportColumns, 5> a;
-    for (CsvList l : {CsvList::kNumbers, CsvList::kUsers, CsvList::kWired, CsvList::kWireless,
-                      CsvList::kSubsystems}) {
-      ImportColumns& c = a[size_t(l)];
-      c.layout = LayoutOf(l);
-      c.columns = ValueColumns(l, true);
-      for (const KeyColumn& k : c.layout.keys) c.keyNames << PanelLabel(k.labelId);
-      for (const QString& name : c.keyNames) c.labels << name;
-      for (const ValueColumn& v : c.columns) c.labels << v.header;
+// The columns of `list` with the labels of `language`.
+const ImportColumns& ImportColumnsOf(CsvList list, TextLanguage language) {
+  static const std::array<std::array<ImportColumns, 5>, 2> all = [] {
+    std::array<std::array<ImportColumns, 5>, 2> a;
+    for (TextLanguage language : {TextLanguage::kCzech, TextLanguage::kEnglish}) {
+      const LanguageScope scope(language);
+      for (CsvList l : {CsvList::kNumbers, CsvList::kUsers, CsvList::kWired, CsvList::kWireless,
+                        CsvList::kSubsystems}) {
+        ImportColumns& c = a[size_t(language)][size_t(l)];
+        c.layout = LayoutOf(l);
+        c.columns = ValueColumns(l, true);
+        for (const KeyColumn& k : c.layout.keys) c.keyNames << PanelLabel(k.labelId);
+        for (const QString& name : c.keyNames) c.labels << name;
+        for (const ValueColumn& v : c.columns) c.labels << v.header;
+      }
     }
     return a;
   }();
-  return all[size_t(list)];
+  return all[size_t(language)][size_t(list)];
+}
+
+// The language whose labels the header row names more of; the current one
+// when they tie.
+TextLanguage HeaderLanguage(CsvList list, const CsvRecord& header) {
+  const TextLanguage current = CurrentLanguage();
+  const TextLanguage other = OtherLanguage(current);
+  int named[2] = {0, 0};
+  for (const QString& cell : header.cells) {
+    const QString name = cell.trimmed();
+    if (ImportColumnsOf(list, current).labels.contains(name)) ++named[0];
+    if (ImportColumnsOf(list, other).labels.contains(name)) ++named[1];
+  }
+  return named[1] > named[0] ? other : current;
 }
 
 bool IsText(const Field& f) {
@@ -469,11 +500,8 @@ QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted
 
 QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
   ProblemList problems;
-  const ImportColumns& known = ImportColumnsOf(list);
-  const ListLayout& layout = known.layout;
-  const BlockFields& table = FieldsOf(layout.block);
-  const std::vector<ValueColumn>& columns = known.columns;
-  const std::optional<CsvEncoding> encoding = FileEncoding(csv, known.labels);
+  // The encoding is told by the Czech labels (the English ones are ASCII).
+  const std::optional<CsvEncoding> encoding = FileEncoding(csv, ImportColumnsOf(list, TextLanguage::kCzech).labels);
   if (!encoding) {
     problems.Add(CsvProblem{1, PanelStr(kStrNeither)});
     return problems.Take(unlisted);
@@ -492,7 +520,12 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     return problems.Take(unlisted);
   }
 
-  // Header: where each column is. A code column is optional.
+  // Header: its language, and where each column is. A code column is optional.
+  const TextLanguage fileLanguage = HeaderLanguage(list, rec);
+  const ImportColumns& known = ImportColumnsOf(list, fileLanguage);
+  const ListLayout& layout = known.layout;
+  const BlockFields& table = FieldsOf(layout.block);
+  const std::vector<ValueColumn>& columns = known.columns;
   QHash<QString, int> at;
   for (int i = 0; i < rec.cells.size(); ++i) {
     const QString name = rec.cells[i].trimmed();
@@ -566,7 +599,10 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
       const bool isText = IsText(*col.field);
       const QString text = isText ? TextOfCell(rec.cells[valueAt[c]]) : rec.cells[valueAt[c]];
       // A value as the export writes it keeps its bytes.
-      const QString now = CellText(table, col, block, p);
+      const QString now = [&] {
+        const LanguageScope scope(fileLanguage);
+        return CellText(table, col, block, p);
+      }();
       if (text == now || (!isText && text.trimmed() == now.trimmed())) continue;
       const CsvBadCharacter& bad = rec.bad[valueAt[c]];
       if (bad.line > 0) {

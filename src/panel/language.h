@@ -23,3 +23,21 @@ void SetCurrentLanguage(TextLanguage language);
 
 // "cs" or "en", as the settings keep a choice and Qt names its translations.
 QString LanguageCode(TextLanguage language);
+
+// The current language for as long as the scope lives, then the earlier one
+// again: for the texts of the other language (a list written in it).
+class LanguageScope {
+ public:
+  explicit LanguageScope(TextLanguage language) : earlier_(CurrentLanguage()) { SetCurrentLanguage(language); }
+  ~LanguageScope() { SetCurrentLanguage(earlier_); }
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+
+ private:
+  TextLanguage earlier_;
+};
+
+// Both languages, the current one first.
+inline TextLanguage OtherLanguage(TextLanguage language) {
+  return language == TextLanguage::kCzech ? TextLanguage::kEnglish : TextLanguage::kCzech;
+}
