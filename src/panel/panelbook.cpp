@@ -9,6 +9,7 @@
 
 #include "link/safefile.h"
 #include "panel/cfglayout.h"
+#include "panel/paneltext.h"
 
 namespace {
 
@@ -17,6 +18,11 @@ const QString kNotesFile = QStringLiteral("notes.txt");
 const QByteArray kNameKey = QByteArrayLiteral("name:");
 // Names tried in one minute before a save gives up.
 constexpr int kMaxSequence = 1000;
+
+constexpr int kStrNoFolder = 420;    // "složku %1 nelze vytvořit"
+constexpr int kStrNotImei = 425;     // "\"%1\" není IMEI"
+constexpr int kStrNotWhole = 426;    // "%1 bajtů není celá konfigurace (%2)"
+constexpr int kStrMinuteFull = 427;  // "v té minutě už je uloženo %1 konfigurací"
 
 // "2026-12-15_1432.cfg" or "2026-12-15_1432-7.cfg".
 const QRegularExpression& ConfigName() {
@@ -94,15 +100,15 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
                 QString* path, QString* error) {
   const QString folder = PanelFolder(root, imei);
   if (folder.isEmpty()) {
-    *error = QStringLiteral("\"%1\" is not an IMEI").arg(imei);
+    *error = PanelStr(kStrNotImei).arg(imei);
     return false;
   }
   if (image.size() != kCfgFileSize) {
-    *error = QStringLiteral("%1 bytes are not a whole configuration (%2)").arg(image.size()).arg(kCfgFileSize);
+    *error = PanelStr(kStrNotWhole).arg(image.size()).arg(kCfgFileSize);
     return false;
   }
   if (!QDir().mkpath(folder)) {
-    *error = QStringLiteral("cannot create the folder %1").arg(folder);
+    *error = PanelStr(kStrNoFolder).arg(folder);
     return false;
   }
   for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
@@ -123,7 +129,7 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
     *path = target;
     return true;
   }
-  *error = QStringLiteral("%1 configurations already saved in that minute").arg(kMaxSequence);
+  *error = PanelStr(kStrMinuteFull).arg(kMaxSequence);
   return false;
 }
 
@@ -171,11 +177,11 @@ PanelNotes ReadNotes(const QString& root, const QString& imei) {
 bool WriteNotes(const QString& root, const QString& imei, const PanelNotes& notes, QString* error) {
   const QString path = NotesPath(root, imei);
   if (path.isEmpty()) {
-    *error = QStringLiteral("\"%1\" is not an IMEI").arg(imei);
+    *error = PanelStr(kStrNotImei).arg(imei);
     return false;
   }
   if (!QDir().mkpath(QFileInfo(path).path())) {
-    *error = QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).path());
+    *error = PanelStr(kStrNoFolder).arg(QFileInfo(path).path());
     return false;
   }
   return WriteFileSafely(path, NotesFileText(notes), error);

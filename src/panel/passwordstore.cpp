@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include "panel/paneltext.h"
+
 namespace {
 
 const QString kIndexKey = QStringLiteral("index");
@@ -15,21 +17,21 @@ QString Reason(QKeychain::Error error, const QString& text) {
     case QKeychain::NoError:
       return {};
     case QKeychain::EntryNotFound:
-      return QStringLiteral("no such entry");
+      return PanelStr(428);  // "položka v klíčence neexistuje"
     case QKeychain::CouldNotDeleteEntry:
-      return QStringLiteral("the entry could not be deleted");
+      return PanelStr(429);  // "položku nelze z klíčenky smazat"
     case QKeychain::AccessDeniedByUser:
-      return QStringLiteral("access was refused");
+      return PanelStr(430);  // "uživatel přístup odmítl"
     case QKeychain::AccessDenied:
-      return QStringLiteral("access was denied");
+      return PanelStr(431);  // "přístup odepřen"
     case QKeychain::NoBackendAvailable:
-      return QStringLiteral("no keyring service is running");
+      return PanelStr(432);  // "neběží žádná služba klíčenky"
     case QKeychain::NotImplemented:
-      return QStringLiteral("the keyring cannot do this here");
+      return PanelStr(433);  // "klíčenka to zde neumí"
     case QKeychain::OtherError:
       break;
   }
-  return QStringLiteral("the keyring failed");
+  return PanelStr(434);  // "chyba klíčenky"
 }
 
 QStringList IndexKeys(const QString& text) {

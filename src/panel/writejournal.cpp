@@ -11,6 +11,7 @@
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
 #include "panel/knownpanel.h"
+#include "panel/paneltext.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 // twice over in hex is about 0.6 MB).
 constexpr qint64 kMaxEntryBytes = 16 << 20;
 constexpr int kMaxChunks = 65536;
+
+constexpr int kStrLine = 135;           // "řádek %1: %2"
+constexpr int kStrNoFolder = 420;       // "složku %1 nelze vytvořit"
+constexpr int kStrChunkTooBig = 421;    // "část o %1 bajtech na adrese 0x%2 nelze zaznamenat"
+constexpr int kStrTooManyChunks = 422;  // "příliš mnoho částí k zaznamenání"
+constexpr int kStrNotWritten = 423;     // "záznam zápisu nelze uložit"
+constexpr int kStrNotOpen = 424;        // "není otevřen žádný záznam zápisu"
 
 // "000042_2026-12-15_143205.txt".
 const QRegularExpression& EntryName() {
@@ -136,7 +144,7 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error)
     return line.mid(k.size());
   };
   auto bad = [&](const char* what) {
-    if (error) *error = QStringLiteral("line %1: %2").arg(at).arg(QLatin1String(what));
+    if (error) *error = PanelStr(kStrLine).arg(at).arg(QLatin1String(what));
     return std::nullopt;
   };
 
@@ -218,13 +226,13 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
   if (file_.isOpen()) file_.close();
   for (const JournalChunk& c : chunks)
     if (c.sent.isEmpty() || c.sent.size() > kJournalMaxChunk || (c.before && c.before->size() != c.sent.size()))
-      return Fail(QStringLiteral("a chunk of %1 bytes at 0x%2 cannot be journalled")
+      return Fail(PanelStr(kStrChunkTooBig)
                       .arg(c.sent.size())
                       .arg(c.address, 0, 16),
                   error);
-  if (chunks.size() > size_t(kMaxChunks)) return Fail(QStringLiteral("too many chunks to journal"), error);
+  if (chunks.size() > size_t(kMaxChunks)) return Fail(PanelStr(kStrTooManyChunks), error);
   const QString folder = JournalFolder(panelFolder);
-  if (!QDir().mkpath(folder)) return Fail(QStringLiteral("cannot create the folder %1").arg(folder), error);
+  if (!QDir().mkpath(folder)) return Fail(PanelStr(kStrNoFolder).arg(folder), error);
   const auto existing = EntryFiles(folder);
   int number = existing.empty() ? 1 : existing.back().first + 1;
   const QByteArray text = JournalText(kind, source, now, chunks);
@@ -240,7 +248,7 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
     const QString reason = file_.errorString();
     file_.close();
     file_.remove();
-    return Fail(reason.isEmpty() ? QStringLiteral("the entry could not be written") : reason, error);
+    return Fail(reason.isEmpty() ? PanelStr(kStrNotWritten) : reason, error);
   }
   for (const auto& [n, path] : EntryFiles(folder))
     if (n <= number - kJournalKeep) QFile::remove(path);
@@ -260,12 +268,12 @@ bool JournalWriter::Continue(const JournalEntry& entry, QString* error) {
 }
 
 bool JournalWriter::Add(const std::vector<JournalChunk>& chunks, int already, QString* error) {
-  if (!file_.isOpen()) return Fail(QStringLiteral("no journal entry is open"), error);
+  if (!file_.isOpen()) return Fail(PanelStr(kStrNotOpen), error);
   QByteArray text;
   for (size_t i = 0; i < chunks.size(); ++i) {
     const JournalChunk& c = chunks[i];
     if (c.sent.isEmpty() || c.sent.size() > kJournalMaxChunk || (c.before && c.before->size() != c.sent.size()))
-      return Fail(QStringLiteral("a chunk of %1 bytes at 0x%2 cannot be journalled").arg(c.sent.size()).arg(c.address, 0, 16),
+      return Fail(PanelStr(kStrChunkTooBig).arg(c.sent.size()).arg(c.address, 0, 16),
                   error);
     text += "more " + QByteArray::number(qsizetype(already + int(i) + 1)) + " 0x" + QByteArray::number(c.address, 16) +
             ' ' + QByteArray::number(c.sent.size()) + '\n';
@@ -278,7 +286,7 @@ bool JournalWriter::Add(const std::vector<JournalChunk>& chunks, int already, QS
 }
 
 bool JournalWriter::Accepted(int index, QString* error) {
-  if (!file_.isOpen()) return Fail(QStringLiteral("no journal entry is open"), error);
+  if (!file_.isOpen()) return Fail(PanelStr(kStrNotOpen), error);
   const QByteArray line = "accepted " + QByteArray::number(index + 1) + '\n';
   // Flushed at once: the system has it even if this program is killed.
   if (file_.write(line) != line.size() || !file_.flush()) return Fail(file_.errorString(), error);
