@@ -5,8 +5,9 @@
 # saves the screen cut to the window; last the comparison window
 # ("porovnej" after two typed changes); then the main window after
 # "načti celou ústřednu" on a second visit (the changes since the first) and
-# the window "kniha ústředen". Usage: scripts/screenshots.sh [FOLDER]
-# (default: screenshots/ in the repository).
+# the window "kniha ústředen", and the settings file dialog. All of it in
+# Czech, then again in English in FOLDER/en. Usage:
+# scripts/screenshots.sh [FOLDER] (default: screenshots/ in the repository).
 set -e
 cd "$(dirname "$0")/.."
 OUT=$(realpath -m "${1:-screenshots}")
@@ -27,7 +28,9 @@ if ! read -r _ <&"${SIM[0]}"; then
 fi
 PORT=$(cat "$LINK")
 
-mkdir -p "$OUT"
-BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb \
+mkdir -p "$OUT/en"
+BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb LC_ALL=cs_CZ.UTF-8 \
   xvfb-run -a -s "-screen 0 1280x1024x24" ./"$BUILD"/tests/screenshots/brenta-shots "$OUT"
+BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb LC_ALL=en_US.UTF-8 \
+  xvfb-run -a -s "-screen 0 1280x1024x24" ./"$BUILD"/tests/screenshots/brenta-shots "$OUT/en"
 echo "$OUT"

@@ -9,7 +9,6 @@
 #include "app/cbrentadlg.h"
 #include "link/settings.h"
 #include "pages/dialogtable.h"
-#include "panel/language.h"
 
 namespace {
 constexpr int kStrChangesAtNextStart = 359;  // "jazyk se změní při příštím spuštění"
@@ -17,24 +16,41 @@ constexpr int kStrChangesAtNextStart = 359;  // "jazyk se změní při příšt�
 const char* const kChoiceCodes[] = {"", "cs", "en"};
 }  // namespace
 
+TextLanguage StartLanguage() {
+  const QString choice = LanguageChoice();
+  if (choice.isEmpty()) return SystemLanguage();
+  return choice == QLatin1String("en") ? TextLanguage::kEnglish : TextLanguage::kCzech;
+}
+
 void ApplyLanguage() {
   static bool applied = false;
   if (applied) return;
   applied = true;
-  const QString choice = LanguageChoice();
-  const TextLanguage language = choice.isEmpty() ? SystemLanguage()
-                                : choice == QLatin1String("en") ? TextLanguage::kEnglish
-                                                                : TextLanguage::kCzech;
+  const TextLanguage language = StartLanguage();
   SetCurrentLanguage(language);
+  InstallQtTranslation(language);
+}
+
+void InstallQtTranslation(TextLanguage language) {
+  static QTranslator* installed = nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
   QLocale::setDefault(QLocale(language == TextLanguage::kEnglish ? QLocale::English : QLocale::Czech));
-  if (language != TextLanguage::kCzech || !QCoreApplication::instance()) return;
-  // Qt speaks English by itself; Czech comes from its translations.
-  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (language != TextLanguage::kCzech) return;
+  auto* qt = new QTranslator(app);
   if (qt->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qt);
-  else
+    installed = qt;
+  } else {
+    qWarning("Qt's Czech translation (qtbase_cs) is not installed");
     delete qt;
+  }
 }
 
 void ConnectLanguageChoice(CBrentaDlg& dlg, QComboBox& box) {

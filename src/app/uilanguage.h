@@ -3,8 +3,18 @@
 // dialogs, message-box buttons, the edit fields' context menus).
 #pragma once
 
+#include "panel/language.h"
+
 class QComboBox;
 class CBrentaDlg;
+
+// The language a start of the window speaks: the "jazyk" choice, else the
+// system's.
+TextLanguage StartLanguage();
+
+// Qt's own texts in `language`: its Czech translation installed for Czech,
+// none (Qt speaks English by itself) for English; replaces an earlier one.
+void InstallQtTranslation(TextLanguage language);
 
 // Sets the language of every text and installs Qt's translation for it.
 // Runs once per program; later calls do nothing.

@@ -135,5 +135,5 @@ void ReadWholePanel(CBrentaDlg& dlg) {
 }
 
 QString VisitText(const QDateTime& time) {
-  return time.isValid() ? time.toString(QStringLiteral("d. M. yyyy H:mm")) : QString();
+  return time.isValid() ? PanelDateTime(time) : QString();
 }

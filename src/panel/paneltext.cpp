@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 // Outside any namespace: the resource's initialiser is a global function.
@@ -87,4 +88,10 @@ QString PanelCount(int n, int idOne, int idFew, int idMany) {
   const bool english = CurrentLanguage() == TextLanguage::kEnglish;
   const int id = n == 1 ? idOne : (!english && n >= 2 && n <= 4) ? idFew : idMany;
   return PanelStr(id).arg(n);
+}
+
+QString PanelDateTime(const QDateTime& time) {
+  constexpr int kStrDateTimeFormat = 360;  // "d. M. yyyy H:mm"
+  const bool english = CurrentLanguage() == TextLanguage::kEnglish;
+  return QLocale(english ? QLocale::English : QLocale::Czech).toString(time, PanelStr(kStrDateTimeFormat));
 }

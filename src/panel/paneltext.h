@@ -4,6 +4,7 @@
 // :/panel/strings.tsv, the same file the dialogs take their captions from.
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -38,3 +39,7 @@ QString PanelLabel(int id);
 // ("1 pole", "3 pole", "7 polí"). In English 1 takes `idOne`, every other
 // count `idMany`.
 QString PanelCount(int n, int idOne, int idFew, int idMany);
+
+// A date and time as a person reads it in the current language
+// ("15. 12. 2026 14:32", "15 Dec 2026 14:32").
+QString PanelDateTime(const QDateTime& time);

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -305,7 +304,7 @@ int PaintConfigReport(QPagedPaintDevice* device, const QByteArray& cfgImage, con
   line(page.bold, PanelLabel(kFile), 0);
   line(page.body, fileName, gap);
   line(page.bold, PanelLabel(kDate), 0);
-  line(page.body, QLocale(QLocale::Czech).toString(when, QStringLiteral("d. M. yyyy H:mm")), 2 * gap);
+  line(page.body, PanelDateTime(when), 2 * gap);
   line(page.bold, PanelLabel(kContents), 0);
   for (const ReportSection& s : sections) line(page.body, s.title, 0);
   page.y += gap;

@@ -9,13 +9,20 @@
 //
 // Last, two fields are typed over (the basic page's PCO number, the first
 // wired input's name) and "porovnej" compares the pages with what was read;
-// the comparison window is saved as 10-porovnani.png.
+// the comparison window is saved as 10-porovnani.png. Then the whole read on
+// a second visit, the panel book, and the settings file dialog of "ulož
+// nastavení" (13-soubor-nastaveni.png).
+//
+// The pictures speak the language of the environment (LC_ALL, LANG).
 //
 // Runs on a real display (the xcb platform, e.g. under xvfb-run): the
 // pictures are what the X server shows, not what the widgets paint into an
 // image of their own.
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +101,7 @@ constexpr int kFirstInputName = 1017; // wired page, row 0
 constexpr int kCompare = 1771;
 constexpr int kReadWholePanel = 1780;
 constexpr int kPanelBook = 1781;
+constexpr int kSaveSettings = 1254;
 constexpr int kStrPanelRead = 306;  // "ústředna načtena"
 
 // The question of "porovnej" answered with "s daty z ústředny"; a message
@@ -327,5 +335,26 @@ int main(int argc, char** argv) {
   auto* book = dlg.findChild<QDialog*>(QStringLiteral("bookWindow"));
   if (!book || !QTest::qWaitForWindowExposed(book)) return Fail(QStringLiteral("the book window does not appear"));
   if (!grab(book, "12-kniha.png", book->windowTitle())) return Fail(QStringLiteral("cannot take 12-kniha.png"));
+  book->close();
+
+  // The settings file dialog of "ulož nastavení", the real one: taken once it
+  // shows, then cancelled.
+  SetPrompts(nullptr);
+  bool fileDialogTaken = false;
+  QTimer watch;
+  watch.setInterval(100);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!files || !files->isVisible()) return;
+    watch.stop();
+    fileDialogTaken = grab(files, "13-soubor-nastaveni.png", files->windowTitle());
+    files->reject();
+  });
+  watch.start();
+  QWidget* saveSettings = dlg.Control(kSaveSettings);
+  if (!person::WhyUnreachable(saveSettings).isEmpty() || !PersonClick(saveSettings))
+    return Fail(QStringLiteral("cannot click ulož nastavení"));
+  watch.stop();
+  if (!fileDialogTaken) return Fail(QStringLiteral("cannot take 13-soubor-nastaveni.png"));
   return allRead ? 0 : Fail(QStringLiteral("a read did not succeed (see the status lines above)"));
 }
