@@ -379,7 +379,7 @@ class TestDialogTable : public QObject {
     QTest::newRow("137 start row 15") << 137 << 1735 << "edit" << 0 << "center";
     QTest::newRow("137 state row 15") << 137 << 1247 << "edit" << 0 << "disabled";
     QTest::newRow("137 enabled row 15") << 137 << 1767 << "checkbox" << 0 << "";
-    QTest::newRow("137 group selector") << 137 << 1401 << "combolist" << 0 << "items+=pds 0  - 15";
+    QTest::newRow("137 group selector") << 137 << 1401 << "combolist" << 0 << "items=s361..s364";
     QTest::newRow("142 row label 16") << 142 << 1676 << "label" << 0 << "";
     QTest::newRow("142 subsystem row 15") << 142 << 1636 << "combo" << 0 << "items=s258";
     QTest::newRow("142 user group selector") << 142 << 1653 << "combolist" << 0 << "items+=241 - 256";
