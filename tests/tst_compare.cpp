@@ -197,7 +197,8 @@ class TestCompare : public QObject {
     QTest::addColumn<QByteArray>("bytes");  // null: no file
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << QByteArray() << U("No such file or directory");
+    // The system's reason in Czech too, from Qt's Czech translation.
+    QTest::newRow("missing") << QByteArray() << U("Nepodařilo se najít žádný takový soubor nebo adresář");
     QTest::newRow("empty") << QByteArray("") << U("soubor má 0 bajtů, soubor nastavení jich má 91872");
     QTest::newRow("one byte short") << QByteArray(kCfgFileSize - 1, '\0')
                                     << U("soubor má 91871 bajtů, soubor nastavení jich má 91872");
