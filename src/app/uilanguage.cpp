@@ -1,10 +1,6 @@
 #include "app/uilanguage.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "app/cbrentadlg.h"
 #include "link/settings.h"
@@ -29,28 +25,6 @@ void ApplyLanguage() {
   const TextLanguage language = StartLanguage();
   SetCurrentLanguage(language);
   InstallQtTranslation(language);
-}
-
-void InstallQtTranslation(TextLanguage language) {
-  static QTranslator* installed = nullptr;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return;
-  if (installed) {
-    QCoreApplication::removeTranslator(installed);
-    delete installed;
-    installed = nullptr;
-  }
-  QLocale::setDefault(QLocale(language == TextLanguage::kEnglish ? QLocale::English : QLocale::Czech));
-  if (language != TextLanguage::kCzech) return;
-  auto* qt = new QTranslator(app);
-  if (qt->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(qt);
-    installed = qt;
-  } else {
-    qWarning("Qt's Czech translation (qtbase_cs) is not installed");
-    delete qt;
-  }
 }
 
 void ConnectLanguageChoice(CBrentaDlg& dlg, QComboBox& box) {

@@ -12,10 +12,6 @@ class CBrentaDlg;
 // system's.
 TextLanguage StartLanguage();
 
-// Qt's own texts in `language`: its Czech translation installed for Czech,
-// none (Qt speaks English by itself) for English; replaces an earlier one.
-void InstallQtTranslation(TextLanguage language);
-
 // Sets the language of every text and installs Qt's translation for it.
 // Runs once per program; later calls do nothing.
 void ApplyLanguage();

@@ -1,6 +1,9 @@
 #include "panel/language.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <atomic>
 
 namespace {
@@ -37,4 +40,26 @@ void SetCurrentLanguage(TextLanguage language) { g_language.store(static_cast<in
 
 QString LanguageCode(TextLanguage language) {
   return language == TextLanguage::kEnglish ? QStringLiteral("en") : QStringLiteral("cs");
+}
+
+void InstallQtTranslation(TextLanguage language) {
+  static QTranslator* installed = nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  QLocale::setDefault(QLocale(language == TextLanguage::kEnglish ? QLocale::English : QLocale::Czech));
+  if (language != TextLanguage::kCzech) return;
+  auto* qt = new QTranslator(app);
+  if (qt->load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qt);
+    installed = qt;
+  } else {
+    qWarning("Qt's Czech translation (qtbase_cs) is not installed");
+    delete qt;
+  }
 }

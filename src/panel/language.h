@@ -21,6 +21,12 @@ TextLanguage SystemLanguage();
 TextLanguage CurrentLanguage();
 void SetCurrentLanguage(TextLanguage language);
 
+// Qt's own texts in `language` (file and print dialogs, message-box
+// buttons, the system's reasons such as "No such file or directory"): its
+// Czech translation installed for Czech, none for English (Qt speaks English
+// by itself); replaces an earlier one. Also the default QLocale.
+void InstallQtTranslation(TextLanguage language);
+
 // "cs" or "en", as the settings keep a choice and Qt names its translations.
 QString LanguageCode(TextLanguage language);
 
