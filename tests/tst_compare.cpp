@@ -200,6 +200,8 @@ class TestCompare : public QObject {
     // The system's reason in Czech too, from Qt's Czech translation.
     QTest::newRow("missing") << QByteArray() << U("Nepodařilo se najít žádný takový soubor nebo adresář");
     QTest::newRow("empty") << QByteArray("") << U("soubor má 0 bajtů, soubor nastavení jich má 91872");
+    QTest::newRow("one byte") << QByteArray("x") << U("soubor má 1 bajt, soubor nastavení jich má 91872");
+    QTest::newRow("three bytes") << QByteArray("xyz") << U("soubor má 3 bajty, soubor nastavení jich má 91872");
     QTest::newRow("one byte short") << QByteArray(kCfgFileSize - 1, '\0')
                                     << U("soubor má 91871 bajtů, soubor nastavení jich má 91872");
     QTest::newRow("longer (another kind of file)")

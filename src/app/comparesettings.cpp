@@ -21,6 +21,8 @@ constexpr int kStrWithPanel = 264;    // "s daty z ústředny"
 constexpr int kStrTitle = 265;        // "porovnání nastavení"
 constexpr int kStrCannotCompare = 266;  // "Soubor %1 nelze porovnat: %2"
 constexpr int kStrWrongSize = 267;    // "soubor má %1 bajtů, soubor nastavení jich má %2"
+constexpr int kStrWrongSizeOne = 365;  // "soubor má %1 bajt, ..."
+constexpr int kStrWrongSizeFew = 366;  // "soubor má %1 bajty, ..."
 constexpr int kStrNothingRead = 268;  // nothing read from the panel yet: only a file
 constexpr int kStrClose = 269;        // "zavři"
 constexpr int kStrWhichOther = 298;   // "Porovnat nastavení na stránkách se souborem, nebo ..."
@@ -41,7 +43,7 @@ bool ReadComparedFile(const QString& path, QByteArray* bytes, QString* reason) {
   }
   if (read.size() != kCfgFileSize) {
     const qint64 size = read.size() > kCfgFileSize ? file.size() : read.size();
-    *reason = Str(kStrWrongSize).arg(size).arg(kCfgFileSize);
+    *reason = PanelCount(size, kStrWrongSizeOne, kStrWrongSizeFew, kStrWrongSize).arg(kCfgFileSize);
     return false;
   }
   *bytes = read;

@@ -21,7 +21,7 @@ constexpr int kMaxSequence = 1000;
 
 constexpr int kStrNoFolder = 420;    // "složku %1 nelze vytvořit"
 constexpr int kStrNotImei = 425;     // "\"%1\" není IMEI"
-constexpr int kStrNotWhole = 426;    // "%1 bajtů není celá konfigurace (%2)"
+constexpr int kStrNotWhole = 426;    // "konfigurace má mít %2 bajtů, ne %1"
 constexpr int kStrMinuteFull = 427;  // "v té minutě už je uloženo %1 konfigurací"
 
 // "2026-12-15_1432.cfg" or "2026-12-15_1432-7.cfg".

@@ -82,7 +82,7 @@ QString PanelStr(int id) { return CurrentLanguage() == TextLanguage::kEnglish ? 
 
 QString PanelLabel(int id) { return PanelStr(id).simplified(); }
 
-QString PanelCount(int n, int idOne, int idFew, int idMany) {
+QString PanelCount(qint64 n, int idOne, int idFew, int idMany) {
   // English has one form for 1 and one for every other count: the English
   // of `idFew` and `idMany` is the same plural.
   const bool english = CurrentLanguage() == TextLanguage::kEnglish;

@@ -38,7 +38,7 @@ QString PanelLabel(int id);
 // holding "%1": `idOne` for 1, `idFew` for 2 to 4, `idMany` for 0 and from 5 on
 // ("1 pole", "3 pole", "7 polí"). In English 1 takes `idOne`, every other
 // count `idMany`.
-QString PanelCount(int n, int idOne, int idFew, int idMany);
+QString PanelCount(qint64 n, int idOne, int idFew, int idMany);
 
 // A date and time as a person reads it in the current language
 // ("15. 12. 2026 14:32", "15 Dec 2026 14:32").

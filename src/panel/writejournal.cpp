@@ -25,7 +25,7 @@ constexpr int kMaxChunks = 65536;
 
 constexpr int kStrLine = 135;           // "řádek %1: %2"
 constexpr int kStrNoFolder = 420;       // "složku %1 nelze vytvořit"
-constexpr int kStrChunkTooBig = 421;    // "část o %1 bajtech na adrese 0x%2 nelze zaznamenat"
+constexpr int kStrChunkTooBig = 421;    // "část na adrese 0x%2 (%1 B) nelze zaznamenat"
 constexpr int kStrTooManyChunks = 422;  // "příliš mnoho částí k zaznamenání"
 constexpr int kStrNotWritten = 423;     // "záznam zápisu nelze uložit"
 constexpr int kStrNotOpen = 424;        // "není otevřen žádný záznam zápisu"
