@@ -5,6 +5,8 @@ set -e
 PKGS="build-essential cmake qt6-base-dev qt6-serialport-dev clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core"
 # The desktop keyring: QtKeychain, and for its tests a keyring daemon in a D-Bus session of their own.
 PKGS="$PKGS qtkeychain-qt6-dev gnome-keyring dbus"
+# The accessibility bus a screen reader listens on, for the test of the events it gets.
+PKGS="$PKGS at-spi2-core"
 # The package check: Debian's package checker, the AppStream and desktop entry validators.
 PKGS="$PKGS lintian appstream desktop-file-utils"
 # The spreadsheet the lists' round trip is tested with (headless Calc only;

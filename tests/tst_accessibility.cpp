@@ -27,10 +27,16 @@ constexpr int kSaveSettings = 1254;
 constexpr int kPrint = 1773;
 constexpr int kStatusLine = 1000;
 
-// What a screen reader says for `w`.
+// What a screen reader says for `w`: its name; a combo box's name is its
+// value on Linux, and a screen reader names it by the label that labels it.
 QString SpokenName(QWidget* w) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-  return iface ? iface->text(QAccessible::Name) : QString();
+  if (!iface) return {};
+  if (iface->role() == QAccessible::ComboBox) {
+    const auto labels = iface->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+  }
+  return iface->text(QAccessible::Name);
 }
 
 // The controls a person works on `host`: its direct children but the labels
@@ -255,8 +261,8 @@ class TestAccessibility : public QObject {
     QTest::newRow("first letters of words") << QStringList{"načti nastavení", "ulož nastavení", "načti celou ústřednu"}
                                             << QStringList{"&načti nastavení", "&ulož nastavení", "načti &celou ústřednu"};
     QTest::newRow("any letter when the words' are taken")
-        << QStringList{"ulož", "ulož změny", "změny"} << QStringList{"&ulož", "ulož &změny", "změ&ny"};
-    QTest::newRow("no accented letters") << QStringList{"přeruš", "pí"} << QStringList{"&přeruš", "p&í"};
+        << QStringList{"ulož", "ulož změny", "změny"} << QStringList{"&ulož", "ulož &změny", "z&měny"};
+    QTest::newRow("no accented letters") << QStringList{"přeruš", "pí", "ř"} << QStringList{"&přeruš", "pí", "ř"};
     QTest::newRow("no letter at all") << QStringList{"?", "a & b"} << QStringList{"?", "&a && b"};
   }
 
@@ -306,17 +312,17 @@ class TestAccessibility : public QObject {
   }
 
   // A read of a wired module: the status line and the progress bar tell
-  // assistive technology as they change.
+  // assistive technology as they change. Qt sends nothing while no
+  // assistive technology listens: tests/atspi_session.sh runs this case
+  // with the accessibility bus of a desktop session; elsewhere it is skipped.
   void changesTold() {
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 3000))
+      QSKIP("no accessibility bus (run under tests/atspi_session.sh)");
     PageFixture f;
     QVERIFY(f.ShowPage(CBrentaDlg::kWiredPage));
     QAccessible::installUpdateHandler(Record);
-    QAccessible::setActive(true);
     Told().clear();
-    const auto restore = qScopeGuard([] {
-      QAccessible::installUpdateHandler(nullptr);
-      QAccessible::setActive(false);
-    });
+    const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
     QVERIFY(f.Click(CBrentaDlg::kWiredPage, 1130));
     const QStringList told = Told();
     const QString status = QStringLiteral("id%1 text ").arg(kStatusLine);

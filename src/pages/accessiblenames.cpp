@@ -1,5 +1,7 @@
 #include "pages/accessiblenames.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QRect>
 #include <QWidget>
 
@@ -72,6 +74,25 @@ QString LabelFor(const DialogTemplate& dialog, const ControlTemplate& c) {
 
 }  // namespace
 
+void SetSpokenName(QWidget* w, const QString& name) {
+  if (!w) return;
+  w->setAccessibleName(name);
+  auto* combo = qobject_cast<QComboBox*>(w);
+  QWidget* parent = combo ? combo->parentWidget() : nullptr;
+  if (!parent) return;
+  const QString labelName = combo->objectName() + QStringLiteral("Label");
+  auto* label = parent->findChild<QLabel*>(labelName, Qt::FindDirectChildrenOnly);
+  if (!label) {
+    label = new QLabel(parent);
+    label->setObjectName(labelName);
+    label->setBuddy(combo);
+    label->hide();
+  }
+  // An ampersand would mark a mnemonic.
+  QString text = name;
+  label->setText(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
+}
+
 QString SpokenCaption(const QString& caption) {
   QString text = caption;
   text.remove(QLatin1Char('&'));
@@ -93,7 +114,7 @@ void NameBoundControls(const ControlLookup& control, MemBlockId block, std::span
       name += PanelStr(kSeparator) + QString::number(p.field.firstBit + p.bit);
     else if (p.binding.choice >= 0)
       name += PanelStr(kSeparator) + ItemText(p.field.items, p.binding.choice);
-    p.control->setAccessibleName(name);
+    SetSpokenName(p.control, name);
   });
 }
 
@@ -103,6 +124,6 @@ void NameFromCaptions(const DialogTemplate& dialog, const QHash<int, QWidget*>& 
     if (!w || !w->accessibleName().isEmpty() || IsKind(c, "label") || IsKind(c, "groupbox")) continue;
     QString name = HasCaption(c) ? SpokenCaption(CaptionOf(c)) : QString();
     if (name.isEmpty()) name = LabelFor(dialog, c);
-    if (!name.isEmpty()) w->setAccessibleName(name);
+    if (!name.isEmpty()) SetSpokenName(w, name);
   }
 }

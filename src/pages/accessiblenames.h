@@ -23,6 +23,12 @@ void NameBoundControls(const ControlLookup& control, MemBlockId block, std::span
 // (labels and frames say their own text).
 void NameFromCaptions(const DialogTemplate& dialog, const QHash<int, QWidget*>& byId);
 
+// Gives `w` the name `name`. A combo box says its value where other
+// controls say their name (Qt on Linux names it by the label it is the
+// buddy of), so it gets a hidden label of its own holding the name
+// (object name: the box's and "Label").
+void SetSpokenName(QWidget* w, const QString& name);
+
 // A caption as a name: on one line, without the mnemonic's ampersand and
 // without the question marks around it ("? firmware ?" -> "firmware").
 QString SpokenCaption(const QString& caption);
