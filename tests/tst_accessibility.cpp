@@ -141,6 +141,8 @@ class TestAccessibility : public QObject {
                                               << "drátové vstupy › modul 0 › vstup 3 › název";
     QTest::newRow("wired input 3 of module 1")
         << int(CBrentaDlg::kWiredPage) << 1401 << 1 << 1017 + 3 << "drátové vstupy › modul 1 › vstup 3 › název";
+    QTest::newRow("wired input 3's mode in module 1") << int(CBrentaDlg::kWiredPage) << 1401 << 1 << 1065 + 3
+                                                     << "drátové vstupy › modul 1 › vstup 3 › mód vstupu";
     QTest::newRow("wireless code in group 2") << int(CBrentaDlg::kWirelessPage) << 1438 << 2 << 1384 + 5
                                              << "bezdrátové vstupy › wireless 32 - 47 › vstup 5 › wrl kód čidla";
     QTest::newRow("subsystem 17") << int(CBrentaDlg::kSubsystemsPage) << 1401 << 1 << 1200 + 1

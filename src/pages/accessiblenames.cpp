@@ -38,7 +38,7 @@ const ControlTemplate* FrameOf(const DialogTemplate& dialog, const QRect& area) 
   const ControlTemplate* inner = nullptr;
   for (const ControlTemplate& f : dialog.controls) {
     if (!IsKind(f, "groupbox") || !Area(f).contains(area)) continue;
-    if (!inner || Area(inner[0]).contains(Area(f))) inner = &f;
+    if (!inner || Area(*inner).contains(Area(f))) inner = &f;
   }
   return inner;
 }

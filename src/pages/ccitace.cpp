@@ -24,7 +24,8 @@ constexpr int kStrMaximum = 231;   // "max hodnota"
 constexpr int kStrResetOne = 805;  // "nuluj čítač %1"
 constexpr int kStrResetSms = 806;  // "nuluj odeslané sms"
 
-QWidget* ResetButton(const CPage& page, int i) { return page.Control(i == 0 ? kResetFirst : kResetButton + i - 1); }
+// The reset button of counter i.
+int ResetId(int i) { return i == 0 ? kResetFirst : kResetButton + i - 1; }
 
 // The rows have no caption of their own: each control is named with its
 // column and the row's number, as the page numbers its rows.
@@ -35,7 +36,7 @@ void NameRows(const CPage& page) {
   for (int i = 0; i < counters::kCount; ++i) {
     name(page.Control(kValueEdit + i), PanelLabel(kStrValue) + QLatin1Char(' ') + QString::number(i));
     name(page.Control(kMaxEdit + i), PanelLabel(kStrMaximum) + QLatin1Char(' ') + QString::number(i));
-    name(ResetButton(page, i), PanelStr(kStrResetOne).arg(i));
+    name(page.Control(ResetId(i)), PanelStr(kStrResetOne).arg(i));
   }
   name(page.Control(kResetSms), PanelLabel(kStrResetSms));
 }
@@ -47,7 +48,7 @@ void CCitace::OnCreate() {
   NameRows(*this);
   for (int i = 0; i < counters::kCount; ++i) {
     const counters::Reset r = counters::ResetCounter(i);
-    OnClick(i == 0 ? kResetFirst : kResetButton + i - 1, [this, r] { Reset(r.address, r.length); });
+    OnClick(ResetId(i), [this, r] { Reset(r.address, r.length); });
   }
   OnClick(kResetSms, [this] {
     const counters::Reset r = counters::ResetSmsCount();
