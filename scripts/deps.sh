@@ -7,6 +7,8 @@ PKGS="build-essential cmake qt6-base-dev qt6-serialport-dev clang libclang-rt-14
 PKGS="$PKGS qtkeychain-qt6-dev gnome-keyring dbus"
 # Qt's own texts in Czech (file and print dialogs, message-box buttons).
 PKGS="$PKGS qt6-translations-l10n"
+# The accessibility bus a screen reader listens on, for the test of the events it gets.
+PKGS="$PKGS at-spi2-core"
 # The package check: Debian's package checker, the AppStream and desktop entry validators.
 PKGS="$PKGS lintian appstream desktop-file-utils"
 # The spreadsheet the lists' round trip is tested with (headless Calc only;

@@ -20,6 +20,7 @@
 #include "app/printreport.h"
 #include "app/settingsfile.h"
 #include "app/uilanguage.h"
+#include "app/windowkeys.h"
 #include "pages/cbezdrat.h"
 #include "pages/ccisla.h"
 #include "pages/ccitace.h"
@@ -187,6 +188,7 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     connect(b, &QPushButton::clicked, this, [this] { ShowComparison(visitChanges_.earlier, visitChanges_.now); });
   if (auto* box = qobject_cast<QComboBox*>(Control(kLanguage))) ConnectLanguageChoice(*this, *box);
   ConnectListButtons(*this);
+  SetUpWindowKeys(*this);
 }
 
 void CBrentaDlg::ForgetPanel() {
@@ -245,6 +247,7 @@ void CBrentaDlg::BuildPages() {
   host_->setFocusPolicy(Qt::TabFocus);
   connect(host_, &QTabWidget::currentChanged, this, [this](int index) {
     if (CPage* p = page(index)) p->EnsureCreated();
+    OrderWindowTabs(*this);
   });
   // Pages 0 to 6 get their controls (and defaults) now, the counters and the
   // history the first time they are shown.

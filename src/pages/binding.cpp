@@ -8,15 +8,8 @@
 #include "pages/dialogtable.h"
 #include "panel/fieldvalue.h"
 
-namespace {
-
-// Calls visit(control, binding, field, offset, bit) for every control the
-// window covers: for a row's control the offset of its row in the block
-// image and the row as the bit (a flag mask's bit is its row); for a check
-// box of a zone list the offset of the row's mask and the number's bit.
-template <class Visit>
-void ForBoundControls(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
-                      RowWindow window, Visit visit) {
+void ForEachBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings, RowWindow window,
+                  const std::function<void(const BoundPlace&)>& visit) {
   const BlockFields& table = FieldsOf(block);
   for (const Binding& b : bindings) {
     const Field* f = FindField(block, b.field);
@@ -27,18 +20,17 @@ void ForBoundControls(const ControlLookup& control, MemBlockId block, std::span<
     if (f->kind == FieldKind::kZoneList) {
       const int mask = table.OffsetOf(*f, unit, window.firstRow);
       for (int k = 0; k < 8 * f->size; ++k)
-        if (QWidget* w = control(b.controlId + k)) visit(w, b, *f, mask, k);
+        if (QWidget* w = control(b.controlId + k)) visit({w, b, *f, unit, window.firstRow, mask, k});
       continue;
     }
+    // A flag mask's bit is its row.
     const int rows = window.rows < 0 ? f->count : window.rows;
     for (int i = 0; i < rows && window.firstRow + i < f->count; ++i) {
       const int row = window.firstRow + i;
-      if (QWidget* w = control(b.controlId + i)) visit(w, b, *f, table.OffsetOf(*f, unit, row), row);
+      if (QWidget* w = control(b.controlId + i)) visit({w, b, *f, unit, row, table.OffsetOf(*f, unit, row), row});
     }
   }
 }
-
-}  // namespace
 
 int ComboSelection(const QComboBox* combo) {
   if (!combo) return -1;
@@ -57,8 +49,12 @@ void SelectComboItem(QComboBox* combo, int index) {
 
 void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
                const uint8_t* image, RowWindow window) {
-  const auto show = [image](QWidget* w, const Binding& b, const Field& f, int offset, int bit) {
-    const uint8_t* at = image + offset;
+  ForEachBound(control, block, bindings, window, [image](const BoundPlace& p) {
+    QWidget* w = p.control;
+    const Binding& b = p.binding;
+    const Field& f = p.field;
+    const int bit = p.bit;
+    const uint8_t* at = image + p.offset;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       edit->setText(FieldEditText(f, at));
       edit->setCursorPosition(0);
@@ -72,14 +68,17 @@ void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const B
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       SelectComboItem(combo, FieldItem(f, at));
     }
-  };
-  ForBoundControls(control, block, bindings, window, show);
+  });
 }
 
 void StoreBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
                 uint8_t* image, RowWindow window) {
-  const auto store = [image](QWidget* w, const Binding& b, const Field& f, int offset, int bit) {
-    uint8_t* at = image + offset;
+  ForEachBound(control, block, bindings, window, [image](const BoundPlace& p) {
+    QWidget* w = p.control;
+    const Binding& b = p.binding;
+    const Field& f = p.field;
+    const int bit = p.bit;
+    uint8_t* at = image + p.offset;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       StoreFieldEditText(f, at, edit->text());
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
@@ -91,6 +90,5 @@ void StoreBound(const ControlLookup& control, MemBlockId block, std::span<const 
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
       StoreFieldItem(f, at, ComboSelection(combo));
     }
-  };
-  ForBoundControls(control, block, bindings, window, store);
+  });
 }

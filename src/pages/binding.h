@@ -43,6 +43,23 @@ struct RowWindow {
 
 using ControlLookup = std::function<QWidget*(int id)>;
 
+// Where a bound control's value lies: the field, the unit and row of the
+// field, the offset of the row's value in the block image, and the bit a
+// check box of a zone list or a row of a flag mask stands for (else the row).
+struct BoundPlace {
+  QWidget* control;
+  const Binding& binding;
+  const Field& field;
+  int unit;
+  int row;
+  int offset;
+  int bit;
+};
+
+// Calls `visit` for every control of `bindings` the window covers.
+void ForEachBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings, RowWindow window,
+                  const std::function<void(const BoundPlace&)>& visit);
+
 // Image of `block` (laid out as the panel's memory from the block's address)
 // into the bound controls, and back.
 void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,

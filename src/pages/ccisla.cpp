@@ -7,6 +7,7 @@
 #include "pages/binding.h"
 #include "pages/pagehost.h"
 #include "panel/blockimages.h"
+#include "panel/paneltext.h"
 #include "panel/fieldvalue.h"
 #include "panel/numbersblock.h"
 #include "pages/rowpage.h"
@@ -45,6 +46,10 @@ constexpr Binding kBound[] = {
     {kSmsZone, "smsZones"},
 };
 
+// Named like the bound ones, shown and stored by their own rules.
+constexpr Binding kNamedOnly[] = {{kRingCount, "ringCount"}, {kSystemSms, "systemSms"}};
+constexpr int kStrPutNumber = 803;  // "zapiš číslo do seznamu", the name of "--->"
+
 uint8_t* Image() { return Images().numbers; }
 
 // Number n's place in the fields of module `module`.
@@ -75,6 +80,7 @@ void CCisla::OnCreate() {
     });
   }
   ConnectImmediateStores();
+  if (QPushButton* put = Button(kPut)) put->setAccessibleName(PanelLabel(kStrPutNumber));
 
   WriteDefaults(Image());
   SelectListEntry(0);
@@ -176,6 +182,7 @@ void CCisla::ShowEntry(int number, int module) {
   if (number < 0 || number >= kNumbers || module < 0 || module >= kModules) return;
   showing_ = true;
   ShowFields(kMemNumbers, kBound, WindowOf(number, module));
+  NameFields(kMemNumbers, kNamedOnly, WindowOf(number, module));
   SelectComboItem(Combo(kRingCount), RingCountItem(Image(), number));
   if (QCheckBox* box = Check(kSystemSms)) box->setChecked(SystemSmsTicked(Image(), number));
   showing_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "panel/blockimages.h"
+#include "panel/paneltext.h"
 #include "panel/counterblock.h"
 #include "pages/transfer.h"
 
@@ -17,14 +18,37 @@ constexpr int kResetAll = 1311;
 constexpr int kRead = 1312;
 constexpr int kWrite = 1313;
 constexpr PageTimeouts kTimeouts = memmap::kCounters.units().timeouts;
+
+constexpr int kStrValue = 230;     // "stav čítače"
+constexpr int kStrMaximum = 231;   // "max hodnota"
+constexpr int kStrResetOne = 805;  // "nuluj čítač %1"
+constexpr int kStrResetSms = 806;  // "nuluj odeslané sms"
+
+// The reset button of counter i.
+int ResetId(int i) { return i == 0 ? kResetFirst : kResetButton + i - 1; }
+
+// The rows have no caption of their own: each control is named with its
+// column and the row's number, as the page numbers its rows.
+void NameRows(const CPage& page) {
+  const auto name = [](QWidget* w, const QString& text) {
+    if (w) w->setAccessibleName(text);
+  };
+  for (int i = 0; i < counters::kCount; ++i) {
+    name(page.Control(kValueEdit + i), PanelLabel(kStrValue) + QLatin1Char(' ') + QString::number(i));
+    name(page.Control(kMaxEdit + i), PanelLabel(kStrMaximum) + QLatin1Char(' ') + QString::number(i));
+    name(page.Control(ResetId(i)), PanelStr(kStrResetOne).arg(i));
+  }
+  name(page.Control(kResetSms), PanelLabel(kStrResetSms));
+}
 }  // namespace
 
 void CCitace::OnCreate() {
   std::memset(Images().counters, 0, counters::kSize);
   Display();
+  NameRows(*this);
   for (int i = 0; i < counters::kCount; ++i) {
     const counters::Reset r = counters::ResetCounter(i);
-    OnClick(i == 0 ? kResetFirst : kResetButton + i - 1, [this, r] { Reset(r.address, r.length); });
+    OnClick(ResetId(i), [this, r] { Reset(r.address, r.length); });
   }
   OnClick(kResetSms, [this] {
     const counters::Reset r = counters::ResetSmsCount();

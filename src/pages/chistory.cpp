@@ -30,6 +30,7 @@ constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
 constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
 constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
 constexpr int kStrFilters = 262;     // the file dialogs' filter list for *.hst
+constexpr int kStrView = 804;        // "záznamy historie", the view's name
 
 // The page whose view shows the history, once it has been created.
 Chistory* shownPage = nullptr;
@@ -69,6 +70,7 @@ QString Chistory::HistoryFolder() const { return FileFolder(FileKind::kHistory);
 void Chistory::OnCreate() {
   shownPage = this;
   ShowHistory();
+  if (QPlainTextEdit* view = View()) view->setAccessibleName(PanelLabel(kStrView));
   OnClick(kRead, [this] { ReadHistory(); });
   OnClick(kClear, [this] { ClearHistory(); });
   OnClick(kSave, [this] { SaveHistory(); });

@@ -19,6 +19,7 @@ constexpr PageTimeouts kTimeouts = memmap::kOutputs.units().timeouts;
 }  // namespace
 
 void COut::OnCreate() {
+  NameFields(kMemOutputs, kControls);
   OnClick(kRead, [this] { ReadBlock(); });
   OnClick(kWrite, [this] { WriteBlock(); });
 }

@@ -13,6 +13,7 @@ constexpr Binding kRowColumns[] = {
 };
 // The activation states last read, as text.
 constexpr int kActive = 1232;
+constexpr Binding kActiveColumn[] = {{kActive, "active"}};
 constexpr int kGroupSelector = 1401;
 constexpr int kRead = 1248;
 constexpr int kWrite = 1249;
@@ -43,6 +44,7 @@ std::span<const Binding> CPodsystemy::RowBindings() const { return kRowColumns; 
 void CPodsystemy::ShowRows(int group) {
   CRowPage::ShowRows(group);
   const RowWindow window = WindowOf(group);
+  NameFields(kMemSubsystems, kActiveColumn, window);
   const Field& active = *FindField(kMemSubsystems, "active");
   for (int r = 0; r < kRows && window.firstRow + r < active.count; ++r) {
     const uint8_t state = Images().subsystems[FieldsOf(kMemSubsystems).OffsetOf(active, 0, window.firstRow + r)];

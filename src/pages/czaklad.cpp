@@ -45,6 +45,7 @@ QString AnswerText(const uint8_t* buffer, const PanelAnswer& a) {
 }  // namespace
 
 void CZaklad::OnCreate() {
+  NameFields(kMemBasic, kControls);
   if (QComboBox* c = Combo(kOperator)) {
     c->setCurrentIndex(0);
     connect(c, &QComboBox::activated, this, [this](int index) {

@@ -1,8 +1,10 @@
 #include "pages/page.h"
 
 #include "link/panellink.h"
+#include "pages/accessiblenames.h"
 #include "pages/dialogtable.h"
 #include "pages/pagehost.h"
+#include "pages/taborder.h"
 #include "panel/blockimages.h"
 
 CPage::CPage(int dialogId, PageHost& host) : QWidget(nullptr), dialogId_(dialogId), host_(host) {}
@@ -17,6 +19,10 @@ void CPage::EnsureCreated() {
   created_ = true;
   controls_ = BuildDialog(this, DialogTable(dialogId_));
   OnCreate();
+  // OnCreate() named the controls bound to fields (ShowFields, NameFields)
+  // and any others it names itself; the rest go by their captions.
+  NameFromCaptions(DialogTable(dialogId_), controls_);
+  ChainTabOrder(ReadingOrder(this, RowSlack(this)));
   // One command at a time: while the link is busy, the page's command
   // buttons are disabled; a page created during a command starts so.
   for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -45,6 +51,11 @@ void CPage::StatusText(const QString& text) { host_.SetStatusText(text); }
 
 void CPage::ShowFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {
   ShowBound([this](int id) { return Control(id); }, block, bindings, ImageOf(Images(), block), window);
+  NameFields(block, bindings, window);
+}
+
+void CPage::NameFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {
+  NameBoundControls([this](int id) { return Control(id); }, block, bindings, window);
 }
 
 void CPage::StoreFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {

@@ -1,6 +1,7 @@
 // Base of the nine configuration pages: builds its controls from its dialog
-// table the first time it is created, finds controls by id, and reaches the
-// status line, password field and link through its PageHost.
+// table the first time it is created (named for a screen reader, Tab in
+// reading order), finds controls by id, and reaches the status line,
+// password field and link through its PageHost.
 #pragma once
 
 #include <QCheckBox>
@@ -78,6 +79,9 @@ class CPage : public QWidget {
   // (pages/binding.h); the image is the program-wide one of `block`.
   void ShowFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
   void StoreFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
+  // The accessible names of those controls (pages/accessiblenames.h), for
+  // the rows of `window`; ShowFields() names what it shows.
+  void NameFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
 
   // A request header with the password bytes of the host's password field.
   RequestHeader Header(uint8_t command, uint32_t address, uint32_t length, uint8_t operation) const;
