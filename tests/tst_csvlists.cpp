@@ -75,7 +75,7 @@ class CsvListsTest : public QObject {
 
  private:
   QString File(const QString& name, const QByteArray& bytes);
-  CliRun Run(const QStringList& args);
+  CliRun Run(const QStringList& args, const QString& locale = kEnglishLocale);
   QTemporaryDir home_;
 };
 
@@ -88,9 +88,9 @@ QString CsvListsTest::File(const QString& name, const QByteArray& bytes) {
   return path;
 }
 
-CliRun CsvListsTest::Run(const QStringList& args) {
+CliRun CsvListsTest::Run(const QStringList& args, const QString& locale) {
   QProcess p;
-  if (!StartCli(p, home_, args)) return {};
+  if (!StartCli(p, home_, args, {}, locale)) return {};
   return FinishCli(p);
 }
 
@@ -284,11 +284,12 @@ void CsvListsTest::cli() {
   QCOMPARE(outFile.readAll(), image);
 }
 
+// The lists have Czech headers: brenta-cli runs in Czech.
 void CsvListsTest::cliBadRowsWriteNothing() {
   const QString cfg = File(QStringLiteral("bad.cfg"), NoisySettings());
   const QString csv = File(QStringLiteral("bad.csv"), QStringLiteral("uživatel,název,podsystém\r\n1,Jana,0\r\n2,Petr,99999\r\n").toUtf8());
   const QString out = home_.filePath(QStringLiteral("bad-new.cfg"));
-  CliRun run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out});
+  CliRun run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out}, kCzechLocale);
   QCOMPARE(run.exitCode, int(kExitUsage));
   QVERIFY2(run.err.contains("řádek 3: podsystém: 99999 je mimo rozsah"), run.err.constData());
   QVERIFY(!QFile::exists(out));
@@ -296,12 +297,12 @@ void CsvListsTest::cliBadRowsWriteNothing() {
   // A NEW.cfg that cannot be written: exit 1, nothing left behind.
   const QString good = File(QStringLiteral("good.csv"), QStringLiteral("uživatel,název,podsystém\r\n1,Jana,0\r\n").toUtf8());
   const QString nowhere = home_.filePath(QStringLiteral("missing/new.cfg"));
-  run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, good, QStringLiteral("-o"), nowhere});
+  run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, good, QStringLiteral("-o"), nowhere}, kCzechLocale);
   QCOMPARE(run.exitCode, int(kExitUsage));
-  QVERIFY2(run.err.contains("cannot write"), run.err.constData());
+  QVERIFY2(run.err.contains("nelze zapsat"), run.err.constData());
   QVERIFY(!QFile::exists(home_.filePath(QStringLiteral("missing"))));
   // Command lines that cannot be run.
-  QCOMPARE(Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv}).exitCode, int(kExitUsage));
+  QCOMPARE(Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv}, kCzechLocale).exitCode, int(kExitUsage));
   QCOMPARE(Run({QStringLiteral("export"), QStringLiteral("relays"), cfg, csv}).exitCode, int(kExitUsage));
   QCOMPARE(Run({QStringLiteral("export"), QStringLiteral("users"), home_.filePath("none.cfg"), csv}).exitCode,
            int(kExitUsage));
