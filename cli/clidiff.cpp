@@ -26,7 +26,7 @@ bool ReadSettingsFile(const QString& path, QByteArray* image, QString* reason) {
     return false;
   }
   if (image->size() < kCfgFileSize) {
-    *reason = CliStr(clistr::kSettingsShort).arg(path, BytesText(image->size()), BytesText(kCfgFileSize));
+    *reason = CliStr(clistr::kSettingsShort).arg(path, BytesText(image->size()), QString::number(kCfgFileSize));
     return false;
   }
   if (image->size() > kCfgFileSize) {

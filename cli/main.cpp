@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 #include <QDateTime>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include "clistrings.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
+#include "panel/language.h"
 #include "panel/panelbook.h"
 #include "link/panellink.h"
 #include "link/safefile.h"
@@ -97,7 +101,7 @@ int ReadConfigFile(const QString& path, QByteArray* image) {
     return kExitUsage;
   }
   if (image->size() < kCfgFileSize) {
-    Say(CliStr(clistr::kConfigShort).arg(path, BytesText(image->size()), BytesText(kCfgFileSize)));
+    Say(CliStr(clistr::kConfigShort).arg(path, BytesText(image->size()), QString::number(kCfgFileSize)));
     return kExitUsage;
   }
   if (image->size() > kCfgFileSize) {
@@ -314,6 +318,12 @@ int main(int argc, char* argv[]) {
   // removed and the message says why.
   std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
+  // Qt's own reasons (a file that cannot be opened) in Czech as well.
+  QTranslator qtCzech;
+  if (CurrentLanguage() == TextLanguage::kCzech &&
+      qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtCzech);
   g_showProgress = ::isatty(STDERR_FILENO) == 1;
 
   if (args.command == CliCommand::kHelp) {

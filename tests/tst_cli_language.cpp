@@ -29,7 +29,8 @@ void Put(QByteArray& image, MemBlockId block, const char* field, int unit, int r
 // before a Czech text is searched for them.
 const QRegularExpression kEnglishWords(
     QStringLiteral("\\b(the|of|and|or|is|not|no|cannot|with|when|from|usage|unknown|line|problems?|"
-                   "written|differences?|Try|Commands|Options|Exit)\\b"));
+                   "written|differences?|Try|Commands|Options|Exit)\\b"),
+    QRegularExpression::UseUnicodePropertiesOption);
 const QRegularExpression kOptionNames(QStringLiteral("--[a-z-]+"));
 const QRegularExpression kCzechLetters(QStringLiteral("[áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ]"));
 
@@ -128,8 +129,8 @@ void CliLanguageTest::oneLanguage() {
                             "wired inputs › module 3 › input 5 › name:  → Vrata"}}},
       {{"diff", a, missing}, 2, {{"missing.cfg nelze přečíst: soubor neexistuje", "cannot read "},
                                  {"missing.cfg nelze přečíst", "missing.cfg: no such file"}}},
-      {{"diff", a, File("short.cfg", "x")}, 2, {{"short.cfg má 1 bajt, soubor nastavení 91872 bajtů",
-                                                 "short.cfg holds 1 byte, a settings file 91872 bytes"}}},
+      {{"diff", a, File("short.cfg", "x")}, 2, {{"short.cfg má 1 bajt, soubor nastavení 91872:",
+                                                 "short.cfg holds 1 byte, a settings file 91872:"}}},
       {{"import", "users", a, list, "-o", home_.filePath("new.cfg")}, 1,
        {{"řádek 3: ", "line 3: "}, {"1 problém: žádný soubor nebyl zapsán", "1 problem: no file was written"}}},
       {{"--help"}, 0, {{"Návratové kódy:", "Exit codes:"}, {"Volby:", "Options:"}}},

@@ -16,6 +16,7 @@
 #include "panel/csvlists.h"
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
+#include "panel/language.h"
 
 using namespace clitest;
 
@@ -75,11 +76,15 @@ class CsvListsTest : public QObject {
 
  private:
   QString File(const QString& name, const QByteArray& bytes);
-  CliRun Run(const QStringList& args, const QString& locale = kEnglishLocale);
+  CliRun Run(const QStringList& args);
   QTemporaryDir home_;
 };
 
-void CsvListsTest::initTestCase() { QVERIFY(home_.isValid()); }
+// The lists and reasons here are Czech, in this process and in brenta-cli.
+void CsvListsTest::initTestCase() {
+  SetCurrentLanguage(TextLanguage::kCzech);
+  QVERIFY(home_.isValid());
+}
 
 QString CsvListsTest::File(const QString& name, const QByteArray& bytes) {
   const QString path = home_.filePath(name);
@@ -88,9 +93,9 @@ QString CsvListsTest::File(const QString& name, const QByteArray& bytes) {
   return path;
 }
 
-CliRun CsvListsTest::Run(const QStringList& args, const QString& locale) {
+CliRun CsvListsTest::Run(const QStringList& args) {
   QProcess p;
-  if (!StartCli(p, home_, args, {}, locale)) return {};
+  if (!StartCli(p, home_, args, {}, kCzechLocale)) return {};
   return FinishCli(p);
 }
 
@@ -284,12 +289,11 @@ void CsvListsTest::cli() {
   QCOMPARE(outFile.readAll(), image);
 }
 
-// The lists have Czech headers: brenta-cli runs in Czech.
 void CsvListsTest::cliBadRowsWriteNothing() {
   const QString cfg = File(QStringLiteral("bad.cfg"), NoisySettings());
   const QString csv = File(QStringLiteral("bad.csv"), QStringLiteral("uživatel,název,podsystém\r\n1,Jana,0\r\n2,Petr,99999\r\n").toUtf8());
   const QString out = home_.filePath(QStringLiteral("bad-new.cfg"));
-  CliRun run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out}, kCzechLocale);
+  CliRun run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out});
   QCOMPARE(run.exitCode, int(kExitUsage));
   QVERIFY2(run.err.contains("řádek 3: podsystém: 99999 je mimo rozsah"), run.err.constData());
   QVERIFY(!QFile::exists(out));
@@ -297,12 +301,12 @@ void CsvListsTest::cliBadRowsWriteNothing() {
   // A NEW.cfg that cannot be written: exit 1, nothing left behind.
   const QString good = File(QStringLiteral("good.csv"), QStringLiteral("uživatel,název,podsystém\r\n1,Jana,0\r\n").toUtf8());
   const QString nowhere = home_.filePath(QStringLiteral("missing/new.cfg"));
-  run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, good, QStringLiteral("-o"), nowhere}, kCzechLocale);
+  run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, good, QStringLiteral("-o"), nowhere});
   QCOMPARE(run.exitCode, int(kExitUsage));
   QVERIFY2(run.err.contains("nelze zapsat"), run.err.constData());
   QVERIFY(!QFile::exists(home_.filePath(QStringLiteral("missing"))));
   // Command lines that cannot be run.
-  QCOMPARE(Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv}, kCzechLocale).exitCode, int(kExitUsage));
+  QCOMPARE(Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv}).exitCode, int(kExitUsage));
   QCOMPARE(Run({QStringLiteral("export"), QStringLiteral("relays"), cfg, csv}).exitCode, int(kExitUsage));
   QCOMPARE(Run({QStringLiteral("export"), QStringLiteral("users"), home_.filePath("none.cfg"), csv}).exitCode,
            int(kExitUsage));
