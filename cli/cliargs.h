@@ -95,5 +95,5 @@ constexpr int kMaxTimeout = 100000;
 // `args` without the program name.
 CliArgs ParseCliArgs(const QStringList& args);
 
-// Text of --help.
+// Text of --help in the current language, from the string table.
 QString CliUsage();

@@ -3,30 +3,34 @@
 #include <QFile>
 
 #include "cliargs.h"
+#include "clistrings.h"
 #include "panel/cfglayout.h"
+#include "panel/paneltext.h"
+
+namespace {
+// The count line, with the window's texts for it.
+constexpr int kStrDifference = 348;      // "%1 rozdíl"
+constexpr int kStrDifferencesFew = 349;  // "%1 rozdíly"
+constexpr int kStrDifferences = 294;     // "%1 rozdílů"
+}  // namespace
 
 bool ReadSettingsFile(const QString& path, QByteArray* image, QString* reason) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    *reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    *reason = CliStr(clistr::kCannotRead).arg(path, OpenProblem(file));
     return false;
   }
   *image = file.read(kCfgFileSize + 1);
   if (file.error() != QFileDevice::NoError) {
-    *reason = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    *reason = CliStr(clistr::kCannotRead).arg(path, file.errorString());
     return false;
   }
   if (image->size() < kCfgFileSize) {
-    *reason = QStringLiteral("%1 holds %2 bytes, a settings file %3: cut off or not a settings file")
-                  .arg(path)
-                  .arg(image->size())
-                  .arg(kCfgFileSize);
+    *reason = CliStr(clistr::kSettingsShort).arg(path, BytesText(image->size()), QString::number(kCfgFileSize));
     return false;
   }
   if (image->size() > kCfgFileSize) {
-    *reason = QStringLiteral("%1 is longer than a settings file (%2 bytes): not a settings file")
-                  .arg(path)
-                  .arg(kCfgFileSize);
+    *reason = CliStr(clistr::kSettingsLonger).arg(path, BytesText(kCfgFileSize));
     return false;
   }
   return true;
@@ -34,7 +38,7 @@ bool ReadSettingsFile(const QString& path, QByteArray* image, QString* reason) {
 
 QString DiffReport(const QList<FieldDifference>& differences) {
   const qsizetype n = differences.size();
-  QString out = n == 1 ? QStringLiteral("1 difference\n") : QStringLiteral("%1 differences\n").arg(n);
+  QString out = PanelCount(int(n), kStrDifference, kStrDifferencesFew, kStrDifferences) + QLatin1Char('\n');
   for (const FieldDifference& d : differences) out += DifferenceText(d) + QLatin1Char('\n');
   return out;
 }

@@ -4,9 +4,11 @@
 
 #include "cliargs.h"
 #include "clidiff.h"
+#include "clistrings.h"
 #include "link/filebytes.h"
 #include "link/safefile.h"
 #include "panel/csvlists.h"
+#include "panel/paneltext.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ bool ListAndSettings(const QString& kind, const QString& cfgPath, CsvList* list,
                      const std::function<void(const QString&)>& say) {
   const std::optional<CsvList> named = CsvListByName(kind);
   if (!named) {
-    say(QStringLiteral("unknown list \"%1\"").arg(kind));
+    say(CliStr(clistr::kUnknownList).arg(kind));
     return false;
   }
   QString reason;
@@ -37,7 +39,7 @@ int RunExport(const QString& kind, const QString& cfgPath, const QString& csvPat
   if (!ListAndSettings(kind, cfgPath, &list, &image, say)) return kExitUsage;
   QString reason;
   if (!WriteFileSafely(csvPath, ExportListCsv(list, image, withCodes), &reason)) {
-    say(QStringLiteral("cannot write %1: %2").arg(csvPath, reason));
+    say(CliStr(clistr::kCannotWrite).arg(csvPath, reason));
     return kExitUsage;
   }
   return kExitDone;
@@ -51,7 +53,7 @@ int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPat
   QString reason;
   QFile file(csvPath);
   if (!file.open(QIODevice::ReadOnly)) {
-    say(QStringLiteral("cannot read %1: %2").arg(csvPath, file.errorString()));
+    say(CliStr(clistr::kCannotRead).arg(csvPath, OpenProblem(file)));
     return kExitUsage;
   }
   const FileBytes csv(file);
@@ -60,12 +62,11 @@ int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPat
   if (!problems.isEmpty()) {
     for (const QString& line : CsvReportLines(problems, unlisted)) say(csvPath + QStringLiteral(": ") + line);
     const qsizetype count = problems.size() + unlisted;
-    say(count == 1 ? QStringLiteral("1 problem: no file was written")
-                   : QStringLiteral("%1 problems: no file was written").arg(count));
+    say(PanelCount(int(count), clistr::kProblem, clistr::kProblemsFew, clistr::kProblems));
     return kExitUsage;
   }
   if (!WriteFileSafely(outPath, image, &reason)) {
-    say(QStringLiteral("cannot write %1: %2").arg(outPath, reason));
+    say(CliStr(clistr::kCannotWrite).arg(outPath, reason));
     return kExitUsage;
   }
   return kExitDone;

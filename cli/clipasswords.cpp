@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "clistrings.h"
 #include "panel/imeiquery.h"
 #include "link/settings.h"
 #include "panel/passwordretry.h"
@@ -63,18 +64,18 @@ void MoveEarlierPassword(PasswordStore& store) {
 int SetPassword(PasswordStore& store, const QString& imei, const std::function<void(const QString&)>& say) {
   QString error;
   const std::optional<QString> password =
-      ReadPasswordLine(STDIN_FILENO, QStringLiteral("password of the panel %1: ").arg(imei), &error);
+      ReadPasswordLine(STDIN_FILENO, CliStr(clistr::kPasswordPromptOf).arg(imei), &error);
   if (!password) {
     say(error);
     return kExitUsage;
   }
   if (password->isEmpty()) {
-    say(QStringLiteral("no password given: nothing was stored"));
+    say(CliStr(clistr::kNoPasswordGiven));
     return kExitUsage;
   }
   error = StoreNow(store, imei, *password);
   if (!error.isEmpty()) {
-    say(QStringLiteral("the keyring cannot store the password: %1").arg(error));
+    say(CliStr(clistr::kKeyringCannotStore).arg(error));
     return kExitUsage;
   }
   return kExitDone;
@@ -91,11 +92,11 @@ int ForgetPassword(PasswordStore& store, const QString& imei, const std::functio
     });
   });
   if (!error.isEmpty()) {
-    say(QStringLiteral("the keyring cannot forget the password: %1").arg(error));
+    say(CliStr(clistr::kKeyringCannotForget).arg(error));
     return kExitUsage;
   }
   if (!existed) {
-    say(QStringLiteral("the keyring holds no password for %1").arg(imei));
+    say(CliStr(clistr::kKeyringHoldsNone).arg(imei));
     return kExitUsage;
   }
   return kExitDone;
@@ -113,7 +114,7 @@ int ListPasswords(PasswordStore& store, const std::function<void(const QString&)
     });
   });
   if (!error.isEmpty()) {
-    say(QStringLiteral("the keyring cannot be read: %1").arg(error));
+    say(CliStr(clistr::kKeyringUnreadable).arg(error));
     return kExitUsage;
   }
   for (const QString& key : keys) print(key + QLatin1Char('\n'));
@@ -154,11 +155,11 @@ std::optional<QString> ReadPasswordLine(int fd, const QString& prompt, QString* 
   }
   if (line.endsWith('\r')) line.chop(1);
   if (!ended && line.isEmpty()) {
-    *error = QStringLiteral("no password line on standard input");
+    *error = CliStr(clistr::kNoPasswordLine);
     return std::nullopt;
   }
   if (line.size() > kMaxPasswordLine) {
-    *error = QStringLiteral("the password line is longer than %1 bytes").arg(kMaxPasswordLine);
+    *error = CliStr(clistr::kPasswordLineLong).arg(BytesText(kMaxPasswordLine));
     return std::nullopt;
   }
   return QString::fromLocal8Bit(line);
@@ -195,7 +196,7 @@ QString PanelPassword(PanelLink& link, int timeoutValue, const std::function<voi
     });
   });
   if (!error.isEmpty()) {
-    say(QStringLiteral("the panel refused the password, and the keyring cannot be read: %1").arg(error));
+    say(CliStr(clistr::kRefusedKeyringUnreadable).arg(error));
     return start;
   }
   QStringList passwords;

@@ -9,6 +9,7 @@
 
 #include "cliargs.h"
 #include "clidiff.h"
+#include "clistrings.h"
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
@@ -25,13 +26,13 @@ int Identify(PanelClient& client, const QString& root, const VisitIo& io, QStrin
   QString firmware;
   const int rc = client.Identify(imei, &firmware);
   if (rc != kExitDone) {
-    io.say(QStringLiteral("the panel is not known by its IMEI: nothing was saved or written"));
+    io.say(CliStr(clistr::kNotKnownByImei));
     return rc;
   }
   *folder = PanelFolder(root, *imei);
   // A book that cannot be written costs no transfer.
   if (!QDir().mkpath(*folder)) {
-    io.say(QStringLiteral("cannot create the panel's folder %1: nothing was saved or written").arg(*folder));
+    io.say(CliStr(clistr::kCannotCreateFolder).arg(*folder));
     return kExitUsage;
   }
   return kExitDone;
@@ -46,7 +47,7 @@ int ReadIntoBook(PanelClient& client, const QString& root, const QString& imei, 
   if (rc != kExitDone) return rc;
   QString reason;
   if (!SaveToBook(root, imei, *image, QDateTime::currentDateTime(), path, &reason)) {
-    io.say(QStringLiteral("cannot save into the book (%1): %2").arg(root, reason));
+    io.say(CliStr(clistr::kCannotSaveBook).arg(root, reason));
     return kExitUsage;
   }
   return kExitDone;
@@ -63,8 +64,8 @@ bool BeginEntry(JournalWriter& journal, const QString& folder, JournalKind kind,
                 const std::vector<JournalChunk>& chunks, const VisitIo& io) {
   QString reason;
   if (journal.Begin(folder, kind, source, chunks, QDateTime::currentDateTime(), &reason)) return true;
-  io.say(QStringLiteral("cannot write the journal entry in %1: %2").arg(JournalFolder(folder), reason));
-  io.say(QStringLiteral("without it there is no way back: nothing was written"));
+  io.say(CliStr(clistr::kCannotBeginEntry).arg(JournalFolder(folder), reason));
+  io.say(CliStr(clistr::kNoWayBack));
   return false;
 }
 
@@ -75,8 +76,7 @@ std::function<void(int)> Recorder(JournalWriter& journal, const VisitIo& io) {
     QString reason;
     if (journal.Accepted(place, &reason) || *told) return;
     *told = true;
-    io.say(QStringLiteral("the journal %1 cannot be added to (%2): it may leave out chunks the panel took")
-               .arg(journal.path(), reason));
+    io.say(CliStr(clistr::kJournalCannotGrow).arg(journal.path(), reason));
   };
 }
 
@@ -103,20 +103,19 @@ int WriteChunks(PanelClient& client, JournalWriter& journal, const std::vector<J
         return client.PortLost();
       case PanelClient::ChunkResult::kWrongLength:
       case PanelClient::ChunkResult::kNoAnswer:
-        io.say(QStringLiteral("no answer to the write of %1 bytes at %2, sent %3 times")
-                   .arg(c.sent.size())
-                   .arg(Hex(c.address))
+        io.say(CliStr(clistr::kNoAnswerWrite)
+                   .arg(BytesText(c.sent.size()), Hex(c.address))
                    .arg(PanelClient::kResends + 1));
         return kExitNoAnswer;
     }
   }
   if (refused == 0) return kExitDone;
-  io.say(QStringLiteral("the panel refused the password for %1 of %2 writes").arg(refused).arg(places.size()));
+  io.say(CliStr(clistr::kRefusedWrites).arg(refused).arg(places.size()));
   return kExitWrongPassword;
 }
 
 QString EntryName(const JournalEntry& e) {
-  return QStringLiteral("%1 (%2, started %3)")
+  return CliStr(clistr::kEntryName)
       .arg(QFileInfo(e.path).fileName(), e.source, e.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
@@ -150,20 +149,18 @@ int JournalledRestore(PanelClient& client, const QString& root, const QString& f
   KnownPanel known;
   if (noBackup) {
     io.print(oldImage.isEmpty()
-                 ? QStringLiteral("no copy of the panel was read (--no-backup): the journal does not know "
-                                  "what the panel held\n")
-                 : QStringLiteral("no copy of the panel was read (--no-backup): the journal takes the panel "
-                                  "to hold the old file\n"));
+                 ? CliStr(clistr::kNoCopyUnknown) + QLatin1Char('\n')
+                 : CliStr(clistr::kNoCopyOldFile) + QLatin1Char('\n'));
     if (!oldImage.isEmpty()) KnowImage(known, AsWritten(oldImage));
   } else {
     QByteArray copy;
     QString path;
     rc = ReadIntoBook(client, root, imei, io, &copy, &path);
     if (rc != kExitDone) {
-      io.say(QStringLiteral("no copy of the panel could be kept: nothing was written"));
+      io.say(CliStr(clistr::kNoCopyKept));
       return rc;
     }
-    io.print(QStringLiteral("copy of the panel: %1\n").arg(path));
+    io.print(CliStr(clistr::kCopyOfPanel).arg(path) + QLatin1Char('\n'));
     KnowImage(known, copy);
   }
 
@@ -183,10 +180,8 @@ int JournalledRestore(PanelClient& client, const QString& root, const QString& f
   *written = backup.chunksWritten();
   const int all = ChunkCount(plan);
   if (rc != kExitDone && backup.chunksWritten() < all)
-    io.say(QStringLiteral("%1 of %2 chunks were written; \"brenta-cli restore --resume %3\" writes the rest")
-               .arg(backup.chunksWritten())
-               .arg(all)
-               .arg(file));
+    io.say(CliStr(clistr::kRestoreStopped)
+               .arg(QString::number(backup.chunksWritten()), QString::number(all), file));
   return rc;
 }
 
@@ -197,28 +192,27 @@ int ResumeRestore(PanelClient& client, const QString& root, const QString& file,
   if (rc != kExitDone) return rc;
   std::optional<JournalEntry> entry = LastJournalEntry(folder);
   if (!entry) {
-    io.say(QStringLiteral("nothing to resume: the journal of panel %1 holds no write").arg(imei));
+    io.say(CliStr(clistr::kNothingToResume).arg(imei));
     return kExitUsage;
   }
   if (entry->kind != JournalKind::kWrite || !EntryWrites(*entry, image)) {
-    io.say(QStringLiteral("the last write to panel %1 was not a write of %2: %3; nothing was written")
-               .arg(imei, file, EntryName(*entry)));
+    io.say(CliStr(clistr::kLastWriteOther).arg(imei, file, EntryName(*entry)));
     return kExitUsage;
   }
   const std::vector<int> rest = ResumeChunks(*entry);
   if (rest.empty()) {
-    io.say(QStringLiteral("nothing to resume: the panel accepted every chunk of the last write of %1").arg(file));
+    io.say(CliStr(clistr::kAllAccepted).arg(file));
     return kExitUsage;
   }
   JournalWriter journal;
   QString reason;
   if (!journal.Continue(*entry, &reason)) {
-    io.say(QStringLiteral("cannot add to the journal entry %1: %2; nothing was written").arg(entry->path, reason));
+    io.say(CliStr(clistr::kCannotContinueEntry).arg(entry->path, reason));
     return kExitUsage;
   }
   int written = 0;
   rc = WriteChunks(client, journal, entry->chunks, rest, io, &written);
-  io.print(QStringLiteral("%1 of %2 remaining chunks written\n").arg(written).arg(rest.size()));
+  io.print(CliStr(clistr::kRemainingWritten).arg(written).arg(rest.size()) + QLatin1Char('\n'));
   return rc;
 }
 
@@ -228,7 +222,7 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
   if (rc != kExitDone) return rc;
   const std::optional<JournalEntry> entry = LastJournalEntry(folder);
   if (!entry) {
-    io.say(QStringLiteral("nothing to undo: the journal of panel %1 holds no write").arg(imei));
+    io.say(CliStr(clistr::kNothingToUndo).arg(imei));
     return kExitUsage;
   }
   const UndoPlan plan = PlanUndo(*entry);
@@ -239,24 +233,22 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
     QByteArray bytes;
     rc = client.Read(c.address, uint32_t(c.sent.size()), &bytes);
     if (rc != kExitDone) {
-      io.say(QStringLiteral("nothing was written"));
+      io.say(CliStr(clistr::kNothingWritten));
       return rc;
     }
     now.push_back(bytes);
   }
   for (const JournalChunk& c : plan.unknown)
-    io.print(QStringLiteral("left alone, what it held before is unknown: %1\n")
-                 .arg(ChunkName(c.address, int(c.sent.size()))));
+    io.print(CliStr(clistr::kLeftAloneUnknown).arg(ChunkName(c.address, int(c.sent.size()))) + QLatin1Char('\n'));
 
   const UndoDecision decision = DecideUndo(plan, now);
   if (!decision.changed.empty()) {
-    io.say(QStringLiteral("the panel changed since the last write %1; nothing was written. It differs in:")
-               .arg(EntryName(*entry)));
+    io.say(CliStr(clistr::kPanelChanged).arg(EntryName(*entry)));
     for (const QString& label : ChangedFieldLabels(decision)) io.print(label + QLatin1Char('\n'));
     return kExitUsage;
   }
   if (decision.writeBack.empty()) {
-    io.print(QStringLiteral("nothing to write back: the panel holds what it held before %1\n").arg(EntryName(*entry)));
+    io.print(CliStr(clistr::kNothingToWriteBack).arg(EntryName(*entry)) + QLatin1Char('\n'));
     return kExitDone;
   }
   JournalWriter journal;
@@ -267,7 +259,7 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
   for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
   int written = 0;
   rc = WriteChunks(client, journal, decision.writeBack, all, io, &written);
-  io.print(QStringLiteral("%1 of %2 chunks written back\n").arg(written).arg(all.size()));
+  io.print(CliStr(clistr::kWrittenBack).arg(written).arg(all.size()) + QLatin1Char('\n'));
   return rc;
 }
 
@@ -284,13 +276,13 @@ int ListBook(const QString& root, const VisitIo& io) {
 
 int BookDiff(const QString& root, const QString& imei, bool showCodes, const VisitIo& io) {
   if (!IsImei(imei)) {
-    io.say(QStringLiteral("\"%1\" is not an IMEI (14 to 17 digits)").arg(imei));
+    io.say(CliStr(clistr::kNotImei).arg(imei));
     return kDiffTrouble;
   }
   const QList<BookConfig> configs = BookConfigs(root, imei);
   if (configs.size() < 2) {
-    io.say(configs.isEmpty() ? QStringLiteral("the book (%1) holds no configuration of panel %2").arg(root, imei)
-                             : QStringLiteral("the book holds only one configuration of panel %1").arg(imei));
+    io.say(configs.isEmpty() ? CliStr(clistr::kBookHoldsNone).arg(root, imei)
+                             : CliStr(clistr::kBookHoldsOne).arg(imei));
     return kDiffTrouble;
   }
   QString report;

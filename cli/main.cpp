@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 #include <QDateTime>
 #include <QFile>
@@ -15,8 +18,10 @@
 #include "clipasswords.h"
 #include "clilists.h"
 #include "cliargs.h"
+#include "clistrings.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
+#include "panel/language.h"
 #include "panel/panelbook.h"
 #include "link/panellink.h"
 #include "link/safefile.h"
@@ -59,24 +64,24 @@ void Say(const QString& text) {
 int ReadInputFile(const QString& path, uint32_t address, QByteArray* bytes) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Say(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    Say(CliStr(clistr::kCannotRead).arg(path, OpenProblem(file)));
     return kExitUsage;
   }
   *bytes = file.read(kMaxWriteLength + 1);
   if (file.error() != QFileDevice::NoError) {
-    Say(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    Say(CliStr(clistr::kCannotRead).arg(path, file.errorString()));
     return kExitUsage;
   }
   if (bytes->isEmpty()) {
-    Say(QStringLiteral("%1 is empty: nothing to write").arg(path));
+    Say(CliStr(clistr::kEmptyNothingToWrite).arg(path));
     return kExitUsage;
   }
   if (bytes->size() > kMaxWriteLength) {
-    Say(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxWriteLength));
+    Say(CliStr(clistr::kLargerThan).arg(path, BytesText(kMaxWriteLength)));
     return kExitUsage;
   }
   if (uint64_t(address) + uint64_t(bytes->size()) > 0x100000000ull) {
-    Say(QStringLiteral("%1 does not fit below address 0xffffffff").arg(path));
+    Say(CliStr(clistr::kNotBelowTop).arg(path));
     return kExitUsage;
   }
   return kExitDone;
@@ -87,26 +92,20 @@ int ReadInputFile(const QString& path, uint32_t address, QByteArray* bytes) {
 int ReadConfigFile(const QString& path, QByteArray* image) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Say(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    Say(CliStr(clistr::kCannotRead).arg(path, OpenProblem(file)));
     return kExitUsage;
   }
   *image = file.read(kCfgFileSize + 1);
   if (file.error() != QFileDevice::NoError) {
-    Say(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    Say(CliStr(clistr::kCannotRead).arg(path, file.errorString()));
     return kExitUsage;
   }
   if (image->size() < kCfgFileSize) {
-    Say(QStringLiteral("%1 holds %2 bytes, a whole configuration %3: nothing was sent")
-            .arg(path)
-            .arg(image->size())
-            .arg(kCfgFileSize));
+    Say(CliStr(clistr::kConfigShort).arg(path, BytesText(image->size()), QString::number(kCfgFileSize)));
     return kExitUsage;
   }
   if (image->size() > kCfgFileSize) {
-    Say(QStringLiteral("%1 is longer than a configuration: the bytes after the first %2 are "
-                       "ignored")
-            .arg(path)
-            .arg(kCfgFileSize));
+    Say(CliStr(clistr::kConfigLonger).arg(path, QString::number(kCfgFileSize)));
     image->truncate(kCfgFileSize);
   }
   return kExitDone;
@@ -115,7 +114,7 @@ int ReadConfigFile(const QString& path, QByteArray* image) {
 int WriteOutputFile(const QString& path, const QByteArray& bytes) {
   QString reason;
   if (!WriteFileSafely(path, bytes, &reason)) {
-    Say(QStringLiteral("cannot write %1: %2").arg(path, reason));
+    Say(CliStr(clistr::kCannotWrite).arg(path, reason));
     return kExitUsage;
   }
   return kExitDone;
@@ -142,7 +141,7 @@ int RunReport(const CliArgs& args) {
   }
   const QByteArray pdf = ConfigReportPdf(image, QFileInfo(args.file).fileName(), QDateTime::currentDateTime());
   if (!WriteFileSafely(args.pdfFile, pdf, &reason)) {
-    Say(QStringLiteral("cannot write %1: %2").arg(args.pdfFile, reason));
+    Say(CliStr(clistr::kCannotWrite).arg(args.pdfFile, reason));
     return kExitUsage;
   }
   return kExitDone;
@@ -171,7 +170,7 @@ int Run(const CliArgs& args) {
     const int rc = ReadChangedPlan(args, &old, &input, &changed);
     if (rc != kExitDone) return rc;
     if (ChunkCount(changed) == 0) {
-      Print(stdout, QStringLiteral("nothing to write: %1 holds the same bytes as %2\n").arg(args.file, args.changedFrom));
+      Print(stdout, CliStr(clistr::kNothingToWriteSame).arg(args.file, args.changedFrom) + QLatin1Char('\n'));
       return kExitDone;
     }
   }
@@ -189,7 +188,7 @@ int Run(const CliArgs& args) {
   SafeFile backupFile(args.file);
   QString reason;
   if (args.command == CliCommand::kBackup && !args.file.isEmpty() && !backupFile.Open(&reason)) {
-    Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
+    Say(CliStr(clistr::kCannotWrite).arg(args.file, reason));
     return kExitUsage;
   }
 
@@ -197,7 +196,7 @@ int Run(const CliArgs& args) {
   // of the factory password and the keyring's (after the port is found).
   std::optional<QString> given = args.password;
   if (args.passwordStdin) {
-    given = ReadPasswordLine(STDIN_FILENO, QStringLiteral("panel password: "), &reason);
+    given = ReadPasswordLine(STDIN_FILENO, CliStr(clistr::kPanelPasswordPrompt), &reason);
     if (!given) {
       Say(reason);
       return kExitUsage;
@@ -244,7 +243,7 @@ int Run(const CliArgs& args) {
       if (args.book)
         return BackupToBook(client, BookRoot(), Io(), [&](const QByteArray& image) {
           if (args.file.isEmpty() || backupFile.Commit(image, &reason)) return int(kExitDone);
-          Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
+          Say(CliStr(clistr::kCannotWrite).arg(args.file, reason));
           return int(kExitUsage);
         });
       PanelBackup backup(client, Say);
@@ -253,14 +252,14 @@ int Run(const CliArgs& args) {
       rc = backup.Backup(&image);
       if (rc != kExitDone) {
         // The temporary file goes with backupFile; the file stays.
-        Say(QFile::exists(args.file) ? QStringLiteral("%1 was left as it was").arg(args.file)
-                                     : QStringLiteral("no file was written"));
+        Say(QFile::exists(args.file) ? CliStr(clistr::kLeftAsItWas).arg(args.file)
+                                     : CliStr(clistr::kNoFileWritten));
         return rc;
       }
       if (!backupFile.Commit(image, &reason)) {
-        Say(QStringLiteral("cannot write %1: %2").arg(args.file, reason));
-        Say(QFile::exists(args.file) ? QStringLiteral("%1 was left as it was").arg(args.file)
-                                     : QStringLiteral("no file was written"));
+        Say(CliStr(clistr::kCannotWrite).arg(args.file, reason));
+        Say(QFile::exists(args.file) ? CliStr(clistr::kLeftAsItWas).arg(args.file)
+                                     : CliStr(clistr::kNoFileWritten));
         return kExitUsage;
       }
       return kExitDone;
@@ -271,7 +270,7 @@ int Run(const CliArgs& args) {
       rc = JournalledRestore(client, BookRoot(), args.file, input, onlyChanged ? changed : FullWritePlan(), old,
                              args.noBackup, Io(), &written);
       if (onlyChanged && written >= 0)
-        Print(stdout, QStringLiteral("%1 of %2 changed chunks written\n").arg(written).arg(ChunkCount(changed)));
+        Print(stdout, CliStr(clistr::kChangedChunksWritten).arg(written).arg(ChunkCount(changed)) + QLatin1Char('\n'));
       return rc;
     }
     case CliCommand::kUndo:
@@ -298,15 +297,18 @@ int main(int argc, char* argv[]) {
   const CliArgs args = ParseCliArgs(arguments);
   // The report paints text, which takes a QGuiApplication; without a
   // display it paints on the offscreen platform.
+  // Qt's notes that it made up a runtime folder (for the report) and that
+  // it reads and writes UTF-8 under a C or POSIX locale say nothing about
+  // the command, and would be English in a Czech run.
+  static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (message.startsWith(QLatin1String("Detected locale \""))) return;
+    previous(type, context, message);
+  });
   std::unique_ptr<QCoreApplication> app;
   if (args.command == CliCommand::kReport && args.ok()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's note that it made up a runtime folder says nothing about the report.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-      if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
-      previous(type, context, message);
-    });
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
@@ -316,6 +318,12 @@ int main(int argc, char* argv[]) {
   // removed and the message says why.
   std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
+  // Qt's own reasons (a file that cannot be opened) in Czech as well.
+  QTranslator qtCzech;
+  if (CurrentLanguage() == TextLanguage::kCzech &&
+      qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtCzech);
   g_showProgress = ::isatty(STDERR_FILENO) == 1;
 
   if (args.command == CliCommand::kHelp) {
@@ -324,7 +332,7 @@ int main(int argc, char* argv[]) {
   }
   if (!args.ok()) {
     Say(args.error);
-    Print(stderr, QStringLiteral("Try 'brenta-cli --help'.\n"));
+    Print(stderr, CliStr(clistr::kTryHelp) + QLatin1Char('\n'));
     const bool diff = args.command == CliCommand::kDiff || args.command == CliCommand::kBookDiff;
     return diff ? int(kDiffTrouble) : int(kExitUsage);
   }

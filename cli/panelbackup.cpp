@@ -5,23 +5,26 @@
 #include <vector>
 
 #include "cliargs.h"
+#include "clistrings.h"
 #include "panel/cfgplan.h"
+#include "panel/fieldtext.h"
 #include "panelclient.h"
 
 namespace {
 
 QString Hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 0, 16); }
 
-QString Name(CfgSliceIndex block) { return QLatin1String(kCfgSlices[block].name); }
+// The page title of the block: "drátové vstupy", "wired inputs".
+QString Name(CfgSliceIndex block) { return PageLabel(static_cast<MemBlockId>(block)); }
 
 }  // namespace
 
 QString ProgressText(const TransferProgress& progress) {
-  return QStringLiteral("%1: %2/%3 chunks").arg(Name(progress.block)).arg(progress.done).arg(progress.all);
+  return CliStr(clistr::kProgress).arg(Name(progress.block)).arg(progress.done).arg(progress.all);
 }
 
 QString BlockList(const QList<CfgSliceIndex>& blocks) {
-  if (blocks.isEmpty()) return QStringLiteral("none");
+  if (blocks.isEmpty()) return CliStr(clistr::kNoBlocks);
   QStringList names;
   for (CfgSliceIndex b : blocks) names << Name(b);
   return names.join(QStringLiteral(", "));
@@ -55,23 +58,17 @@ int PanelBackup::Backup(QByteArray* image) {
           Progress(block, i + 1, all);
           continue;
         case PanelClient::ChunkResult::kWrongPassword:
-          say_(QStringLiteral("the panel refused the password"));
+          say_(CliStr(clistr::kRefused));
           return kExitWrongPassword;
         case PanelClient::ChunkResult::kPortLost:
           return client_.PortLost();
         case PanelClient::ChunkResult::kWrongLength:
-          say_(QStringLiteral("%1 block: the read of %2 bytes at %3 was answered with %4 bytes")
-                   .arg(Name(block))
-                   .arg(c.length)
-                   .arg(Hex(c.address))
-                   .arg(answered));
+          say_(CliStr(clistr::kBlockReadLength)
+                   .arg(Name(block), BytesText(c.length), Hex(c.address), BytesText(answered)));
           return kExitNoAnswer;
         case PanelClient::ChunkResult::kNoAnswer:
-          say_(QStringLiteral("%1 block: no answer to the read of %2 bytes at %3, sent %4 times")
-                   .arg(Name(block))
-                   .arg(c.length)
-                   .arg(Hex(c.address))
-                   .arg(PanelClient::kResends + 1));
+          say_(CliStr(clistr::kBlockNoAnswerRead)
+                   .arg(Name(block), BytesText(c.length), Hex(c.address), QString::number(PanelClient::kResends + 1)));
           return kExitNoAnswer;
       }
     }
@@ -84,8 +81,7 @@ void PanelBackup::SayWritten() {
   QList<CfgSliceIndex> rest;
   for (int b = 0; b < kCfgSliceCount; ++b)
     if (!written_.contains(static_cast<CfgSliceIndex>(b))) rest << static_cast<CfgSliceIndex>(b);
-  say_(QStringLiteral("blocks written completely: %1; not written completely: %2")
-           .arg(BlockList(written_), BlockList(rest)));
+  say_(CliStr(clistr::kBlocksWritten).arg(BlockList(written_), BlockList(rest)));
 }
 
 int PanelBackup::Restore(const QByteArray& image) { return Restore(image, FullWritePlan()); }
@@ -94,9 +90,7 @@ int PanelBackup::Restore(const QByteArray& image, const CfgChunkPlan& plan) {
   written_.clear();
   chunksWritten_ = 0;
   if (image.size() < kCfgFileSize) {
-    say_(QStringLiteral("a configuration of %1 bytes is not whole (%2 needed); nothing was written")
-             .arg(image.size())
-             .arg(kCfgFileSize));
+    say_(CliStr(clistr::kConfigNotWhole).arg(BytesText(image.size()), BytesText(kCfgFileSize)));
     return kExitUsage;
   }
   const auto* data = reinterpret_cast<const uint8_t*>(image.constData());
@@ -132,11 +126,8 @@ int PanelBackup::Restore(const QByteArray& image, const CfgChunkPlan& plan) {
           return kExitNoPort;
         case PanelClient::ChunkResult::kWrongLength:
         case PanelClient::ChunkResult::kNoAnswer:
-          say_(QStringLiteral("%1 block: no answer to the write of %2 bytes at %3, sent %4 times")
-                   .arg(Name(block))
-                   .arg(c.length)
-                   .arg(Hex(c.address))
-                   .arg(PanelClient::kResends + 1));
+          say_(CliStr(clistr::kBlockNoAnswerWrite)
+                   .arg(Name(block), BytesText(c.length), Hex(c.address), QString::number(PanelClient::kResends + 1)));
           SayWritten();
           return kExitNoAnswer;
       }
@@ -145,7 +136,7 @@ int PanelBackup::Restore(const QByteArray& image, const CfgChunkPlan& plan) {
     if (whole) written_ << block;
   }
   if (refused == 0) return kExitDone;
-  say_(QStringLiteral("the panel refused the password for %1 of %2 writes").arg(refused).arg(sent));
+  say_(CliStr(clistr::kRefusedWrites).arg(refused).arg(sent));
   SayWritten();
   return kExitWrongPassword;
 }

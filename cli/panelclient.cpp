@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <vector>
 
+#include "clistrings.h"
 #include "clitext.h"
 #include "link/chunks.h"
 #include "link/panellink.h"
@@ -38,12 +39,12 @@ RequestHeader PanelClient::Request(uint8_t command, uint8_t operation, uint32_t 
 }
 
 int PanelClient::PortLost() {
-  say_(QStringLiteral("port lost"));
+  say_(CliStr(clistr::kPortLost));
   return kExitNoPort;
 }
 
 int PanelClient::Refused() {
-  say_(QStringLiteral("the panel refused the password"));
+  say_(CliStr(clistr::kRefused));
   return kExitWrongPassword;
 }
 
@@ -70,11 +71,11 @@ int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path
   if (!port.isEmpty()) {
     uart.SetPortTable({port});
     if (uart.Open(0) != Cuart::kOpened) {
-      say_(QStringLiteral("cannot open %1: %2").arg(port, uart.lastError()));
+      say_(CliStr(clistr::kCannotOpen).arg(port, uart.lastError()));
       return kExitNoPort;
     }
     if (probeNamedPort && !Probe(false)) {
-      say_(QStringLiteral("no answer on %1").arg(port));
+      say_(CliStr(clistr::kNoAnswerOn).arg(port));
       return kExitNoPort;
     }
     *path = port;
@@ -94,11 +95,11 @@ int PanelClient::Connect(const QString& port, bool probeNamedPort, QString* path
   }
   uart.Close();
   if (table.isEmpty())
-    say_(QStringLiteral("no serial port found (set BRENTA_PORTS or use --port)"));
+    say_(CliStr(clistr::kNoPortFound));
   else if (tried.isEmpty())
-    say_(QStringLiteral("no serial port could be opened (%1)").arg(table.join(QStringLiteral(", "))));
+    say_(CliStr(clistr::kNoPortOpened).arg(table.join(QStringLiteral(", "))));
   else
-    say_(QStringLiteral("no port answers (probed %1)").arg(tried.join(QStringLiteral(", "))));
+    say_(CliStr(clistr::kNoPortAnswers).arg(tried.join(QStringLiteral(", "))));
   return kExitNoPort;
 }
 
@@ -107,18 +108,18 @@ int PanelClient::AskOnce(const RequestHeader& header, std::span<const uint8_t> p
   *answer = link_.Ask(header, payload, buffer, TimeoutOr(timeoutValue));
   if (link_.hasLostPort()) return PortLost();
   if (!answer->arrived) {
-    say_(QStringLiteral("no answer to the %1").arg(what));
+    say_(CliStr(clistr::kNoAnswerTo).arg(what));
     return kExitNoAnswer;
   }
   if (answer->wrongPassword()) return Refused();
   return kExitDone;
 }
 
-int PanelClient::Query(uint8_t command, int timeoutValue, const char* what, QString* text) {
+int PanelClient::Query(uint8_t command, int timeoutValue, int what, QString* text) {
   std::vector<uint8_t> buffer = AnswerBuffer();
   PanelAnswer a;
   const int rc = AskOnce(Request(command, kOpRead, 0, 0), {}, buffer, timeoutValue,
-                         QStringLiteral("%1 query").arg(QLatin1String(what)), &a);
+                         CliStr(clistr::Id(what)), &a);
   if (rc != kExitDone) return rc;
   const uint32_t n = std::min<uint32_t>(a.length, PanelLink::kScratchSize);
   *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
@@ -127,9 +128,9 @@ int PanelClient::Query(uint8_t command, int timeoutValue, const char* what, QStr
 
 int PanelClient::Info(QString* text) {
   QString firmware, imei, signal;
-  int rc = Query(kCmdFirmware, kQueryTimeout, "firmware", &firmware);
-  if (rc == kExitDone) rc = Query(kCmdImei, kQueryTimeout, "IMEI", &imei);
-  if (rc == kExitDone) rc = Query(kCmdSignal, kSignalTimeout, "signal strength", &signal);
+  int rc = Query(kCmdFirmware, kQueryTimeout, clistr::kFirmwareQuery, &firmware);
+  if (rc == kExitDone) rc = Query(kCmdImei, kQueryTimeout, clistr::kImeiQuery, &imei);
+  if (rc == kExitDone) rc = Query(kCmdSignal, kSignalTimeout, clistr::kSignalQuery, &signal);
   if (rc != kExitDone) return rc;
   *text = QStringLiteral("firmware: %1\nimei: %2\nsignal: %3\n").arg(firmware, imei, signal);
   return kExitDone;
@@ -137,15 +138,15 @@ int PanelClient::Info(QString* text) {
 
 int PanelClient::Identify(QString* imei, QString* firmware) {
   QString answer;
-  int rc = Query(kCmdFirmware, kQueryTimeout, "firmware", firmware);
-  if (rc == kExitDone) rc = Query(kCmdImei, kQueryTimeout, "IMEI", &answer);
+  int rc = Query(kCmdFirmware, kQueryTimeout, clistr::kFirmwareQuery, firmware);
+  if (rc == kExitDone) rc = Query(kCmdImei, kQueryTimeout, clistr::kImeiQuery, &answer);
   if (rc != kExitDone) return rc;
   answer = answer.trimmed();
   if (!IsImei(answer)) {
     // Shown only as far as it is plain digits and letters: it is the panel's text.
     QString shown;
     for (QChar c : answer.left(40)) shown += c.isLetterOrNumber() ? c : QChar(u'?');
-    say_(QStringLiteral("the panel answered the IMEI query with \"%1\", which is no IMEI").arg(shown));
+    say_(CliStr(clistr::kAnswerNoImei).arg(shown));
     return kExitNoAnswer;
   }
   *imei = answer;
@@ -156,10 +157,10 @@ int PanelClient::Clock(QString* text) {
   std::vector<uint8_t> buffer = AnswerBuffer();
   PanelAnswer a;
   const int rc = AskOnce(Request(kCmdClock, kOpRead, 0, 0), {}, buffer, kClockTimeout,
-                         QStringLiteral("clock query"), &a);
+                         CliStr(clistr::kClockQuery), &a);
   if (rc != kExitDone) return rc;
   if (a.length < 6) {
-    say_(QStringLiteral("the clock answer carries %1 bytes instead of 6").arg(a.length));
+    say_(CliStr(clistr::kClockAnswerLength).arg(BytesText(a.length)));
     return kExitNoAnswer;
   }
   *text = ClockText(buffer.data());
@@ -171,7 +172,7 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
   std::vector<uint8_t> buffer = AnswerBuffer();
   PanelAnswer a;
   const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), payload, buffer, kClockTimeout,
-                         QStringLiteral("clock setting"), &a);
+                         CliStr(clistr::kClockSetting), &a);
   if (rc != kExitDone) return rc;
   *text = ClockText(ClockAnswerBytes(now).data());
   return kExitDone;
@@ -202,15 +203,10 @@ int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
       case ChunkResult::kPortLost:
         return PortLost();
       case ChunkResult::kWrongLength:
-        say_(QStringLiteral("the read at %1 was answered with %2 bytes instead of %3")
-                 .arg(Hex(chunk.address))
-                 .arg(answered)
-                 .arg(chunk.length));
+        say_(CliStr(clistr::kReadAnswerLength).arg(Hex(chunk.address), BytesText(answered)).arg(chunk.length));
         return kExitNoAnswer;
       case ChunkResult::kNoAnswer:
-        say_(QStringLiteral("no answer to the read of %1 bytes at %2")
-                 .arg(chunk.length)
-                 .arg(Hex(chunk.address)));
+        say_(CliStr(clistr::kNoAnswerRead).arg(BytesText(chunk.length), Hex(chunk.address)));
         return kExitNoAnswer;
     }
   }
@@ -231,10 +227,7 @@ int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
         return PortLost();
       case ChunkResult::kWrongLength:
       case ChunkResult::kNoAnswer:
-        say_(QStringLiteral("no answer to the write of %1 bytes at %2, sent %3 times")
-                 .arg(chunk.length)
-                 .arg(Hex(chunk.address))
-                 .arg(kResends + 1));
+        say_(CliStr(clistr::kNoAnswerWrite).arg(BytesText(chunk.length), Hex(chunk.address)).arg(kResends + 1));
         return kExitNoAnswer;
     }
   }
@@ -247,10 +240,10 @@ int PanelClient::Credit(const QString& code, QString* text) {
   PanelAnswer a;
   const int rc = AskOnce(Request(kCmdCredit, kOpWrite, 0, uint32_t(payload.size())),
                          {reinterpret_cast<const uint8_t*>(payload.constData()), size_t(payload.size())},
-                         buffer, kCreditTimeout, QStringLiteral("credit query"), &a);
+                         buffer, kCreditTimeout, CliStr(clistr::kCreditQuery), &a);
   if (rc != kExitDone) return rc;
   const uint32_t n = std::min<uint32_t>(a.length, PanelLink::kScratchSize);
-  if (n == 0) say_(QStringLiteral("the panel answered without a text"));
+  if (n == 0) say_(CliStr(clistr::kNoText));
   *text = PanelText(QByteArray(reinterpret_cast<const char*>(buffer.data()), n));
   return kExitDone;
 }

@@ -81,7 +81,8 @@ class PanelClient {
   // exit code comes back.
   int AskOnce(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> buffer,
               int timeoutValue, const QString& what, PanelAnswer* answer);
-  int Query(uint8_t command, int timeoutValue, const char* what, QString* text);
+  // `what`: the string table's name of the query (cli/clistrings.h).
+  int Query(uint8_t command, int timeoutValue, int what, QString* text);
   int Refused();
  public:
   // "port lost": the adapter went away; exit code kExitNoPort.

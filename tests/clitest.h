@@ -1,6 +1,7 @@
 // Helpers for the tests that run brenta-cli as a program: the passwords, how
-// long a run may take, starting and finishing a run with its own settings
-// folder, and a pseudo-terminal the test holds the master side of.
+// long a run may take, the language of a run, starting and finishing a run
+// with its own settings folder, and a pseudo-terminal the test holds the
+// master side of.
 #pragma once
 
 #include <QByteArray>
@@ -23,6 +24,19 @@ inline const QString kWrongPassword = QStringLiteral("Wx7v");
 // Upper bound for one program run; runs normally take well under a second.
 constexpr int kRunLimitMs = 120000;
 
+// brenta-cli speaks Czech or English as the locale variables say. Every run
+// is given its language here: English, in which the tests compare texts,
+// unless a test names another locale.
+inline const QString kEnglishLocale = QStringLiteral("en_US.UTF-8");
+inline const QString kCzechLocale = QStringLiteral("cs_CZ.UTF-8");
+
+// LC_ALL becomes `locale`, LC_MESSAGES and LANG go; an empty `locale` leaves
+// none of the three set.
+inline void SetCliLocale(QProcessEnvironment& env, const QString& locale = kEnglishLocale) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) env.remove(QLatin1String(name));
+  if (!locale.isEmpty()) env.insert(QStringLiteral("LC_ALL"), locale);
+}
+
 struct CliRun {
   int exitCode = -1;
   QByteArray out;
@@ -30,10 +44,12 @@ struct CliRun {
 };
 
 // Starts brenta-cli with its settings below `home` and without a keyring;
-// `ports` becomes BRENTA_PORTS (none when empty). False when it did not start.
+// `ports` becomes BRENTA_PORTS (none when empty), `locale` as SetCliLocale
+// takes it. False when it did not start.
 inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& args,
-                     const QString& ports = {}) {
+                     const QString& ports = {}, const QString& locale = kEnglishLocale) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  SetCliLocale(env, locale);
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   // The panel book of the run, never the user's own.

@@ -16,6 +16,8 @@
 
 #include "clitest.h"
 #include "panel/cfglayout.h"
+#include "panel/fieldtext.h"
+#include "panel/language.h"
 #include "simthread.h"
 
 Q_DECLARE_METATYPE(SimFaults)
@@ -188,6 +190,9 @@ class CliBackupTest : public QObject {
 };
 
 void CliBackupTest::initTestCase() {
+  // brenta-cli runs in English (clitest.h): its blocks are named by the
+  // pages' English titles.
+  SetCurrentLanguage(TextLanguage::kEnglish);
   QVERIFY(home_.isValid());
   QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH)));
 }
@@ -397,8 +402,8 @@ void CliBackupTest::failures_data() {
       << "restore" << true << pw << q + kFirstSubsystems + 4 << Silent() << 4 << 3 << q + kFirstSubsystems + 8
       << QStringList{"subsystems block: no answer to the write of 512 bytes at 0x19800, sent 4 "
                      "times",
-                     "blocks written completely: basic, wired inputs, wireless inputs, outputs, "
-                     "phone numbers; not written completely: subsystems, keypad users",
+                     "blocks written completely: basic settings, wired inputs, wireless inputs, outputs, "
+                     "phone numbers; not written completely: subsystems, keypad",
                      "160 of 214 chunks were written; \"brenta-cli restore --resume {file}\" writes the rest"}
       << QList<int>{0, 1, 2, 3, 4} << QList<int>{6};
   QTest::newRow("restore: silent three times, then answered")
@@ -410,8 +415,8 @@ void CliBackupTest::failures_data() {
   QTest::newRow("restore: refused once, the rest is written")
       << "restore" << true << pw << q + kFirstWired + 2 << Refused() << 1 << 4 << q + kAllRequests
       << QStringList{"the panel refused the password for 1 of 214 writes",
-                     "blocks written completely: basic, wireless inputs, outputs, phone numbers, "
-                     "subsystems, keypad users; not written completely: wired inputs",
+                     "blocks written completely: basic settings, wireless inputs, outputs, phone numbers, "
+                     "subsystems, keypad; not written completely: wired inputs",
                      "213 of 214 chunks were written; \"brenta-cli restore --resume {file}\" writes the rest"}
       << QList<int>{0, 2, 3, 4, 5, 6} << none;
   // Refused at the identity query: nothing is written.
@@ -585,7 +590,7 @@ void CliBackupTest::progress() {
   for (int b = 0; b < kCfgSliceCount; ++b) {
     for (int done = 0; done <= chunks[b]; ++done)
       expected += QStringLiteral("\r%1: %2/%3 chunks")
-                      .arg(QLatin1String(kCfgSlices[b].name))
+                      .arg(PageLabel(static_cast<MemBlockId>(b)))
                       .arg(done)
                       .arg(chunks[b])
                       .toLatin1();

@@ -282,7 +282,7 @@ void CliBookTest::undoRefusedAfterChange() {
   QCOMPARE(Writes(sim.log()), 0);
   QCOMPARE(sim.memory(0, 0x30000), changed);
   QVERIFY2(run.err.contains("nothing was written"), run.err.constData());
-  QVERIFY2(run.out.trimmed().endsWith("název"), run.out.constData());
+  QVERIFY2(run.out.trimmed().endsWith("name"), run.out.constData());
   QCOMPARE(run.out.count('\n'), 1);
 }
 

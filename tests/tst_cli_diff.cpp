@@ -83,12 +83,12 @@ void CliDiffTest::diff_data() {
   QTest::newRow("same") << Settings() << 0 << "0 differences\n" << "";
   QTest::newRow("two fields") << two << 1
                               << QString::fromUtf8("2 differences\n"
-                                                   "drátové vstupy › modul 3 › vstup 5 › název:  → Vrata\n"
-                                                   "podsystémy › podsystém 63 › zpoždění při odchodu [sec]: 0 → 300\n")
+                                                   "wired inputs › module 3 › input 5 › name:  → Vrata\n"
+                                                   "subsystems › subsystem 63 › exit delay [sec]: 0 → 300\n")
                               << "";
   QTest::newRow("a keypad code, masked") << code << 1
                                          << QString::fromUtf8("1 difference\n"
-                                                              "klávesnice › uživatelé 1 - 16 › uživatel 1 › heslo: •••• → ••••\n")
+                                                              "keypad › users 1 - 16 › user 1 › password: •••• → ••••\n")
                                          << "";
   QTest::newRow("short file") << Settings().left(91000) << 2 << ""
                               << "holds 91000 bytes, a settings file 91872: cut off or not a settings file";
@@ -123,7 +123,7 @@ void CliDiffTest::showCodes() {
   QVERIFY(!run.out.contains("5813"));
   run = Run({"diff", "--show-codes", a, path});
   QCOMPARE(run.exitCode, 1);
-  QVERIFY(run.out.contains(QString::fromUtf8("uživatel 37 › heslo:  → 5813\n").toUtf8()));
+  QVERIFY(run.out.contains(QString::fromUtf8("user 37 › password:  → 5813\n").toUtf8()));
 
   QCOMPARE(Run({"diff", a}).exitCode, 2);
   QCOMPARE(Run({"diff", a, home_.filePath("missing.cfg")}).exitCode, 2);

@@ -12,6 +12,8 @@
 
 #include "clitest.h"
 #include "panel/cfglayout.h"
+#include "panel/fieldtext.h"
+#include "panel/language.h"
 #include "simthread.h"
 
 Q_DECLARE_METATYPE(SimFaults)
@@ -54,7 +56,7 @@ QList<int> WrittenBlocks(const QByteArray& err) {
   const QString list = text.mid(at + lead.size()).section(QLatin1Char(';'), 0, 0);
   QList<int> blocks;
   for (int b = 0; b < kCfgSliceCount; ++b)
-    if (list.split(QStringLiteral(", ")).contains(QLatin1String(kCfgSlices[b].name))) blocks << b;
+    if (list.split(QStringLiteral(", ")).contains(PageLabel(static_cast<MemBlockId>(b)))) blocks << b;
   return blocks;
 }
 
@@ -76,6 +78,9 @@ class CliStrayTest : public QObject {
 };
 
 void CliStrayTest::initTestCase() {
+  // brenta-cli runs in English (clitest.h): its blocks are named by the
+  // pages' English titles.
+  SetCurrentLanguage(TextLanguage::kEnglish);
   QVERIFY(home_.isValid());
   QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH)));
 }

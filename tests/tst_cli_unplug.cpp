@@ -95,6 +95,7 @@ SpawnedRun Spawn(const QTemporaryDir& home, const QTemporaryDir& outputs, const 
                  const QElapsedTimer& clock) {
   SpawnedRun run;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  SetCliLocale(env);
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("BRENTA_BOOK"), home.filePath(QStringLiteral("book")));

@@ -279,7 +279,9 @@ void CsvInputTest::cliReportIsBounded() {
   QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
   f.close();
   QProcess p;
-  QVERIFY(StartCli(p, home, {QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out}));
+  // A Czech list: brenta-cli runs in Czech.
+  QVERIFY(StartCli(p, home, {QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out}, {},
+                   kCzechLocale));
   const CliRun run = FinishCli(p);
   QCOMPARE(run.exitCode, int(kExitUsage));
   const QList<QByteArray> lines = run.err.trimmed().split('\n');
@@ -287,7 +289,7 @@ void CsvInputTest::cliReportIsBounded() {
   QVERIFY2(lines[0].endsWith(QStringLiteral("řádek 2: podsystém: 300 je mimo rozsah 0 až 255").toUtf8()),
            lines[0].constData());
   QVERIFY2(lines[50].endsWith(QStringLiteral("a dalších 950").toUtf8()), lines[50].constData());
-  QVERIFY2(lines[51].endsWith("1000 problems: no file was written"), lines[51].constData());
+  QVERIFY2(lines[51].endsWith(QStringLiteral("1000 problémů: žádný soubor nebyl zapsán").toUtf8()), lines[51].constData());
   QVERIFY(!QFile::exists(out));
 }
 

@@ -81,7 +81,11 @@ class CsvListsTest : public QObject {
   QTemporaryDir home_;
 };
 
-void CsvListsTest::initTestCase() { QVERIFY(home_.isValid()); }
+// The lists and reasons here are Czech, in this process and in brenta-cli.
+void CsvListsTest::initTestCase() {
+  SetCurrentLanguage(TextLanguage::kCzech);
+  QVERIFY(home_.isValid());
+}
 
 QString CsvListsTest::File(const QString& name, const QByteArray& bytes) {
   const QString path = home_.filePath(name);
@@ -92,7 +96,7 @@ QString CsvListsTest::File(const QString& name, const QByteArray& bytes) {
 
 CliRun CsvListsTest::Run(const QStringList& args) {
   QProcess p;
-  if (!StartCli(p, home_, args)) return {};
+  if (!StartCli(p, home_, args, {}, kCzechLocale)) return {};
   return FinishCli(p);
 }
 
@@ -318,7 +322,7 @@ void CsvListsTest::cliBadRowsWriteNothing() {
   const QString nowhere = home_.filePath(QStringLiteral("missing/new.cfg"));
   run = Run({QStringLiteral("import"), QStringLiteral("users"), cfg, good, QStringLiteral("-o"), nowhere});
   QCOMPARE(run.exitCode, int(kExitUsage));
-  QVERIFY2(run.err.contains("cannot write"), run.err.constData());
+  QVERIFY2(run.err.contains("nelze zapsat"), run.err.constData());
   QVERIFY(!QFile::exists(home_.filePath(QStringLiteral("missing"))));
   // Command lines that cannot be run.
   QCOMPARE(Run({QStringLiteral("import"), QStringLiteral("users"), cfg, csv}).exitCode, int(kExitUsage));

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "clitest.h"
 #include "keyring.h"
 
 using keyring::TestKeyring;
@@ -111,7 +112,9 @@ class KeyringCliTest : public QObject {
 
 Run KeyringCliTest::CliIn(const QProcessEnvironment& env, const QStringList& args, const QByteArray& input) {
   QProcess p;
-  p.setProcessEnvironment(env);
+  QProcessEnvironment english = env;
+  clitest::SetCliLocale(english);
+  p.setProcessEnvironment(english);
   p.start(QStringLiteral(BRENTA_CLI_PATH), args);
   Run run;
   if (!p.waitForStarted(kRunLimitMs)) return run;

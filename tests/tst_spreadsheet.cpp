@@ -20,6 +20,7 @@
 #include "panel/cfgdiff.h"
 #include "panel/cfglayout.h"
 #include "panel/csvlists.h"
+#include "panel/language.h"
 #include "panel/text8.h"
 
 using namespace clitest;
@@ -139,7 +140,10 @@ class SpreadsheetTest : public QObject {
   QTemporaryDir profile_;
 };
 
+// A Czech spreadsheet: the lists' headers are Czech, in this process and in
+// brenta-cli.
 void SpreadsheetTest::initTestCase() {
+  SetCurrentLanguage(TextLanguage::kCzech);
   soffice_ = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (soffice_.isEmpty()) QSKIP("soffice (LibreOffice Calc) is not installed: bash scripts/deps.sh installs it");
   QVERIFY(home_.isValid() && profile_.isValid());
@@ -147,7 +151,7 @@ void SpreadsheetTest::initTestCase() {
 
 CliRun SpreadsheetTest::Cli(const QStringList& args) {
   QProcess p;
-  if (!StartCli(p, home_, args)) return {};
+  if (!StartCli(p, home_, args, {}, kCzechLocale)) return {};
   return FinishCli(p);
 }
 
