@@ -4,7 +4,6 @@
 
 #include "cliargs.h"
 #include "clidiff.h"
-#include "link/filebytes.h"
 #include "link/safefile.h"
 #include "panel/csvlists.h"
 
@@ -54,9 +53,8 @@ int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPat
     say(QStringLiteral("cannot read %1: %2").arg(csvPath, file.errorString()));
     return kExitUsage;
   }
-  const FileBytes csv(file);
   qsizetype unlisted = 0;
-  const QList<CsvProblem> problems = ImportListCsv(list, csv.view(), &image, &unlisted);
+  const QList<CsvProblem> problems = ImportListCsv(list, &file, &image, &unlisted);
   if (!problems.isEmpty()) {
     for (const QString& line : CsvReportLines(problems, unlisted)) say(csvPath + QStringLiteral(": ") + line);
     const qsizetype count = problems.size() + unlisted;

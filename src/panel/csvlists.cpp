@@ -343,10 +343,20 @@ bool HasNonAscii(const QString& text) {
   return false;
 }
 
+// Where an import reads its file: bytes in memory, or a file read from its
+// start a chunk at a time (each reader starts it again).
+struct CsvSource {
+  QByteArrayView bytes;
+  QIODevice* device = nullptr;
+  CsvReader Reader(CsvEncoding encoding) const {
+    return device ? CsvReader(device, encoding) : CsvReader(bytes, encoding);
+  }
+};
+
 // The header row as `encoding` reads it: the first row that is not blank.
 // False when there is none.
-bool HeaderRow(QByteArrayView csv, CsvEncoding encoding, CsvRecord* head) {
-  CsvReader reader(csv, encoding);
+bool HeaderRow(const CsvSource& csv, CsvEncoding encoding, CsvRecord* head) {
+  CsvReader reader = csv.Reader(encoding);
   while (reader.Next(head))
     if (head->cells.size() > 1 || !head->cells[0].trimmed().isEmpty()) return true;
   return false;
@@ -355,7 +365,7 @@ bool HeaderRow(QByteArrayView csv, CsvEncoding encoding, CsvRecord* head) {
 // How many of the list's labels with letters outside ASCII (the ones the
 // two encodings read differently) the header row names when read in
 // `encoding`; -1 when it is not that encoding's bytes.
-int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& labels) {
+int LabelsNamed(const CsvSource& csv, CsvEncoding encoding, const QSet<QString>& labels) {
   CsvRecord head;
   if (!HeaderRow(csv, encoding, &head)) return 0;
   int named = 0;
@@ -372,8 +382,8 @@ int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& l
 // header names more of the list's columns (UTF-8 when they tie). None when
 // the header holds anything but ASCII text and names no such column either
 // way.
-std::optional<CsvEncoding> FileEncoding(QByteArrayView csv, const QSet<QString>& labels) {
-  if (HasUtf8Bom(csv)) return CsvEncoding::kUtf8;
+std::optional<CsvEncoding> FileEncoding(const CsvSource& csv, const QSet<QString>& labels) {
+  if (csv.Reader(CsvEncoding::kUtf8).hadBom()) return CsvEncoding::kUtf8;
   const int utf8 = LabelsNamed(csv, CsvEncoding::kUtf8, labels);
   const int cp1250 = LabelsNamed(csv, CsvEncoding::kWindows1250, labels);
   if (utf8 > 0 && utf8 >= cp1250) return CsvEncoding::kUtf8;
@@ -465,7 +475,9 @@ QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted
   return lines;
 }
 
-QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
+namespace {
+
+QList<CsvProblem> ImportFrom(CsvList list, const CsvSource& csv, QByteArray* cfgImage, qsizetype* unlisted) {
   ProblemList problems;
   const ImportColumns& known = ImportColumnsOf(list);
   const ListLayout& layout = known.layout;
@@ -477,7 +489,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     return problems.Take(unlisted);
   }
 
-  CsvReader reader(csv, *encoding);
+  CsvReader reader = csv.Reader(*encoding);
   CsvRecord rec;
   // Blank lines (a spreadsheet's last line) are no rows.
   const auto next = [&reader, &rec] {
@@ -578,4 +590,17 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
   if (reader.problem()) problems.Add(*reader.problem());
   if (problems.isEmpty()) *cfgImage = image;
   return problems.Take(unlisted);
+}
+
+}  // namespace
+
+QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
+  return ImportFrom(list, CsvSource{csv}, cfgImage, unlisted);
+}
+
+QList<CsvProblem> ImportListCsv(CsvList list, QIODevice* file, QByteArray* cfgImage, qsizetype* unlisted) {
+  if (!file->isSequential()) return ImportFrom(list, CsvSource{{}, file}, cfgImage, unlisted);
+  // A pipe is read once, so it is read whole.
+  const QByteArray bytes = file->readAll();
+  return ImportFrom(list, CsvSource{bytes}, cfgImage, unlisted);
 }
