@@ -204,7 +204,8 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       const QString none = BitListText(mask.data(), f.size, f.firstBit);
       if (!t.isEmpty() && t.compare(none, Qt::CaseInsensitive) != 0) {
         const int last = f.firstBit + 8 * f.size - 1;
-        for (const QString& part : t.split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts)) {
+        static const QRegularExpression between(QStringLiteral("[,; ]+"));
+        for (const QString& part : t.split(between, Qt::SkipEmptyParts)) {
           const std::optional<qulonglong> n = Digits(part);
           if (!n || *n < qulonglong(f.firstBit) || *n > qulonglong(last))
             return PanelStr(kStrUnknownZone).arg(part).arg(f.firstBit).arg(last);
@@ -354,20 +355,21 @@ struct CsvSource {
 };
 
 // The header row as `encoding` reads it: the first row that is not blank.
-// False when there is none.
-bool HeaderRow(const CsvSource& csv, CsvEncoding encoding, CsvRecord* head) {
+// False when there is none. *bom (when asked for): whether the file starts
+// with a UTF-8 byte order mark.
+bool HeaderRow(const CsvSource& csv, CsvEncoding encoding, CsvRecord* head, bool* bom = nullptr) {
   CsvReader reader = csv.Reader(encoding);
+  if (bom) *bom = reader.hadBom();
   while (reader.Next(head))
     if (head->cells.size() > 1 || !head->cells[0].trimmed().isEmpty()) return true;
   return false;
 }
 
 // How many of the list's labels with letters outside ASCII (the ones the
-// two encodings read differently) the header row names when read in
-// `encoding`; -1 when it is not that encoding's bytes.
-int LabelsNamed(const CsvSource& csv, CsvEncoding encoding, const QSet<QString>& labels) {
-  CsvRecord head;
-  if (!HeaderRow(csv, encoding, &head)) return 0;
+// two encodings read differently) a header row read in some encoding
+// names; -1 when it is not that encoding's bytes.
+int LabelsNamed(bool found, const CsvRecord& head, const QSet<QString>& labels) {
+  if (!found) return 0;
   int named = 0;
   for (qsizetype i = 0; i < head.cells.size(); ++i) {
     if (head.bad[i].notInEncoding) return -1;
@@ -383,13 +385,15 @@ int LabelsNamed(const CsvSource& csv, CsvEncoding encoding, const QSet<QString>&
 // the header holds anything but ASCII text and names no such column either
 // way.
 std::optional<CsvEncoding> FileEncoding(const CsvSource& csv, const QSet<QString>& labels) {
-  if (csv.Reader(CsvEncoding::kUtf8).hadBom()) return CsvEncoding::kUtf8;
-  const int utf8 = LabelsNamed(csv, CsvEncoding::kUtf8, labels);
-  const int cp1250 = LabelsNamed(csv, CsvEncoding::kWindows1250, labels);
+  CsvRecord head, head1250;
+  bool bom = false;
+  const bool found = HeaderRow(csv, CsvEncoding::kUtf8, &head, &bom);
+  if (bom) return CsvEncoding::kUtf8;
+  const int utf8 = LabelsNamed(found, head, labels);
+  const int cp1250 = LabelsNamed(HeaderRow(csv, CsvEncoding::kWindows1250, &head1250), head1250, labels);
   if (utf8 > 0 && utf8 >= cp1250) return CsvEncoding::kUtf8;
   if (cp1250 > 0) return CsvEncoding::kWindows1250;
-  CsvRecord head;
-  if (!HeaderRow(csv, CsvEncoding::kUtf8, &head)) return CsvEncoding::kUtf8;
+  if (!found) return CsvEncoding::kUtf8;
   for (qsizetype i = 0; i < head.cells.size(); ++i)
     if (head.bad[i].notInEncoding || (head.bad[i].line > 0 && head.bad[i].code == 0) || HasNonAscii(head.cells[i]))
       return std::nullopt;
