@@ -245,6 +245,22 @@ constexpr int kReadButton = 1130, kWriteButton = 1129, kName = 1017, kSearch = 1
 
 QByteArray PageImage() { return QByteArray(reinterpret_cast<const char*>(Images().wired), wired::kModuleSize); }
 
+// Where the page's image and the panel differ: the first and last byte,
+// how many, and how many of them the panel held before the transfer.
+QString Difference(const QByteArray& image, const QByteArray& panel, const QByteArray& before) {
+  int first = -1, last = -1, count = 0, old = 0;
+  for (int k = 0; k < image.size(); ++k) {
+    if (image[k] == panel[k]) continue;
+    if (first < 0) first = k;
+    last = k;
+    ++count;
+    if (panel[k] == before[k]) ++old;
+  }
+  return QStringLiteral("%1 bytes differ from %2 to %3, %4 of them as the panel held them before (page %5, panel %6)")
+      .arg(count).arg(first).arg(last).arg(old)
+      .arg(QString::fromLatin1(image.mid(first, last - first + 1).toHex()), QString::fromLatin1(panel.mid(first, last - first + 1).toHex()));
+}
+
 bool IsFailureText(const QString& status, bool write) {
   if (status == (write ? kSaveError : kReadError) || status == kWrongPassword) return true;
   return status.startsWith(QStringLiteral("port ")) && status.endsWith(QStringLiteral(" byl odpojen"));
@@ -274,6 +290,7 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
     }
     const QByteArray panelBefore = f.sim->memory(module, wired::kModuleSize);
     f.sim->FaultsAtRequest(random.bounded(1, chunks + 1), MakeFault(fault, random));
+    f.ClearRequests();
     f.Click(kPage, write ? kWriteButton : kReadButton);
     Settle(*f.sim);
     const QString status = FinalWord(f.Status());
@@ -283,7 +300,9 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
     QString outcome;
     if (status.startsWith(write ? kSaved : kRead.trimmed())) {
       outcome = image == panel ? QStringLiteral("done") : QStringLiteral("FALSE done");
-      if (image != panel) tally.Find(what + QStringLiteral(": \"%1\", the bytes differ").arg(status));
+      if (image != panel) tally.Find(what + QStringLiteral(": \"%1\", ").arg(status) + Difference(image, panel, panelBefore) +
+                                  QStringLiteral("; requests: ") + Plan(f.Requests()).join(QStringLiteral(", ")) +
+                                  QStringLiteral("; first write payload ") + QString::fromLatin1(Sent(f.Requests(), 2, 1).left(20).toHex()));
     } else if (IsFailureText(status, write)) {
       outcome = status.startsWith(QStringLiteral("port ")) ? QStringLiteral("unplugged") : QStringLiteral("failed");
       if (!write && panel != panelBefore) tally.Find(what + QStringLiteral(": a read changed the panel"));
