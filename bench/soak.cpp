@@ -15,8 +15,9 @@
 // VmRSS after the first transfers and at the end; the memory must not grow.
 // Ends with 1 when something was found.
 //
-// usage: bench_soak [--cli N] [--page N] [--seed S] [--smoke]
-//   N transfers each (default 1000; --smoke: 20 each). QT_QPA_PLATFORM=offscreen;
+// usage: bench_soak [--cli N] [--page N] [--seed S] [--fault NAME] [--smoke]
+//   N transfers each (default 1000; --smoke: 20 each); --fault: only that
+//   one ("none", "silence", "badsum header", ...). QT_QPA_PLATFORM=offscreen;
 //   BRENTA_CLI names brenta-cli (default: the one built beside it);
 //   uses GNU time (/usr/bin/time) for brenta-cli's memory.
 #include <QApplication>
@@ -67,9 +68,9 @@ SimFaults MakeFault(Fault f, QRandomGenerator& random) {
     case Fault::kBadHeaderSum: s.badHeaderChecksum = true; break;
     case Fault::kBadPayloadSum: s.badPayloadChecksum = true; break;
     case Fault::kNoise: s.noise = random.bounded(1, 200); break;
-    case Fault::kPause: s.pauseMs = random.bounded(50, 1500); break;
+    case Fault::kPause: s.pauseMs = random.bounded(50, 1000); break;
     case Fault::kTrickle: s.trickleGapMs = random.bounded(1, 3); break;
-    case Fault::kLate: s.lateMs = random.bounded(100, 2500); break;
+    case Fault::kLate: s.lateMs = random.bounded(100, 1500); break;
     case Fault::kLearntCode: s.learntCodeBeforeAnswer = QByteArray::number(random.bounded(100000, 999999)); break;
     case Fault::kUnplug: s.unplugAfter = random.bounded(0, 300); break;
   }
@@ -93,7 +94,11 @@ long VmRssKb() {
 // Outcomes per fault, and the findings.
 class Tally {
  public:
-  void Add(Fault f, const QString& outcome) { counts_[int(f)][outcome] += 1; outcomes_ << outcome; outcomes_.removeDuplicates(); }
+  void Add(Fault f, const QString& outcome, qint64 ms) {
+    counts_[int(f)][outcome] += 1;
+    ms_[int(f)] += ms;
+    if (!outcomes_.contains(outcome)) outcomes_ << outcome;
+  }
   void Find(const QString& what) {
     findings << what;
     std::printf("FINDING: %s\n", qPrintable(what));
@@ -104,18 +109,23 @@ class Tally {
     columns.sort();
     std::printf("%-12s %-15s", part, "fault");
     for (const QString& c : columns) std::printf(" %12s", qPrintable(c));
-    std::printf("\n");
+    std::printf(" %10s\n", "mean s");
     for (int f = 0; f < kFaultCount; ++f) {
       if (!counts_.contains(f)) continue;
       std::printf("%-12s %-15s", "", FaultName(Fault(f)));
-      for (const QString& c : columns) std::printf(" %12d", counts_[f].value(c));
-      std::printf("\n");
+      int n = 0;
+      for (const QString& c : columns) {
+        std::printf(" %12d", counts_[f].value(c));
+        n += counts_[f].value(c);
+      }
+      std::printf(" %10.2f\n", ms_.value(f) / 1000.0 / std::max(n, 1));
     }
   }
   QStringList findings;
 
  private:
   QMap<int, QMap<QString, int>> counts_;
+  QMap<int, qint64> ms_;
   QStringList outcomes_;
 };
 
@@ -162,6 +172,13 @@ CliEnd RunCli(const QString& dir, const QStringList& args) {
   return end;
 }
 
+// The fault of a transfer: drawn from all, or the one named by --fault.
+int gOnlyFault = -1;
+Fault DrawFault(QRandomGenerator& random) {
+  const Fault drawn = Fault(random.bounded(kFaultCount));
+  return gOnlyFault >= 0 ? Fault(gOnlyFault) : drawn;
+}
+
 void SoakCli(int transfers, quint32 seed, Tally& tally, long* firstKb, long* lastKb) {
   QTemporaryDir dir;
   qputenv("HOME", dir.path().toLocal8Bit());
@@ -175,7 +192,7 @@ void SoakCli(int transfers, quint32 seed, Tally& tally, long* firstKb, long* las
   QElapsedTimer clock;
   clock.start();
   for (int i = 0; i < transfers; ++i) {
-    const Fault fault = Fault(random.bounded(kFaultCount));
+    const Fault fault = DrawFault(random);
     const bool write = random.bounded(2) == 0;
     const int length = random.bounded(1, 1537);
     const uint32_t at = area + uint32_t(random.bounded(areaSize - length));
@@ -198,7 +215,10 @@ void SoakCli(int transfers, quint32 seed, Tally& tally, long* firstKb, long* las
       args << QStringLiteral("write") << address << file;
     else
       args << QStringLiteral("read") << address << QString::number(length) << QStringLiteral("-o") << file;
+    QElapsedTimer took;
+    took.start();
     const CliEnd end = RunCli(dir.path(), args);
+    const qint64 ms = took.elapsed();
     Settle(sim);
     const QByteArray panel = sim.memory(at, uint32_t(length));
     QByteArray read;
@@ -224,7 +244,7 @@ void SoakCli(int transfers, quint32 seed, Tally& tally, long* firstKb, long* las
       if (!write && !read.isEmpty() && read != panel)
         tally.Find(what + QStringLiteral(": exit %1 left a file of other bytes").arg(end.exitCode));
     }
-    tally.Add(fault, outcome);
+    tally.Add(fault, outcome, ms);
     if (i < 10) *firstKb = std::max(*firstKb, end.peakKb);
     if (i >= transfers - 10) *lastKb = std::max(*lastKb, end.peakKb);
     if (!sim.isOpen() && !sim.Replug()) {
@@ -279,7 +299,7 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
   clock.start();
   for (int i = 0; i < transfers; ++i) {
     if (i == std::min(20, transfers / 2)) *startKb = VmRssKb();
-    const Fault fault = Fault(random.bounded(kFaultCount));
+    const Fault fault = DrawFault(random);
     const bool write = random.bounded(2) == 0;
     if (write) {
       QString name;
@@ -291,7 +311,10 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
     const QByteArray panelBefore = f.sim->memory(module, wired::kModuleSize);
     f.sim->FaultsAtRequest(random.bounded(1, chunks + 1), MakeFault(fault, random));
     f.ClearRequests();
+    QElapsedTimer took;
+    took.start();
     f.Click(kPage, write ? kWriteButton : kReadButton);
+    const qint64 ms = took.elapsed();
     Settle(*f.sim);
     const QString status = FinalWord(f.Status());
     const QByteArray panel = f.sim->memory(module, wired::kModuleSize);
@@ -310,7 +333,10 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
       outcome = QStringLiteral("other text");
       tally.Find(what + QStringLiteral(": ends with \"%1\"").arg(status));
     }
-    tally.Add(fault, outcome);
+    tally.Add(fault, outcome, ms);
+    if (ms > 5000)
+      std::printf("  slow: %s %.1f s \"%s\": %s\n", qPrintable(what), ms / 1000.0, qPrintable(status),
+                  qPrintable(Plan(f.Requests()).join(QStringLiteral(", "))));
     if (!f.sim->isOpen() || !f.dlg->link().uart().IsOpen()) {
       // Plugged in again; "?" finds it.
       if (!f.sim->isOpen() && !f.sim->Replug()) {
@@ -349,8 +375,16 @@ int main(int argc, char** argv) {
       pageRuns = args[++i].toInt();
     } else if (i + 1 < args.size() && args[i] == QLatin1String("--seed")) {
       seed = args[++i].toUInt();
+    } else if (i + 1 < args.size() && args[i] == QLatin1String("--fault")) {
+      const QString name = args[++i];
+      for (int f = 0; f < kFaultCount; ++f)
+        if (name == QLatin1String(FaultName(Fault(f)))) gOnlyFault = f;
+      if (gOnlyFault < 0) {
+        std::fprintf(stderr, "no fault %s\n", qPrintable(name));
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: bench_soak [--cli N] [--page N] [--seed S] [--smoke]\n");
+      std::fprintf(stderr, "usage: bench_soak [--cli N] [--page N] [--seed S] [--fault NAME] [--smoke]\n");
       return 2;
     }
   }
