@@ -533,8 +533,11 @@ QList<CsvProblem> ImportFrom(CsvList list, const CsvSource& csv, QByteArray* cfg
     if (i >= 0) read[size_t(i)] = true;
   reader.KeepOnly(read);
 
-  QByteArray image = *cfgImage;
-  uint8_t* block = reinterpret_cast<uint8_t*>(image.data()) + memmap::kBlocks[layout.block].fileOffset;
+  // The rows go into a copy of the list's block, which replaces the block
+  // in the image only when every row could be taken.
+  const MemBlock& where = memmap::kBlocks[layout.block];
+  QByteArray blockBytes = cfgImage->mid(where.fileOffset, where.size).leftJustified(where.size, '\0');
+  uint8_t* block = reinterpret_cast<uint8_t*>(blockBytes.data());
   QHash<int, int> seen;  // row index -> line
   while (next()) {
     // The row numbers.
@@ -592,7 +595,12 @@ QList<CsvProblem> ImportFrom(CsvList list, const CsvSource& csv, QByteArray* cfg
     }
   }
   if (reader.problem()) problems.Add(*reader.problem());
-  if (problems.isEmpty()) *cfgImage = image;
+  if (problems.isEmpty()) {
+    const bool whole = cfgImage->size() >= where.fileOffset + where.size;
+    // An image shared with others is copied only when the list changed it.
+    if (!whole || QByteArrayView(cfgImage->constData() + where.fileOffset, where.size) != blockBytes)
+      cfgImage->replace(where.fileOffset, where.size, blockBytes);
+  }
   return problems.Take(unlisted);
 }
 
