@@ -3,10 +3,18 @@
 # figures: inputs run, seconds, inputs a second, coverage, peak memory.
 #   bench/fuzz_bench.sh FUZZ_BUILD_DIR RUNS NAME:MAX_LEN:CORPUS...
 # (cmake --build BUILD --target fuzz_bench runs it for every fuzzer with
-# 10 million inputs each.)
+# 10 million inputs each.) With FUZZ_SECONDS set, each stops after that many
+# seconds if it has not run RUNS inputs by then, and the last column says
+# how long RUNS would take at its rate. Run it with nice on a shared machine.
 set -e
 dir=$1; runs=$2; shift 2
-printf '%-10s %12s %9s %10s %6s %8s\n' fuzzer runs seconds "runs/s" cov "rss MB"
+# AddressSanitizer without the fill of new blocks and the stack of every
+# allocation: a quarter of the time of the CSV fuzzer, nothing less found
+# (a finding is run again from its file for the whole report).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_malloc_fill_size=0:malloc_context_size=0"
+time_limit=()
+[ -n "$FUZZ_SECONDS" ] && time_limit=(-max_total_time="$FUZZ_SECONDS")
+printf '%-10s %12s %9s %10s %6s %8s %14s\n' fuzzer runs seconds "runs/s" cov "rss MB" "$runs runs in"
 for target in "$@"; do
   IFS=: read -r name max_len corpus <<<"$target"
   work=$(mktemp -d)
@@ -14,7 +22,7 @@ for target in "$@"; do
   if [ -d "$corpus" ]; then cp -r "$corpus"/. "$work"/; fi
   log="$dir/$name-bench.log"
   start=$(date +%s.%N)
-  "$dir/$name" -runs="$runs" -max_len="$max_len" -seed=1 -print_final_stats=1 \
+  "$dir/$name" -runs="$runs" "${time_limit[@]}" -max_len="$max_len" -seed=1 -print_final_stats=1 \
       -artifact_prefix="$dir/$name-" "$work" >"$log" 2>&1 || { echo "$name: finding, see $log"; rm -rf "$work"; exit 1; }
   end=$(date +%s.%N)
   rm -rf "$work"
@@ -23,5 +31,6 @@ for target in "$@"; do
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
   rate=$(awk -v n="$done_runs" -v s="$secs" 'BEGIN { printf "%d", n / s }')
-  printf '%-10s %12s %9.1f %10s %6s %8s\n' "$name" "$done_runs" "$secs" "$rate" "$cov" "$rss"
+  whole=$(awk -v n="$runs" -v r="$rate" 'BEGIN { s = n / (r > 0 ? r : 1); printf "%dh %02dm", s / 3600, s % 3600 / 60 }')
+  printf '%-10s %12s %9.1f %10s %6s %8s %14s\n' "$name" "$done_runs" "$secs" "$rate" "$cov" "$rss" "$whole"
 done

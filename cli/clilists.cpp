@@ -5,7 +5,6 @@
 #include "cliargs.h"
 #include "clidiff.h"
 #include "clistrings.h"
-#include "link/filebytes.h"
 #include "link/safefile.h"
 #include "panel/csvlists.h"
 #include "panel/paneltext.h"
@@ -56,9 +55,8 @@ int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPat
     say(CliStr(clistr::kCannotRead).arg(csvPath, OpenProblem(file)));
     return kExitUsage;
   }
-  const FileBytes csv(file);
   qsizetype unlisted = 0;
-  const QList<CsvProblem> problems = ImportListCsv(list, csv.view(), &image, &unlisted);
+  const QList<CsvProblem> problems = ImportListCsv(list, &file, &image, &unlisted);
   if (!problems.isEmpty()) {
     for (const QString& line : CsvReportLines(problems, unlisted)) say(csvPath + QStringLiteral(": ") + line);
     const qsizetype count = problems.size() + unlisted;

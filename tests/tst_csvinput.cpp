@@ -69,6 +69,8 @@ class CsvInputTest : public QObject {
   void spreadsheetText();
   void apostropheOnImport_data();
   void apostropheOnImport();
+  void readInChunks_data();
+  void readInChunks();
 };
 
 // The wired inputs' list of a blank file with input 5 of module 3 named.
@@ -361,6 +363,70 @@ void CsvInputTest::apostropheOnImport() {
   QByteArray back(kCfgFileSize, '\0');
   QVERIFY(ImportListCsv(CsvList::kUsers, exported, &back).isEmpty());
   QCOMPARE(back, image);
+}
+
+void CsvInputTest::readInChunks_data() {
+  QTest::addColumn<QByteArray>("head");  // the header row
+  QTest::addColumn<QByteArray>("tail");  // rows after a filler row
+  QTest::addColumn<int>("at");           // the byte of tail that ends the first chunk
+  QTest::addColumn<QString>("problem");  // the start of the report, or empty
+
+  const QByteArray head = QStringLiteral("uživatel,název,podsystém,poznámka\r\n").toUtf8();
+  const QByteArray semicolons = QStringLiteral("uživatel;název;podsystém;poznámka\r\n").toUtf8();
+  const QByteArray bom = QByteArray("\xEF\xBB\xBF") + head;
+  QTest::newRow("Czech letter across") << head << QStringLiteral("3,Žluť,0,\r\n").toUtf8() << 2 << QString();
+  QTest::newRow("CRLF across") << head << QByteArray("3,Jana,0,\r\n4,Petr,1,\r\n") << 9 << QString();
+  QTest::newRow("doubled quote across") << head << QByteArray("3,\"a\"\"b\",0,\r\n") << 4 << QString();
+  QTest::newRow("after a byte order mark") << bom << QStringLiteral("3,Žluť,0,\r\n").toUtf8() << 2 << QString();
+  QTest::newRow("semicolons") << semicolons << QStringLiteral("3;Žluť;0;x,y,z\r\n").toUtf8() << 3 << QString();
+  QTest::newRow("Windows-1250") << Windows1250(QString::fromUtf8(head)) << Windows1250(QStringLiteral("3,Žluť,0,\r\n"))
+                                << 2 << QString();
+  QTest::newRow("control character after") << head << QByteArray("3,Jana,0,\r\n4,Pe\ttr,1,\r\n") << 14
+                                           << QStringLiteral("řádek 4, sloupec 5: název: řídicí znak TAB");
+  QTest::newRow("control character in a Czech letter")
+      << head << QByteArray("3,\xC5\x0A,0,\r\n") << 2
+      << QStringLiteral("řádek 3, sloupec 3: název: bajt 0xC5");
+  QTest::newRow("bad row across") << head << QByteArray("3,Jana,300,\r\n") << 8
+                                  << QStringLiteral("řádek 3: podsystém: 300 je mimo rozsah");
+  QTest::newRow("quote never closed") << head << QByteArray("3,\"Jana,0,\r\n") << 3
+                                      << QStringLiteral("řádek 3:");
+}
+
+// A file read a chunk at a time imports as the same bytes in memory do,
+// whatever falls on the end of a chunk.
+void CsvInputTest::readInChunks() {
+  QFETCH(QByteArray, head);
+  QFETCH(QByteArray, tail);
+  QFETCH(int, at);
+  QFETCH(QString, problem);
+  const char separator = head.count(';') > head.count(',') ? ';' : ',';
+  QByteArray filler = QByteArray("2") + separator + "Filler" + separator + "0" + separator;
+  const qsizetype bomBytes = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const qsizetype pad = CsvReader::kChunk + bomBytes - 1 - head.size() - filler.size() - 2 - at;
+  QVERIFY(pad > 0);
+  const QByteArray file = head + filler + QByteArray(pad, 'x') + "\r\n" + tail;
+  QCOMPARE(file.at(CsvReader::kChunk + bomBytes - 1), tail.at(at));
+
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QFile f(home.filePath(QStringLiteral("list.csv")));
+  QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+  f.close();
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray image = NoisySettings();
+  QByteArray inMemory = image;
+  QByteArray fromFile = image;
+  const QString expected = Report(ImportListCsv(CsvList::kUsers, file, &inMemory));
+  const QString report = Report(ImportListCsv(CsvList::kUsers, &f, &fromFile));
+  QCOMPARE(report, expected);
+  QCOMPARE(fromFile, inMemory);
+  if (problem.isEmpty()) {
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+    QVERIFY(fromFile != image);
+  } else {
+    QVERIFY2(report.startsWith(problem), qPrintable(report));
+    QCOMPARE(fromFile, image);
+  }
 }
 
 QTEST_GUILESS_MAIN(CsvInputTest)

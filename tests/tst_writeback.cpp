@@ -60,6 +60,36 @@ class TestWriteBack : public QObject {
   }
   void cleanup() { f.reset(); }
 
+  // A page's first write to a panel not yet known asks who it is first (for
+  // the journal); the chunks go out as the page holds them all the same,
+  // whatever the line does to those answers.
+  void firstWriteOfAnUnknownPanel_data() {
+    QTest::addColumn<int>("request");  // 1: the IMEI query, 2: the firmware query
+    QTest::addColumn<SimFaults>("fault");
+    SimFaults noise;
+    noise.noise = 20;
+    SimFaults badSum;
+    badSum.badPayloadChecksum = true;
+    QTest::newRow("no fault") << 1 << SimFaults{};
+    QTest::newRow("learnt-code line before the IMEI") << 1 << FaultLearntCode("123456");
+    QTest::newRow("noise before the firmware") << 2 << noise;
+    QTest::newRow("firmware with a bad sum") << 2 << badSum;
+  }
+  void firstWriteOfAnUnknownPanel() {
+    QFETCH(int, request);
+    QFETCH(SimFaults, fault);
+    QVERIFY(f->Click(CBrentaDlg::kOutputsPage, kOutputsRead));
+    QVERIFY(f->SetText(CBrentaDlg::kOutputsPage, kOutputName2, QStringLiteral("siréna venku")));
+    f->dlg->knownPanel().Forget();
+    f->ClearRequests();
+    f->sim->FaultsAtRequest(request, fault);
+    QVERIFY(f->Click(CBrentaDlg::kOutputsPage, kOutputsWrite));
+    QCOMPARE(f->Status(), kSaved);
+    QCOMPARE(Plan(f->Requests()).first(), PlanLine(6, 'r', 0, 0));
+    const CfgSlice& s = kCfgSlices[kCfgOutputs];
+    QCOMPARE(Outputs(), AsWritten(ComposeCfg(Images())).mid(s.fileOffset, s.size));
+  }
+
   void undoBringsTheMemoryBack() {
     const QByteArray before = Outputs();
     QVERIFY(WriteOutputName(QStringLiteral("siréna venku")));

@@ -7,7 +7,6 @@
 
 #include "app/cbrentadlg.h"
 #include "app/settingsfile.h"
-#include "link/filebytes.h"
 #include "pages/dialogtable.h"
 #include "pages/page.h"
 #include "pages/filefolders.h"
@@ -95,12 +94,10 @@ void ImportList(CBrentaDlg& dlg, CsvList list) {
     Prompts().Error(&dlg, Str(kStrCannotRead).arg(path, file.errorString()));
     return;
   }
-  const FileBytes csv(file);
-
   const QByteArray before = CfgFromPages(dlg);
   QByteArray after = before;
   qsizetype unlisted = 0;
-  const QList<CsvProblem> problems = ImportListCsv(list, csv.view(), &after, &unlisted);
+  const QList<CsvProblem> problems = ImportListCsv(list, &file, &after, &unlisted);
   file.close();
   if (!problems.isEmpty()) {
     const QStringList lines = QStringList{Str(kStrBadRows).arg(path)} + CsvReportLines(problems, unlisted);

@@ -128,6 +128,12 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
     result.unrecorded = true;
     return result;
   }
+  // Recording the write may first ask the panel who it is, and those
+  // answers land in the same buffer: the chunks go back in.
+  for (size_t i = 0; i < plan.size(); ++i) {
+    const size_t at = std::min<size_t>(size_t(bufferOffset + plan[i].offset), host_.buffer().size());
+    std::memcpy(host_.buffer().data() + at, record[i].second.constData(), size_t(record[i].second.size()));
+  }
   int done = 0;
   for (const Chunk& chunk : plan) {
     if (host_.link().hasLostPort()) {

@@ -40,6 +40,8 @@ void CompareUnit(MemBlockId block, int run, int unit, const uint8_t* a, const ui
 void CompareBlock(MemBlockId block, const uint8_t* a, const uint8_t* b, const DiffOptions& options,
                   QList<FieldDifference>* out) {
   const MemBlock& m = memmap::kBlocks[block];
+  // Most compares differ in a few blocks: an equal block has no difference.
+  if (std::memcmp(a, b, size_t(m.size)) == 0) return;
   int units = 0;
   for (int r = 0; r < m.runCount; ++r) {
     if (m.runs[r].count == 1)

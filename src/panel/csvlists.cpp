@@ -216,7 +216,8 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       }();
       if (!t.isEmpty() && t.compare(none, Qt::CaseInsensitive) != 0 && t.compare(otherNone, Qt::CaseInsensitive) != 0) {
         const int last = f.firstBit + 8 * f.size - 1;
-        for (const QString& part : t.split(QRegularExpression(QStringLiteral("[,; ]+")), Qt::SkipEmptyParts)) {
+        static const QRegularExpression between(QStringLiteral("[,; ]+"));
+        for (const QString& part : t.split(between, Qt::SkipEmptyParts)) {
           const std::optional<qulonglong> n = Digits(part);
           if (!n || *n < qulonglong(f.firstBit) || *n > qulonglong(last))
             return PanelStr(kStrUnknownZone).arg(part).arg(f.firstBit).arg(last);
@@ -376,21 +377,32 @@ bool HasNonAscii(const QString& text) {
   return false;
 }
 
+// Where an import reads its file: bytes in memory, or a file read from its
+// start a chunk at a time (each reader starts it again).
+struct CsvSource {
+  QByteArrayView bytes;
+  QIODevice* device = nullptr;
+  CsvReader Reader(CsvEncoding encoding) const {
+    return device ? CsvReader(device, encoding) : CsvReader(bytes, encoding);
+  }
+};
+
 // The header row as `encoding` reads it: the first row that is not blank.
-// False when there is none.
-bool HeaderRow(QByteArrayView csv, CsvEncoding encoding, CsvRecord* head) {
-  CsvReader reader(csv, encoding);
+// False when there is none. *bom (when asked for): whether the file starts
+// with a UTF-8 byte order mark.
+bool HeaderRow(const CsvSource& csv, CsvEncoding encoding, CsvRecord* head, bool* bom = nullptr) {
+  CsvReader reader = csv.Reader(encoding);
+  if (bom) *bom = reader.hadBom();
   while (reader.Next(head))
     if (head->cells.size() > 1 || !head->cells[0].trimmed().isEmpty()) return true;
   return false;
 }
 
 // How many of the list's labels with letters outside ASCII (the ones the
-// two encodings read differently) the header row names when read in
-// `encoding`; -1 when it is not that encoding's bytes.
-int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& labels) {
-  CsvRecord head;
-  if (!HeaderRow(csv, encoding, &head)) return 0;
+// two encodings read differently) a header row read in some encoding
+// names; -1 when it is not that encoding's bytes.
+int LabelsNamed(bool found, const CsvRecord& head, const QSet<QString>& labels) {
+  if (!found) return 0;
   int named = 0;
   for (qsizetype i = 0; i < head.cells.size(); ++i) {
     if (head.bad[i].notInEncoding) return -1;
@@ -405,14 +417,16 @@ int LabelsNamed(QByteArrayView csv, CsvEncoding encoding, const QSet<QString>& l
 // header names more of the list's columns (UTF-8 when they tie). None when
 // the header holds anything but ASCII text and names no such column either
 // way.
-std::optional<CsvEncoding> FileEncoding(QByteArrayView csv, const QSet<QString>& labels) {
-  if (HasUtf8Bom(csv)) return CsvEncoding::kUtf8;
-  const int utf8 = LabelsNamed(csv, CsvEncoding::kUtf8, labels);
-  const int cp1250 = LabelsNamed(csv, CsvEncoding::kWindows1250, labels);
+std::optional<CsvEncoding> FileEncoding(const CsvSource& csv, const QSet<QString>& labels) {
+  CsvRecord head, head1250;
+  bool bom = false;
+  const bool found = HeaderRow(csv, CsvEncoding::kUtf8, &head, &bom);
+  if (bom) return CsvEncoding::kUtf8;
+  const int utf8 = LabelsNamed(found, head, labels);
+  const int cp1250 = LabelsNamed(HeaderRow(csv, CsvEncoding::kWindows1250, &head1250), head1250, labels);
   if (utf8 > 0 && utf8 >= cp1250) return CsvEncoding::kUtf8;
   if (cp1250 > 0) return CsvEncoding::kWindows1250;
-  CsvRecord head;
-  if (!HeaderRow(csv, CsvEncoding::kUtf8, &head)) return CsvEncoding::kUtf8;
+  if (!found) return CsvEncoding::kUtf8;
   for (qsizetype i = 0; i < head.cells.size(); ++i)
     if (head.bad[i].notInEncoding || (head.bad[i].line > 0 && head.bad[i].code == 0) || HasNonAscii(head.cells[i]))
       return std::nullopt;
@@ -498,7 +512,9 @@ QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted
   return lines;
 }
 
-QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
+namespace {
+
+QList<CsvProblem> ImportFrom(CsvList list, const CsvSource& csv, QByteArray* cfgImage, qsizetype* unlisted) {
   ProblemList problems;
   // The encoding is told by the Czech labels (the English ones are ASCII).
   const std::optional<CsvEncoding> encoding = FileEncoding(csv, ImportColumnsOf(list, TextLanguage::kCzech).labels);
@@ -507,7 +523,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     return problems.Take(unlisted);
   }
 
-  CsvReader reader(csv, *encoding);
+  CsvReader reader = csv.Reader(*encoding);
   CsvRecord rec;
   // Blank lines (a spreadsheet's last line) are no rows.
   const auto next = [&reader, &rec] {
@@ -552,8 +568,11 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     if (i >= 0) read[size_t(i)] = true;
   reader.KeepOnly(read);
 
-  QByteArray image = *cfgImage;
-  uint8_t* block = reinterpret_cast<uint8_t*>(image.data()) + memmap::kBlocks[layout.block].fileOffset;
+  // The rows go into a copy of the list's block, which replaces the block
+  // in the image only when every row could be taken.
+  const MemBlock& where = memmap::kBlocks[layout.block];
+  QByteArray blockBytes = cfgImage->mid(where.fileOffset, where.size).leftJustified(where.size, '\0');
+  uint8_t* block = reinterpret_cast<uint8_t*>(blockBytes.data());
   QHash<int, int> seen;  // row index -> line
   while (next()) {
     // The row numbers.
@@ -614,6 +633,24 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
     }
   }
   if (reader.problem()) problems.Add(*reader.problem());
-  if (problems.isEmpty()) *cfgImage = image;
+  if (problems.isEmpty()) {
+    const bool whole = cfgImage->size() >= where.fileOffset + where.size;
+    // An image shared with others is copied only when the list changed it.
+    if (!whole || QByteArrayView(cfgImage->constData() + where.fileOffset, where.size) != blockBytes)
+      cfgImage->replace(where.fileOffset, where.size, blockBytes);
+  }
   return problems.Take(unlisted);
+}
+
+}  // namespace
+
+QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage, qsizetype* unlisted) {
+  return ImportFrom(list, CsvSource{csv}, cfgImage, unlisted);
+}
+
+QList<CsvProblem> ImportListCsv(CsvList list, QIODevice* file, QByteArray* cfgImage, qsizetype* unlisted) {
+  if (!file->isSequential()) return ImportFrom(list, CsvSource{{}, file}, cfgImage, unlisted);
+  // A pipe is read once, so it is read whole.
+  const QByteArray bytes = file->readAll();
+  return ImportFrom(list, CsvSource{bytes}, cfgImage, unlisted);
 }

@@ -57,6 +57,10 @@ constexpr int kCsvProblemsListed = 50;
 // at a time, so its size does not matter to the memory used.
 QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage,
                                 qsizetype* unlisted = nullptr);
+// The same from an open file, read from its start a chunk at a time (a
+// pipe, which cannot be read twice, is read whole).
+QList<CsvProblem> ImportListCsv(CsvList list, QIODevice* file, QByteArray* cfgImage,
+                                qsizetype* unlisted = nullptr);
 
 // The problems one a line in the program's language ("řádek 7: ..."),
 // then "a dalších N" when `unlisted` more were found.

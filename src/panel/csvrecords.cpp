@@ -66,7 +66,8 @@ QString CsvProblemText(const CsvProblem& problem) {
 bool HasUtf8Bom(QByteArrayView bytes) { return bytes.startsWith(QByteArrayView(kBom, 3)); }
 
 CsvReader::CsvReader(QByteArrayView bytes, CsvEncoding encoding) : bytes_(bytes), encoding_(encoding) {
-  if (HasUtf8Bom(bytes_)) bytes_ = bytes_.sliced(3);
+  bom_ = HasUtf8Bom(bytes_);
+  if (bom_) bytes_ = bytes_.sliced(3);
   // Spreadsheets set to Czech save with semicolons: the first line tells
   // which separator the file uses.
   const qsizetype end = bytes_.indexOf('\n');
@@ -74,13 +75,60 @@ CsvReader::CsvReader(QByteArrayView bytes, CsvEncoding encoding) : bytes_(bytes)
   separator_ = first.count(';') > first.count(',') ? ';' : ',';
 }
 
+CsvReader::CsvReader(QIODevice* device, CsvEncoding encoding) : device_(device), encoding_(encoding) {
+  device_->seek(0);
+  window_ = device_->read(3);
+  bom_ = HasUtf8Bom(window_);
+  // The separator as above, the first line counted a chunk at a time.
+  qsizetype semicolons = 0, commas = 0;
+  QByteArrayView chunk = bom_ ? QByteArrayView() : QByteArrayView(window_);
+  for (;;) {
+    const qsizetype end = chunk.indexOf('\n');
+    const QByteArrayView part = end < 0 ? chunk : chunk.first(end);
+    semicolons += part.count(';');
+    commas += part.count(',');
+    if (end >= 0) break;
+    window_ = device_->read(kChunk);
+    if (window_.isEmpty()) break;
+    chunk = window_;
+  }
+  separator_ = semicolons > commas ? ';' : ',';
+  device_->seek(bom_ ? 3 : 0);
+  window_.clear();
+  bytes_ = window_;
+}
+
+bool CsvReader::Have(qsizetype k) {
+  if (at_ + k <= bytes_.size()) return true;
+  if (device_ == nullptr) return false;
+  window_.remove(0, at_);
+  at_ = 0;
+  while (window_.size() < k) {
+    const QByteArray more = device_->read(kChunk);
+    if (more.isEmpty()) break;
+    window_ += more;
+  }
+  bytes_ = window_;
+  return k <= bytes_.size();
+}
+
+qsizetype CsvReader::PlainRun(char stop) const {
+  qsizetype end = at_;
+  const qsizetype n = bytes_.size();
+  while (end < n) {
+    const char b = bytes_[end];
+    if (b < 0x20 || b > 0x7E || b == stop || b == '"') break;
+    ++end;
+  }
+  return end - at_;
+}
+
 QString CsvReader::Decode(QByteArrayView cell) const {
   return encoding_ == CsvEncoding::kUtf8 ? QString::fromUtf8(cell) : DecodeWindows1250(cell);
 }
 
 bool CsvReader::Next(CsvRecord* record) {
-  const qsizetype n = bytes_.size();
-  if (problem_ || at_ >= n) return false;
+  if (problem_ || !Have(1)) return false;
   record->line = line_;
   record->cells.clear();
   record->bad.clear();
@@ -93,6 +141,7 @@ bool CsvReader::Next(CsvRecord* record) {
   // UTF-8: the bytes still to come of the character being taken.
   int follow = 0;
   const auto take = [&] {
+    Have(4);  // a UTF-8 character's bytes
     const uint8_t b = uint8_t(bytes_[at_]);
     if (follow > 0 && IsContinuation(b)) {
       --follow;  // the character is counted at its first byte
@@ -118,21 +167,32 @@ bool CsvReader::Next(CsvRecord* record) {
     if (keep) cell += char(b);
     ++at_;
   };
+  // Takes a run of printable ASCII bytes up to `stop` at once.
+  const auto takePlain = [&](char stop) {
+    const qsizetype run = PlainRun(stop);
+    if (run == 0) return false;
+    if (keep) cell += bytes_.sliced(at_, run);
+    at_ += run;
+    column_ += int(run);
+    follow = 0;
+    return true;
+  };
 
   for (;;) {
     cell.clear();
     bad = {};
     const qsizetype column = record->cells.size();
     keep = keep_.empty() || (column < qsizetype(keep_.size()) && keep_[size_t(column)]);
-    if (at_ < n && bytes_[at_] == '"') {
+    if (Have(1) && bytes_[at_] == '"') {
       const int quoteLine = line_;
       ++at_;
       ++column_;
       bool closed = false;
-      while (at_ < n) {
+      while (Have(1)) {
+        if (takePlain('"')) continue;
         const char ch = bytes_[at_];
         if (ch == '"') {
-          if (at_ + 1 < n && bytes_[at_ + 1] == '"') {
+          if (Have(2) && bytes_[at_ + 1] == '"') {
             if (keep) cell += '"';
             at_ += 2;
             column_ += 2;
@@ -157,16 +217,17 @@ bool CsvReader::Next(CsvRecord* record) {
     }
     // Unquoted text, or what follows a closing quote, up to the separator
     // or a line end.
-    while (at_ < n && bytes_[at_] != separator_ && bytes_[at_] != '\n' && bytes_[at_] != '\r') take();
+    while (Have(1) && bytes_[at_] != separator_ && bytes_[at_] != '\n' && bytes_[at_] != '\r')
+      if (!takePlain(separator_)) take();
     record->cells << (keep ? Decode(cell) : QString());
     record->bad << bad;
-    if (at_ >= n) return true;
+    if (!Have(1)) return true;
     if (bytes_[at_] == separator_) {
       ++at_;
       ++column_;
       continue;
     }
-    if (bytes_[at_] == '\r' && at_ + 1 < n && bytes_[at_ + 1] == '\n') ++at_;
+    if (bytes_[at_] == '\r' && Have(2) && bytes_[at_ + 1] == '\n') ++at_;
     ++at_;
     ++line_;
     column_ = 1;

@@ -1,6 +1,6 @@
-// CSV records as the lists' import reads them (panel/csvlists.h), read from
-// bytes one record at a time, so a file of any size is read in the memory of
-// one record.
+// CSV records as the lists' import reads them (panel/csvlists.h), read one
+// record at a time from bytes in memory or from a file a chunk at a time, so
+// a file of any size is read in the memory of one record.
 //
 // Records are RFC 4180: cells split at the separator, quoted cells may hold
 // the separator, doubled quotes and line breaks; records end in CRLF, LF or
@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,13 @@ class CsvReader {
   // Reads `bytes`, which must outlive the reader; a UTF-8 byte order mark at
   // the start is skipped.
   CsvReader(QByteArrayView bytes, CsvEncoding encoding);
+  // Reads `device` from its start, kChunk bytes at a time; it must be open,
+  // able to seek (a regular file) and outlive the reader.
+  CsvReader(QIODevice* device, CsvEncoding encoding);
+  static constexpr qsizetype kChunk = 64 * 1024;
+
+  // Whether the bytes start with a UTF-8 byte order mark (skipped).
+  bool hadBom() const { return bom_; }
 
   // The next record into *record; false at the end, or at a quote that is
   // never closed (problem()).
@@ -72,8 +80,17 @@ class CsvReader {
 
  private:
   QString Decode(QByteArrayView cell) const;
+  // Whether `k` bytes from at_ are there, reading on from the device (and
+  // dropping the bytes before at_) when they are not yet.
+  bool Have(qsizetype k);
+  // How many bytes from at_ are printable ASCII other than `stop` and the
+  // quote: the same in both encodings, taken without a look each.
+  qsizetype PlainRun(char stop) const;
 
-  QByteArrayView bytes_;
+  QByteArrayView bytes_;   // the bytes, or the part of the device's read so far
+  QIODevice* device_ = nullptr;
+  QByteArray window_;      // a device's bytes from the record being read on
+  bool bom_ = false;
   CsvEncoding encoding_;
   char separator_;
   qsizetype at_ = 0;

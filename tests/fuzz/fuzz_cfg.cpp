@@ -14,6 +14,7 @@
 //   - a file of a settings file's length compares with the old settings as
 //     the pages loaded from it do.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <algorithm>
 #include <cstddef>
@@ -69,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray pages = ComposeCfg(*images);
   const qsizetype reach = std::min<qsizetype>(qsizetype(size), kCfgFileSize);
   Check(pages.size() == kCfgFileSize);
-  Check(pages.first(reach) == file.first(reach));
-  Check(pages.sliced(reach) == base.sliced(reach));
+  // Views: a QByteArray's first() and sliced() would copy up to the whole file.
+  const QByteArrayView pagesView(pages), fileView(file), baseView(base);
+  Check(pagesView.first(reach) == fileView.first(reach));
+  Check(pagesView.sliced(reach) == baseView.sliced(reach));
 
   const QList<FieldDifference> differences = Differences(pages, base);
   for (const FieldDifference& d : differences) {
