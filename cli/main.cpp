@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <memory>
 #include <QDateTime>
 #include <QFile>
@@ -319,11 +316,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
   // Qt's own reasons (a file that cannot be opened) in Czech as well.
-  QTranslator qtCzech;
-  if (CurrentLanguage() == TextLanguage::kCzech &&
-      qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtCzech);
+  InstallQtTranslation(CurrentLanguage());
   g_showProgress = ::isatty(STDERR_FILENO) == 1;
 
   if (args.command == CliCommand::kHelp) {
