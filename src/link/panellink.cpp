@@ -191,6 +191,12 @@ void PanelLink::Drain() {
                                                 : 1);
 }
 
+namespace {
+// No pause in watching the port is longer than this: far inside the parser's
+// pause rule, and a lost port is noticed soon.
+constexpr int kMaxPauseMs = 500;
+}  // namespace
+
 // The rest of the awaited frame cannot cross the line sooner than its bytes'
 // line time: the port is left unwatched for that time but the tail's, and
 // never up to the answer's time-out (so a time-out still finds every byte
@@ -200,9 +206,8 @@ bool PanelLink::PauseWatching() {
   if (!waiting_ || slowLine_ || answer_.arrived || giveUp_) return false;
   const int64_t rest = codec_.BytesToFrameEnd() - kTailBytes;
   if (rest <= 0) return false;
-  const int waiting = uart_.BytesWaiting();
-  if (waiting > 0) return false;
-  qint64 ms = rest * Cuart::kByteNs / 1'000'000;
+  if (uart_.BytesWaiting() > 0) return false;
+  qint64 ms = std::min<qint64>(rest * Cuart::kByteNs / 1'000'000, kMaxPauseMs);
   ms = std::min<qint64>(ms, qint64(waitLimit_ - Link().transactionTicks - 1) * tickMs_);
   if (ms < kMinPauseMs) return false;
   uart_.SetWatching(false);
