@@ -174,14 +174,18 @@ void PanelLink::Drain() {
     NoticeSlowLine();
   }
   char c;
+  bool read = false;
   while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
     if (port.read(&c, 1) != 1) break;
+    read = true;
     arrived_ = false;
     codec_.Feed(static_cast<uint8_t>(c));
     if (arrived_) HandleArrival();
   }
   if (!port.isOpen()) return;
-  if (PauseWatching()) return;
+  // A pause starts only after bytes came: a drain that found none (a pause's
+  // end, a tick) leaves the port watched, so a hang-up is seen at once.
+  if (read && PauseWatching()) return;
   ResumeWatching();
   // While an answer is awaited, wake only when the rest of the frame in
   // progress (or a good part of it) can be there. The cap keeps the gap
