@@ -199,6 +199,9 @@ namespace {
 // No pause in watching the port is longer than this: far inside the parser's
 // pause rule, and a lost port is noticed soon.
 constexpr int kMaxPauseMs = 500;
+// A pause ends this much before the tail is due, for a timer or a wake-up
+// that comes late on a busy computer.
+constexpr int kPauseMarginMs = 15;
 }  // namespace
 
 // The rest of the awaited frame cannot cross the line sooner than its bytes'
@@ -211,7 +214,7 @@ bool PanelLink::PauseWatching() {
   const int64_t rest = codec_.BytesToFrameEnd() - kTailBytes;
   if (rest <= 0) return false;
   if (uart_.BytesWaiting() > 0) return false;
-  qint64 ms = std::min<qint64>(rest * Cuart::kByteNs / 1'000'000, kMaxPauseMs);
+  qint64 ms = std::min<qint64>(rest * Cuart::kByteNs / 1'000'000 - kPauseMarginMs, kMaxPauseMs);
   ms = std::min<qint64>(ms, qint64(waitLimit_ - Link().transactionTicks - 1) * tickMs_);
   if (ms < kMinPauseMs) return false;
   uart_.SetWatching(false);
