@@ -6,21 +6,28 @@
 // as a share of the wall time; between the two, "ulož změny" after three
 // edits on two pages (only their chunks go); then the CPU share while idle
 // with a port open. First of all, "načti celou ústřednu": the whole panel in
-// one pass.
+// one pass, with its CPU time split: the IMEI and firmware queries (and the
+// keyring lookup they start), the blocks on the line, and the end (every
+// page filled, the book file saved and compared). "whole" as the second
+// argument runs that read alone.
 //
-// usage: bench_gui_whole [idle-seconds]     (QT_QPA_PLATFORM=offscreen)
+// usage: bench_gui_whole [idle-seconds [whole]]     (QT_QPA_PLATFORM=offscreen)
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 
 #include "app/cbrentadlg.h"
+#include "pages/identify.h"
 #include "pages/page.h"
 #include "simdemo.h"
 #include "simthread.h"
@@ -38,6 +45,13 @@ constexpr Command kCommands[] = {
     {0, 1250, 1260}, {1, 1460, 1459}, {2, 1460, 1459}, {3, 1155, 1156},
     {4, 1199, 1198}, {5, 1248, 1249}, {6, 1659, 1660},
 };
+
+// Times the thread went to sleep and was woken (voluntary context switches).
+long ThreadWakeups() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
 
 double ThreadCpuSeconds() {
   timespec ts{};
@@ -107,20 +121,37 @@ void RunChanges(CBrentaDlg& dlg, SimPanelThread& sim) {
 }
 
 // "načti celou ústřednu": the IMEI, the firmware and every block in one pass.
+// The progress bar tells where the read is: its first steps are the GSM
+// module's queries, its last one the last block.
 void RunWhole(CBrentaDlg& dlg, SimPanelThread& sim) {
   sim.ClearLog();
+  auto* progress = dlg.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
+  double identified = -1, lastBlock = -1;
+  QMetaObject::Connection steps;
+  if (progress)
+    steps = QObject::connect(progress, &QProgressBar::valueChanged, [&](int value) {
+      if (value == kIdentifyRequests) identified = ThreadCpuSeconds();
+      if (value == progress->maximum() && value > 0) lastBlock = ThreadCpuSeconds();
+    });
+  const long wakeups0 = ThreadWakeups();
   const double cpu0 = ThreadCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(1780))) button->click();
   const double seconds = wall.nsecsElapsed() / 1e9;
-  const double cpu = ThreadCpuSeconds() - cpu0;
+  const double cpu1 = ThreadCpuSeconds();
+  const double cpu = cpu1 - cpu0;
+  QObject::disconnect(steps);
   const QList<SimLogEntry> log = sim.log();
   const qint64 bytes = WireBytes(log);
   const double line = bytes * 10.0 / 19200.0;
-  std::printf("whole  requests %5lld  wire %8lld bytes  time %7.2f s  line %7.2f s  ratio %.3f  cpu %.1f%%  (%s)\n",
+  std::printf("whole  requests %5lld  wire %8lld bytes  time %7.2f s  line %7.2f s  ratio %.3f  cpu %.2f%%  (%s)\n",
               static_cast<long long>(log.size()), static_cast<long long>(bytes), seconds, line, seconds / line,
               100.0 * cpu / seconds, qPrintable(dlg.statusText()));
+  if (identified >= 0 && lastBlock >= identified)
+    std::printf("       cpu ms: identity %.1f  blocks %.1f  pages and book %.1f;  wakeups %ld (%.0f/s)\n",
+                1000 * (identified - cpu0), 1000 * (lastBlock - identified), 1000 * (cpu1 - lastBlock),
+                ThreadWakeups() - wakeups0, (ThreadWakeups() - wakeups0) / seconds);
 }
 
 }  // namespace
@@ -145,6 +176,7 @@ int main(int argc, char** argv) {
   }
   sim.SetBaud(19200);
   RunWhole(dlg, sim);
+  if (argc > 2 && std::strcmp(argv[2], "whole") == 0) return 0;
   Run(dlg, sim, false);
   RunChanges(dlg, sim);
   Run(dlg, sim, true);

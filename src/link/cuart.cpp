@@ -1,6 +1,7 @@
 #include "link/cuart.h"
 
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -42,7 +43,7 @@ int Cuart::Open(int index) {
     lastError_ = port_.errorString();
     return kCannotOpen;
   }
-  const bool ok = port_.setBaudRate(19200) && port_.setDataBits(QSerialPort::Data8) &&
+  const bool ok = port_.setBaudRate(kBaud) && port_.setDataBits(QSerialPort::Data8) &&
                   port_.setParity(QSerialPort::NoParity) &&
                   port_.setStopBits(QSerialPort::OneStop) &&
                   port_.setFlowControl(QSerialPort::NoFlowControl);
@@ -99,4 +100,12 @@ int Cuart::BytesWaiting() const {
   if (port_.isOpen() && ::ioctl(static_cast<int>(port_.handle()), TIOCINQ, &bytes) != 0) bytes = 0;
 #endif
   return bytes;
+}
+
+void Cuart::SetWatching(bool on) {
+  if (!port_.isOpen()) return;
+  // The port's read watch is its read notifier; QSerialPort turns it on
+  // again itself whenever the program reads.
+  for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+    if (n->type() == QSocketNotifier::Read) n->setEnabled(on);
 }

@@ -10,6 +10,10 @@
 
 class Cuart {
  public:
+  static constexpr int kBaud = 19200;
+  // Time one byte takes on the line (start bit, 8 data bits, stop bit).
+  static constexpr qint64 kByteNs = 10'000'000'000LL / kBaud;
+
   enum Result {
     kOpened = 0,
     kNoSuchIndex = 1,
@@ -46,6 +50,13 @@ class Cuart {
   int readThreshold() const { return readThreshold_; }
   // Bytes the system has received that the program has not read yet.
   int BytesWaiting() const;
+
+  // Whether the event loop watches the port for bytes (readyRead). Off, the
+  // program is not woken by bytes at all: the system wakes a watcher of a
+  // terminal at every piece the line delivers, whatever the threshold, and
+  // a long answer comes in hundreds of pieces. Reading from the port turns
+  // the watch on again, as does opening it.
+  void SetWatching(bool on);
 
   // Plain-words reason of the last failed Open (system's reason).
   QString lastError() const { return lastError_; }

@@ -48,6 +48,9 @@ PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kTickMs);
   QObject::connect(&timer_, &QTimer::timeout, this, &PanelLink::Tick);
+  pause_.setSingleShot(true);
+  pause_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&pause_, &QTimer::timeout, this, &PanelLink::Drain);
   sinceTick_.start();
   WakeTicks();
 }
@@ -57,6 +60,7 @@ void PanelLink::LosePort() {
   const QString path = uart_.openPath();
   QSerialPort& port = uart_.port();
   port.clear();  // request bytes still queued are dropped
+  ResumeWatching();
   port.close();
   portLost_ = true;
   owed_ = 0;
@@ -87,9 +91,10 @@ bool PanelLink::NeedsTicks() const {
 // so a time-out still means that much silence on the line.
 void PanelLink::NoticeSlowLine() {
   LinkState& link = Link();
-  if (!waiting_ || link.transactionTicks < waitLimit_ || uart_.readThreshold() <= 1) return;
+  if (!waiting_ || link.transactionTicks < waitLimit_ || (uart_.readThreshold() <= 1 && !paused_)) return;
   if (uart_.BytesWaiting() <= 0) return;
   slowLine_ = true;
+  ResumeWatching();
   uart_.SetReadThreshold(1);  // wakes the port's notifier for what is there
   link.transactionTicks = 0;
   link.idleTicks = 0;
@@ -169,19 +174,60 @@ void PanelLink::Drain() {
     NoticeSlowLine();
   }
   char c;
+  bool read = false;
   while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
     if (port.read(&c, 1) != 1) break;
+    read = true;
     arrived_ = false;
     codec_.Feed(static_cast<uint8_t>(c));
     if (arrived_) HandleArrival();
   }
+  if (!port.isOpen()) return;
+  // A pause starts only after bytes came: a drain that found none (a pause's
+  // end, a tick) leaves the port watched, so a hang-up is seen at once.
+  if (read && PauseWatching()) return;
+  ResumeWatching();
   // While an answer is awaited, wake only when the rest of the frame in
   // progress (or a good part of it) can be there. The cap keeps the gap
   // between wake-ups short at 19200 baud (64 bytes take 33 ms), well inside
   // the shortest time-out and the parser's pause rule.
-  if (port.isOpen())
-    uart_.SetReadThreshold(waiting_ && !slowLine_ ? int(std::min<int64_t>(codec_.BytesToFrameEnd(), kMaxReadThreshold))
-                                                  : 1);
+  uart_.SetReadThreshold(waiting_ && !slowLine_ ? int(std::min<int64_t>(codec_.BytesToFrameEnd(), kMaxReadThreshold))
+                                                : 1);
+}
+
+namespace {
+// No pause in watching the port is longer than this: far inside the parser's
+// pause rule, and a lost port is noticed soon.
+constexpr int kMaxPauseMs = 500;
+// A pause ends this much before the tail is due, for a timer or a wake-up
+// that comes late on a busy computer.
+constexpr int kPauseMarginMs = 15;
+}  // namespace
+
+// The rest of the awaited frame cannot cross the line sooner than its bytes'
+// line time: the port is left unwatched for that time but the tail's, and
+// never up to the answer's time-out (so a time-out still finds every byte
+// that came read). Bytes that wait already, a slow line and a wait for no
+// answer are watched as they come.
+bool PanelLink::PauseWatching() {
+  if (!waiting_ || slowLine_ || answer_.arrived || giveUp_) return false;
+  const int64_t rest = codec_.BytesToFrameEnd() - kTailBytes;
+  if (rest <= 0) return false;
+  if (uart_.BytesWaiting() > 0) return false;
+  qint64 ms = std::min<qint64>(rest * Cuart::kByteNs / 1'000'000 - kPauseMarginMs, kMaxPauseMs);
+  ms = std::min<qint64>(ms, qint64(waitLimit_ - Link().transactionTicks - 1) * tickMs_);
+  if (ms < kMinPauseMs) return false;
+  uart_.SetWatching(false);
+  paused_ = true;
+  pause_.start(int(ms));
+  return true;
+}
+
+void PanelLink::ResumeWatching() {
+  if (!paused_) return;
+  paused_ = false;
+  pause_.stop();
+  uart_.SetWatching(true);
 }
 
 void PanelLink::HandleArrival() {
@@ -291,6 +337,7 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   waiting_ = false;
+  ResumeWatching();
   uart_.SetReadThreshold(1);  // lines and late answers are read as they come
   waitBuffer_ = {};
   quietTicks_ = 0;

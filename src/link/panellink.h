@@ -45,6 +45,13 @@ class PanelLink : public QObject {
   static constexpr int kScratchSize = 16384;
   // Most bytes of an answer the link lets the system gather before it wakes.
   static constexpr int kMaxReadThreshold = 64;
+  // While an answer is awaited, the link does not watch the port for the
+  // time the rest of the frame needs on the line but its last kTailBytes
+  // (the system would wake the program at every piece of it); it then reads
+  // what came and watches for the tail. Pauses shorter than kMinPauseMs are
+  // not worth a timer.
+  static constexpr int kTailBytes = 16;
+  static constexpr int kMinPauseMs = 4;
 
   explicit PanelLink(QObject* parent = nullptr);
   ~PanelLink() override;
@@ -123,12 +130,16 @@ class PanelLink : public QObject {
   bool NeedsTicks() const;
   int TicksUntilDue() const;
   void NoticeSlowLine();
+  bool PauseWatching();
+  void ResumeWatching();
   void WaitForOwedAnswers(const RequestHeader& next, std::span<const uint8_t> payload);
   bool SameRequest(const RequestHeader& header, std::span<const uint8_t> payload) const;
 
   Cuart uart_;
   Cfin codec_;
   QTimer timer_;
+  QTimer pause_;           // the end of a pause in watching the port
+  bool paused_ = false;    // the port is not watched until pause_ fires
   bool arrived_ = false;  // the parser completed a frame or line during this drain
   bool portLost_ = false;
   bool searchTicking_ = false;
