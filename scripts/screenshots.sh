@@ -28,6 +28,9 @@ if ! read -r _ <&"${SIM[0]}"; then
 fi
 PORT=$(cat "$LINK")
 
+# No session bus: without one, D-Bus would start one on the virtual screen
+# and the desktop keyring would ask there for a new keyring's password.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 mkdir -p "$OUT/en"
 BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb LC_ALL=cs_CZ.UTF-8 \
   xvfb-run -a -s "-screen 0 1280x1024x24" ./"$BUILD"/tests/screenshots/brenta-shots "$OUT"
