@@ -8,7 +8,7 @@
 
 QString CliStr(clistr::Id id) { return PanelStr(id); }
 
-QString BytesText(qint64 n) { return PanelCount(int(n), clistr::kByte, clistr::kBytesFew, clistr::kBytes); }
+QString BytesText(qint64 n) { return PanelCount(n, clistr::kByte, clistr::kBytesFew, clistr::kBytes); }
 
 QString OpenProblem(const QFile& file) {
   const QFileInfo info(file.fileName());

@@ -97,6 +97,13 @@ void Record(QAccessibleEvent* event) {
   if (!what.isEmpty()) Told() << o->objectName() + QLatin1Char(' ') + what;
 }
 
+// One row in Czech, one in English.
+void AddLanguages() {
+  QTest::addColumn<bool>("english");
+  QTest::newRow("czech") << false;
+  QTest::newRow("english") << true;
+}
+
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -110,9 +117,7 @@ class TestAccessibility : public QObject {
   void cleanup() { SetCurrentLanguage(TextLanguage::kCzech); }
 
   void everyControlNamed_data() {
-    QTest::addColumn<bool>("english");
-    QTest::newRow("czech") << false;
-    QTest::newRow("english") << true;
+    AddLanguages();
   }
 
   void everyControlNamed() {
@@ -230,9 +235,7 @@ class TestAccessibility : public QObject {
   // The bottom row's buttons keep their texts to the letter, with one
   // underlined letter each, no letter twice in the window.
   void mnemonicsKeepTexts_data() {
-    QTest::addColumn<bool>("english");
-    QTest::newRow("czech") << false;
-    QTest::newRow("english") << true;
+    AddLanguages();
   }
 
   void mnemonicsKeepTexts() {

@@ -3,6 +3,7 @@
 // shows) and the write chunks that carry changed bytes.
 #include <QTest>
 
+#include "cfgimage.h"
 #include "panel/cfglayout.h"
 #include "panel/cfgdiff.h"
 #include "panel/chunkdiff.h"
@@ -11,13 +12,7 @@
 
 namespace {
 
-// Puts `bytes` at row `row` of `field` in unit `unit` of `block` of a *.cfg image.
-void Put(QByteArray& image, MemBlockId block, const char* field, int unit, int row, const QByteArray& bytes) {
-  const Field* f = FindField(block, field);
-  QVERIFY2(f, field);
-  const int at = memmap::kBlocks[block].fileOffset + FieldsOf(block).OffsetOf(*f, unit, row);
-  image.replace(at, bytes.size(), bytes);
-}
+using cfgimage::Put;
 
 QStringList Lines(const QList<FieldDifference>& differences) {
   QStringList out;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "clitest.h"
+#include "cfgimage.h"
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
 #include "simthread.h"
@@ -17,11 +18,7 @@ namespace {
 
 QByteArray Settings() { return QByteArray(kCfgFileSize, '\0'); }
 
-void Put(QByteArray& image, MemBlockId block, const char* field, int unit, int row, const QByteArray& bytes) {
-  const Field* f = FindField(block, field);
-  QVERIFY2(f, field);
-  image.replace(memmap::kBlocks[block].fileOffset + FieldsOf(block).OffsetOf(*f, unit, row), bytes.size(), bytes);
-}
+using cfgimage::Put;
 
 // "w 0x1000 512" for each request the panel received.
 QStringList Requests(const QList<SimLogEntry>& log) {

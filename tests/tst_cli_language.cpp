@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "clitest.h"
+#include "cfgimage.h"
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 QByteArray Settings() { return QByteArray(kCfgFileSize, '\0'); }
 
-void Put(QByteArray& image, MemBlockId block, const char* field, int unit, int row, const QByteArray& bytes) {
-  const Field* f = FindField(block, field);
-  QVERIFY2(f, field);
-  image.replace(memmap::kBlocks[block].fileOffset + FieldsOf(block).OffsetOf(*f, unit, row), bytes.size(), bytes);
-}
+using cfgimage::Put;
 
 // Words of English sentences. Option names (--no-backup) are taken out
 // before a Czech text is searched for them.

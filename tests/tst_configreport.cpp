@@ -10,6 +10,7 @@
 
 #include "cliargs.h"
 #include "clitest.h"
+#include "cfgimage.h"
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
@@ -19,11 +20,7 @@ using namespace clitest;
 
 namespace {
 
-void Put(QByteArray& image, MemBlockId block, const char* field, int unit, int row, const QByteArray& bytes) {
-  const Field* f = FindField(block, field);
-  QVERIFY2(f, field);
-  image.replace(memmap::kBlocks[block].fileOffset + FieldsOf(block).OffsetOf(*f, unit, row), bytes.size(), bytes);
-}
+using cfgimage::Put;
 
 // A small configuration: a few named inputs, a number, two users.
 QByteArray Crafted() {

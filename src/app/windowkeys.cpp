@@ -104,20 +104,17 @@ QStringList WithMnemonics(const QStringList& captions) {
 }
 
 void OrderWindowTabs(CBrentaDlg& dlg) {
+  QList<CPage*> created;
+  for (int i = 0; i < CBrentaDlg::kPageCount; ++i)
+    if (CPage* p = dlg.page(i); p && p->isCreated()) created << p;
+  // Ordered already with these pages.
+  static const char* const kOrderedPages = "brentaTabOrderPages";
+  if (dlg.property(kOrderedPages).toInt() == created.size()) return;
+  dlg.setProperty(kOrderedPages, int(created.size()));
   QTabWidget* host = dlg.pageHost();
   QList<QWidget*> order;
   if (auto* bar = host->findChild<QTabBar*>()) order << bar;
-  int created = 0;
-  for (int i = 0; i < CBrentaDlg::kPageCount; ++i) {
-    CPage* p = dlg.page(i);
-    if (!p || !p->isCreated()) continue;
-    order << ReadingOrder(p, RowSlack(p));
-    ++created;
-  }
-  // Ordered already with these pages.
-  static const char* const kOrderedPages = "brentaTabOrderPages";
-  if (dlg.property(kOrderedPages).toInt() == created) return;
-  dlg.setProperty(kOrderedPages, created);
+  for (CPage* p : created) order << ReadingOrder(p, RowSlack(p));
   for (QWidget* w : ReadingOrder(&dlg, RowSlack(&dlg)))
     if (w != host) order << w;
   ChainTabOrder(order);

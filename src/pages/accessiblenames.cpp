@@ -12,9 +12,6 @@
 namespace {
 
 constexpr int kSeparator = 288;  // " › "
-// Height of a closed combo box in dialog units (its template height is the
-// list's).
-constexpr int kClosedComboHeight = 12;
 // A label this far above or below a control's top still stands on its line,
 // and this far left of it still goes with it (dialog units).
 constexpr int kLineSlack = 5;
@@ -30,8 +27,6 @@ QRect Area(const ControlTemplate& c) {
   const bool combo = c.kind.startsWith(QLatin1String("combo"));
   return QRect(c.x, c.y, c.w, combo ? qMin(c.h, kClosedComboHeight) : c.h);
 }
-
-QString CaptionOf(const ControlTemplate& c) { return c.stringId ? Str(c.stringId) : c.text; }
 
 // The innermost frame of the dialog that holds `area`; nullptr when none does.
 const ControlTemplate* FrameOf(const DialogTemplate& dialog, const QRect& area) {
@@ -66,16 +61,17 @@ QString LabelFor(const DialogTemplate& dialog, const ControlTemplate& c) {
       aboveOverlap = overlap;
     }
   }
-  if (left) return SpokenCaption(CaptionOf(*left));
-  if (above) return SpokenCaption(CaptionOf(*above));
-  if (frame) return SpokenCaption(CaptionOf(*frame));
+  if (left) return SpokenCaption(Caption(*left));
+  if (above) return SpokenCaption(Caption(*above));
+  if (frame) return SpokenCaption(Caption(*frame));
   return {};
 }
 
 }  // namespace
 
 void SetSpokenName(QWidget* w, const QString& name) {
-  if (!w) return;
+  // Pages rename their fields at every show: most of the time to the same.
+  if (!w || w->accessibleName() == name) return;
   w->setAccessibleName(name);
   auto* combo = qobject_cast<QComboBox*>(w);
   QWidget* parent = combo ? combo->parentWidget() : nullptr;
@@ -122,7 +118,7 @@ void NameFromCaptions(const DialogTemplate& dialog, const QHash<int, QWidget*>& 
   for (const ControlTemplate& c : dialog.controls) {
     QWidget* w = c.id > 0 ? byId.value(c.id) : nullptr;
     if (!w || !w->accessibleName().isEmpty() || IsKind(c, "label") || IsKind(c, "groupbox")) continue;
-    QString name = HasCaption(c) ? SpokenCaption(CaptionOf(c)) : QString();
+    QString name = HasCaption(c) ? SpokenCaption(Caption(c)) : QString();
     if (name.isEmpty()) name = LabelFor(dialog, c);
     if (!name.isEmpty()) SetSpokenName(w, name);
   }

@@ -40,10 +40,6 @@ const QStringList kKinds = {"label",    "edit",  "button",    "checkbox", "radio
 const QStringList kPlainFlags = {"password", "readonly", "disabled", "multiline",
                                  "group",    "center",   "hidden"};
 
-// Height of a closed combo box in dialog units; the template's height of a
-// combo box is the height of its dropped-down list.
-constexpr int kClosedComboHeight = 12;
-
 QString ReadResource(const QString& path) {
   EnsureResources();
   QFile file(path);
@@ -151,8 +147,6 @@ QString WrapButtonText(const QString& text, const QFontMetrics& fm, int width) {
   out[best] = QLatin1Char('\n');
   return out;
 }
-
-QString Caption(const ControlTemplate& c) { return c.stringId ? Str(c.stringId) : c.text; }
 
 QWidget* CreateControl(QWidget* parent, const ControlTemplate& c, const Units& units,
                        QButtonGroup** radioGroup) {
@@ -391,6 +385,8 @@ const DialogTemplate& DialogTable(int dialogId) {
 }
 
 QString Str(int id) { return PanelStr(id); }
+
+QString Caption(const ControlTemplate& c) { return c.stringId ? Str(c.stringId) : c.text; }
 
 QRect DialogRect(const QFont& font, int x, int y, int w, int h) {
   return ToPixels(BaseUnits(font), x, y, w, h);

@@ -39,6 +39,13 @@ const DialogTemplate& DialogTable(int dialogId);
 // Text `id` of the string table; ids without a text hold a single blank " ".
 QString Str(int id);
 
+// A control's caption: its string table text, else its literal text.
+QString Caption(const ControlTemplate& c);
+
+// A closed combo box is this high (dialog units); a template's height is
+// its dropped-down list's.
+constexpr int kClosedComboHeight = 12;
+
 // Dialog units -> pixels with the metrics of `font`: x * avgCharWidth / 4,
 // y * height / 8, each rounded.
 QRect DialogRect(const QFont& font, int x, int y, int w, int h);

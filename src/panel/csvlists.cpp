@@ -209,12 +209,13 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     }
     case FieldKind::kZoneList: {
       std::vector<uint8_t> mask(size_t(f.size), 0);
-      const QString none = BitListText(mask.data(), f.size, f.firstBit);
-      const QString otherNone = [&] {
+      // "žádná" or "none": an empty list in either language.
+      const auto saysNone = [&] {
+        if (t.compare(BitListText(mask.data(), f.size, f.firstBit), Qt::CaseInsensitive) == 0) return true;
         const LanguageScope other(OtherLanguage(CurrentLanguage()));
-        return BitListText(mask.data(), f.size, f.firstBit);
-      }();
-      if (!t.isEmpty() && t.compare(none, Qt::CaseInsensitive) != 0 && t.compare(otherNone, Qt::CaseInsensitive) != 0) {
+        return t.compare(BitListText(mask.data(), f.size, f.firstBit), Qt::CaseInsensitive) == 0;
+      };
+      if (!t.isEmpty() && !saysNone()) {
         const int last = f.firstBit + 8 * f.size - 1;
         static const QRegularExpression between(QStringLiteral("[,; ]+"));
         for (const QString& part : t.split(between, Qt::SkipEmptyParts)) {
