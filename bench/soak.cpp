@@ -26,6 +26,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -293,6 +294,8 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
     tally.Find(QStringLiteral("the window did not find the simulated panel"));
     return;
   }
+  // The memory at the end, also when a finding ends the soak early.
+  const auto atEnd = qScopeGuard([&] { *endKb = VmRssKb(); });
   const uint32_t module = wired::ModuleAddress(0);
   const int chunks = (wired::kModuleSize + 511) / 512;
   QElapsedTimer clock;
@@ -344,10 +347,18 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
         return;
       }
       qputenv("BRENTA_PORTS", f.sim->slavePath().toLocal8Bit());
-      PersonClick(f.WindowCtl(kSearch));
-      if (!QTest::qWaitFor([&] { return f.Status() == QStringLiteral("port nalezen !"); }, 10000)) {
-        tally.Find(what + QStringLiteral(": the panel was not found again (\"%1\")").arg(f.Status()));
-        return;
+      // A search that misses is a finding; a second "?" lets the soak go on.
+      for (int attempt = 0;; ++attempt) {
+        f.ClearRequests();
+        PersonClick(f.WindowCtl(kSearch));
+        if (QTest::qWaitFor([&] { return f.Status() == QStringLiteral("port nalezen !"); }, 10000)) break;
+        Cuart& uart = f.dlg->link().uart();
+        tally.Find(what + QStringLiteral(": the panel was not found again (\"%1\", search %2; ports %3, %4 open; "
+                                         "the panel had %5 requests: %6)")
+                              .arg(f.Status()).arg(attempt + 1).arg(uart.portTable().join(QLatin1Char(' ')))
+                              .arg(uart.IsOpen() ? uart.openPath() : QStringLiteral("none"))
+                              .arg(f.Requests().size()).arg(Plan(f.Requests()).join(QStringLiteral(", "))));
+        if (attempt == 1) return;
       }
     }
     if ((i + 1) % 100 == 0) {
@@ -356,7 +367,6 @@ void SoakPage(int transfers, quint32 seed, Tally& tally, long* startKb, long* en
       std::fflush(stdout);
     }
   }
-  *endKb = VmRssKb();
 }
 
 }  // namespace
