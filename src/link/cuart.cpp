@@ -34,6 +34,7 @@ int Cuart::Open(int index) {
   lastError_.clear();
   lastErrorCode_ = QSerialPort::NoError;
   if (index < 0 || index >= table_.size()) return kNoSuchIndex;
+  ++openings_;
 
   readThreshold_ = 1;
   port_.setPortName(table_[index]);

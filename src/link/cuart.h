@@ -37,6 +37,8 @@ class Cuart {
   // Break state, then close.
   void Close();
   bool IsOpen() const { return port_.isOpen(); }
+  // How many times Open() was called: tells one opening of a port from the next.
+  quint64 openings() const { return openings_; }
 
   // Writes one request frame; returns when the bytes are written or after a
   // bounded wait. Errors are not reported (the transaction times out).
@@ -70,6 +72,7 @@ class Cuart {
   QSerialPort port_;
   QStringList table_;
   QString openPath_;
+  quint64 openings_ = 0;
   QString lastError_;
   QSerialPort::SerialPortError lastErrorCode_ = QSerialPort::NoError;
   int readThreshold_ = 1;  // as the port is opened (byte by byte)

@@ -37,14 +37,17 @@ PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   codec_.onFrameArrived = [this] { arrived_ = true; };
   QObject::connect(&uart_.port(), &QSerialPort::readyRead, this, &PanelLink::Drain);
   // A pulled-out adapter or a hung-up line shows as a resource error, or as
-  // reads and writes that fail over and over: the port is given up at once.
-  QObject::connect(
-      &uart_.port(), &QSerialPort::errorOccurred, this,
-      [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError || e == QSerialPort::WriteError)
-          LosePort();
-      },
-      Qt::QueuedConnection);
+  // reads and writes that fail over and over: the port is given up at once,
+  // once the call that saw the error is over. An error belongs to the port
+  // that was open when it came: closing a dead port raises one too, and the
+  // search or the selector may have opened the next port before it is
+  // handled; that port stays open.
+  QObject::connect(&uart_.port(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError) return;
+    const quint64 opening = uart_.openings();
+    QMetaObject::invokeMethod(
+        this, [this, opening] { if (uart_.openings() == opening) LosePort(); }, Qt::QueuedConnection);
+  });
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kTickMs);
   QObject::connect(&timer_, &QTimer::timeout, this, &PanelLink::Tick);
