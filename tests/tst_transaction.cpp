@@ -1,5 +1,6 @@
 // Transactions over a real pseudo-terminal: PanelLink with its serial port
 // on one side, the simulated panel on its own thread on the other.
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -66,6 +67,7 @@ class TransactionTest : public QObject {
   void historyRecords();
   void historyClear_data();
   void historyClear();
+  void errorOfTheDeadPortSpareTheNext();
 
  private:
   // One request: the first payloadLength bytes of `buffer` go out, the
@@ -457,6 +459,27 @@ void TransactionTest::historyClear() {
 
   QVERIFY(Run(Request(kCmdMemory, 'w', 0x20000, 2, password), 2, buffer, 100));
   QCOMPARE(sim->history(), cleared ? QList<QByteArray>() : records);
+}
+
+// The line dies right after an answer, and the panel is back on a new port
+// before this side has heard of it. Closing the dead port raises its error;
+// the port opened next (as the search does, close then open in one step)
+// stays open and carries the next request.
+void TransactionTest::errorOfTheDeadPortSpareTheNext() {
+  sim->FillFromSeed(5);
+  sim->Unplug(1 << 20);
+  std::vector<uint8_t> buffer(65);
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0x1000, 64), 0, buffer, 100));
+  QThread::msleep(300);  // this side's events wait while the line dies
+  QVERIFY(!sim->isOpen());
+  QVERIFY(sim->Replug());
+  link->uart().SetPortTable({sim->slavePath()});
+  link->uart().Close();
+  QCOMPARE(link->uart().Open(0), int(Cuart::kOpened));
+  QTest::qWait(100);  // errors are handled once the call that saw them is over
+  QVERIFY(link->uart().IsOpen());
+  QVERIFY(Run(Request(kCmdMemory, 'r', 0x1000, 64), 0, buffer, 100));
+  QCOMPARE(Bytes(buffer.data(), 64), sim->memory(0x1000, 64));
 }
 
 QTEST_GUILESS_MAIN(TransactionTest)
