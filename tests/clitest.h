@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -64,6 +65,15 @@ inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& 
   if (!p.waitForStarted(kRunLimitMs)) return false;
   p.closeWriteChannel();
   return true;
+}
+
+// Writes `bytes` as `name` in the run's home folder; the path, or empty when
+// the file could not be written whole.
+inline QString WriteHomeFile(const QTemporaryDir& home, const QString& name, const QByteArray& bytes) {
+  const QString path = home.filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
+  return path;
 }
 
 // Waits for a started run to end and collects its exit code and output; a

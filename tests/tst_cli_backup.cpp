@@ -251,10 +251,7 @@ QStringList CliBackupTest::Args(SimPanelThread& sim, const QString& password) co
 }
 
 QString CliBackupTest::WriteFile(const QString& name, const QByteArray& bytes) {
-  const QString path = home_.filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
-  return path;
+  return WriteHomeFile(home_, name, bytes);
 }
 
 QByteArray CliBackupTest::ReadFile(const QString& path) {

@@ -130,10 +130,7 @@ QStringList CliBookTest::Args(SimPanelThread& sim) const {
 }
 
 QString CliBookTest::WriteFile(const QString& name, const QByteArray& bytes) {
-  const QString path = home_->filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
-  return path;
+  return WriteHomeFile(*home_, name, bytes);
 }
 
 // The book file is byte for byte what a plain backup writes, and the panel

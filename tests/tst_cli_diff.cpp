@@ -59,10 +59,7 @@ CliRun CliDiffTest::Run(const QStringList& args) {
 }
 
 QString CliDiffTest::File(const QString& name, const QByteArray& bytes) {
-  const QString path = home_.filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
-  return path;
+  return WriteHomeFile(home_, name, bytes);
 }
 
 void CliDiffTest::diff_data() {

@@ -70,10 +70,7 @@ CliRun CliLanguageTest::Run(const QStringList& args, const QString& locale) {
 }
 
 QString CliLanguageTest::File(const QString& name, const QByteArray& bytes) {
-  const QString path = home_.filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
-  return path;
+  return WriteHomeFile(home_, name, bytes);
 }
 
 QString CliLanguageTest::BadUsersList(const QString& locale, int bad) {

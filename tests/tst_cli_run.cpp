@@ -117,10 +117,7 @@ CliRun CliRunTest::Run(const QStringList& args, const QString& ports) {
 }
 
 QString CliRunTest::WriteFile(const QString& name, const QByteArray& bytes) {
-  const QString path = home_.filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return {};
-  return path;
+  return WriteHomeFile(home_, name, bytes);
 }
 
 // ---------------------------------------------------------------------------
