@@ -14,6 +14,8 @@ CBrentaApp::CBrentaApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 int CBrentaApp::InitInstance() {
   CBrentaDlg dlg;
+  dlg.show();
+  dlg.FitToScreen();
   dlg.exec();
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "app/cbrentadlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +11,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/bookwindow.h"
 #include "app/savechanges.h"
@@ -31,6 +37,7 @@
 #include "pages/cvstupy.h"
 #include "pages/czaklad.h"
 #include "pages/dialogtable.h"
+#include "pages/filefolders.h"
 #include "pages/prompts.h"
 #include "panel/panelbook.h"
 
@@ -62,6 +69,17 @@ constexpr int kStringSearching = 10;
 constexpr int kStringNotFound = 17;
 constexpr int kStringStop = 41;
 constexpr int kStringPortLost = 247;  // "port %1 byl odpojen"
+constexpr int kStringUnsavedEdits = 810;       // "… %1 … Uložit je do souboru nastavení?"
+constexpr int kStringSaveToFile = 811;         // "ulož do souboru"
+constexpr int kStringDiscard = 812;            // "zahoď změny"
+constexpr int kStringGoBack = 813;             // "zpět"
+constexpr int kStringCloseDuringTransfer = 814;
+constexpr int kStringPageArea = 815;           // "stránky"
+// The pages take the window above this line (dialog units); the bottom
+// rows lie below it.
+constexpr int kPageBandHeight = 362;
+// The least height of the page area when the window is made small.
+constexpr int kLeastPageHeight = 120;
 constexpr int kStringNoOpen = 249;    // "no open"
 }  // namespace
 
@@ -88,7 +106,13 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
 
   controls_ = BuildDialog(this, dialog);
   const QRect area = DialogRect(font(), 0, 0, dialog.width, dialog.height);
-  setFixedSize(area.size());
+  designSize_ = area.size();
+  // The window may be made smaller than its pages (a laptop's screen with a
+  // taskbar): the page area scrolls and the bottom rows stay in view. It is
+  // never narrower than the bottom rows.
+  const int band = designSize_.height() - DialogRect(font(), 0, 0, 0, kPageBandHeight).height();
+  setMinimumSize(designSize_.width(), band + kLeastPageHeight);
+  resize(designSize_);
 
   // Progress of a transfer of more than one chunk, and its stop button,
   // beside the status line (hidden otherwise).
@@ -121,21 +145,16 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   // One command at a time: the settings-file buttons and "porovnej" follow
   // the link's busy state (the pages' command buttons follow it themselves); the progress
   // and the stop button go when the command ends.
-  connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) {
-    for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint, kReadWholePanel, kPanelBook,
-                   kUndoWrite})
-      if (QWidget* w = Control(id)) w->setEnabled(!busy);
-    if (!busy) {
-      progress_->hide();
-      stop_->hide();
-    }
-  });
+  connect(&link_, &PanelLink::busyChanged, this, [this](bool busy) { FollowBusy(busy); });
 
   SetStatusString(kStringSearching);
   for (int id : {kNewPassword, kConfirmPassword, kSavePassword})
     if (QWidget* w = Control(id)) w->setEnabled(false);
 
   BuildPages();
+  // The bottom rows keep their distance from the window's bottom edge.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != pageArea_ && !w->isWindow()) bottomRows_.append({w, w->pos()});
   // The password field, with "pamatuj hesla" on the basic settings page.
   if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword))) {
     passwords_ = new PanelPasswords(*password, page(kBasicPage)->Ctl<QCheckBox>(kRememberPasswords),
@@ -189,6 +208,92 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   if (auto* box = qobject_cast<QComboBox*>(Control(kLanguage))) ConnectLanguageChoice(*this, *box);
   ConnectListButtons(*this);
   SetUpWindowKeys(*this);
+  PagesMatchSource();  // the pages' defaults
+}
+
+void CBrentaDlg::PanelHolds(uint32_t address, std::span<const uint8_t> bytes) {
+  known_.Record(address, bytes);
+  origin_.Record(address, bytes);
+}
+
+void CBrentaDlg::PagesMatchSource() { origin_.SetAll(CfgOfShownPages(*this)); }
+
+std::vector<int> CBrentaDlg::EditedPages() {
+  std::vector<int> pages;
+  for (CfgSliceIndex b : origin_.EditedBlocks(CfgOfShownPages(*this))) pages.push_back(int(b));
+  return pages;
+}
+
+void CBrentaDlg::FitToScreen() {
+  const QScreen* s = screen();
+  if (!s) return;
+  const QRect free = s->availableGeometry();
+  // The window manager's frame: known once the window is shown, else the
+  // style's title bar and a border.
+  QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.isEmpty()) {
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    frame = QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border);
+  }
+  const QSize fits(std::min(designSize_.width(), free.width() - frame.width()),
+                   std::min(designSize_.height(), free.height() - frame.height()));
+  resize(fits.expandedTo(minimumSize()));
+  QRect placed = frameGeometry();
+  if (!free.contains(placed)) {
+    placed.moveTopLeft(QPoint(std::max(free.left(), std::min(placed.left(), free.right() - placed.width())),
+                              std::max(free.top(), std::min(placed.top(), free.bottom() - placed.height()))));
+    move(placed.topLeft());
+  }
+}
+
+void CBrentaDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int dy = height() - designSize_.height();
+  for (const auto& [w, at] : std::as_const(bottomRows_)) w->move(at.x(), at.y() + dy);
+  if (pageArea_)
+    pageArea_->setGeometry(0, 0, width(), DialogRect(font(), 0, 0, 0, kPageBandHeight).height() + dy);
+}
+
+void CBrentaDlg::FollowBusy(bool busy) {
+  for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint, kReadWholePanel, kPanelBook,
+                 kUndoWrite, kSearchButton, kPortSelector, kPassword, kLanguage})
+    if (QWidget* w = Control(id)) w->setEnabled(!busy);
+  if (!busy) {
+    progress_->hide();
+    focusWasOnStop_ = stop_->hasFocus();
+    stop_->hide();
+    if (closeAfterTransfer_) {
+      closeAfterTransfer_ = false;
+      // After the command has returned from its last request.
+      QTimer::singleShot(0, this, [this] { close(); });
+    }
+  }
+}
+
+bool CBrentaDlg::MayClose() {
+  if (link_.busy()) {
+    if (Prompts().Question(this, Str(kStringCloseDuringTransfer), false)) {
+      RequestStop();
+      closeAfterTransfer_ = true;
+    }
+    return false;
+  }
+  const std::vector<int> edited = EditedPages();
+  if (edited.empty()) return true;
+  QStringList names;
+  for (int i : edited) names << page(i)->caption().trimmed();
+  const int choice = Prompts().Choose(this, Str(kStringUnsavedEdits).arg(names.join(QStringLiteral(", "))),
+                                      {Str(kStringSaveToFile), Str(kStringDiscard)}, Str(kStringGoBack));
+  if (choice == 1) return true;
+  return choice == 0 && SaveSettings(*this);
+}
+
+void CBrentaDlg::closeEvent(QCloseEvent* event) {
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void CBrentaDlg::ForgetPanel() {
@@ -230,7 +335,16 @@ CBrentaDlg::~CBrentaDlg() {
 }
 
 void CBrentaDlg::BuildPages() {
-  host_ = new QTabWidget(this);
+  // The page host in a scrolled area above the bottom rows.
+  pageArea_ = new QScrollArea(this);
+  pageArea_->setObjectName(QStringLiteral("pageArea"));
+  pageArea_->setAccessibleName(PanelLabel(kStringPageArea));
+  pageArea_->setFrameShape(QFrame::NoFrame);
+  pageArea_->setFocusPolicy(Qt::NoFocus);
+  pageArea_->setWidgetResizable(false);
+  auto* hostBand = new QWidget;
+  hostBand->setObjectName(QStringLiteral("pageBand"));
+  host_ = new QTabWidget(hostBand);
   host_->setObjectName(QStringLiteral("pageHost"));
   pages_ = {new CZaklad(*this), new CVstupy(*this),    new CBezdrat(*this),
             new COut(*this),    new CCisla(*this),     new CPodsystemy(*this),
@@ -242,8 +356,11 @@ void CBrentaDlg::BuildPages() {
     host_->addTab(p, p->caption());
   }
   // The host fills the window above the bottom row of shared controls.
-  const QRect above = DialogRect(font(), 0, 0, dialog.width, 362);
+  const QRect above = DialogRect(font(), 0, 0, dialog.width, kPageBandHeight);
   host_->setGeometry(10, 0, above.width() - 20, above.height());
+  hostBand->setFixedSize(above.size());
+  pageArea_->setWidget(hostBand);
+  pageArea_->setGeometry(above);
   host_->setFocusPolicy(Qt::TabFocus);
   connect(host_, &QTabWidget::currentChanged, this, [this](int index) {
     if (CPage* p = page(index)) p->EnsureCreated();
@@ -303,15 +420,25 @@ bool CBrentaDlg::IsShownPage(const QWidget* page) const { return host_ && host_-
 void CBrentaDlg::BeginTransfer(int totalChunks) {
   ++transferDepth_;
   const bool outermost = !link_.busy();
-  if (outermost) stopRequested_ = false;
+  if (outermost) {
+    stopRequested_ = false;
+    // Where the keyboard focus was before the command's buttons go grey.
+    QWidget* focus = QApplication::focusWidget();
+    focusBeforeTransfer_ = focus && isAncestorOf(focus) ? focus : nullptr;
+  }
   link_.HoldBusy();
   if (!outermost) return;
   if (totalChunks > 1) {
     progress_->setRange(0, totalChunks);
     progress_->setValue(0);
     progress_->show();
-    stop_->show();
   }
+  stop_->show();
+  // The focus stays where the person left it while that control may still
+  // be used; from a control now disabled it goes to the stop button, not to
+  // whatever comes next (a module's check box, which a space bar ticks).
+  if (!focusBeforeTransfer_ || !focusBeforeTransfer_->isEnabled() || !focusBeforeTransfer_->isVisible())
+    stop_->setFocus(Qt::OtherFocusReason);
 }
 
 void CBrentaDlg::StepTransfer() {
@@ -327,6 +454,14 @@ void CBrentaDlg::EndTransfer() {
     }
   }
   link_.ReleaseBusy();
+  // The focus comes back to where it was (the command's button) once the
+  // controls are enabled again.
+  if (transferDepth_ == 0 && !link_.busy()) {
+    QWidget* back = focusBeforeTransfer_;
+    focusBeforeTransfer_ = nullptr;
+    if (focusWasOnStop_ && back && back->isEnabled() && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
+    focusWasOnStop_ = false;
+  }
 }
 
 bool CBrentaDlg::WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& chunks) {
@@ -335,8 +470,9 @@ bool CBrentaDlg::WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& c
 }
 
 void CBrentaDlg::keyPressEvent(QKeyEvent* event) {
-  // Enter does nothing; Esc closes as usual.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+  // Enter does nothing, nor does Esc: it shuts a list or a dialog, never the
+  // window with the person's work (closing asks first).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
     event->accept();
     return;
   }

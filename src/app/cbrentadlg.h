@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QVector>
 #include <span>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "link/panellink.h"
 #include "pages/pagehost.h"
 #include "panel/knownpanel.h"
+#include "panel/pagesorigin.h"
 
 class CPage;
 class PanelPasswords;
@@ -25,6 +27,7 @@ class QComboBox;
 class QCheckBox;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
@@ -53,6 +56,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // What the panel on the open port is known to hold; forgotten when the
   // port changes, is lost or is searched again.
   KnownPanel& knownPanel() override { return known_; }
+  void PanelHolds(uint32_t address, std::span<const uint8_t> bytes) override;
   std::span<uint8_t> buffer() override { return buffer_; }
   void SetStatusString(int stringId) override;
   void SetStatusText(const QString& text) override;
@@ -108,8 +112,22 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
 
+  // What the pages show now is in a file or in the panel (a settings file
+  // was loaded or saved, the whole panel was read).
+  void PagesMatchSource();
+  // The pages (0 to 6) whose edits are neither in the panel nor in a file.
+  std::vector<int> EditedPages();
+
+  // Shrinks the window to the free area of its screen where that is
+  // smaller; the page area scrolls, the bottom rows stay in view.
+  void FitToScreen();
+  // The scrolled area that holds the page host.
+  QScrollArea* pageArea() const { return pageArea_; }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
 
  private:
@@ -122,6 +140,12 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
 
   void BuildPages();
   void FillPortSelector();
+  // Closing keeps work: asks during a transfer and when the pages hold
+  // edits; true when the window may close now.
+  bool MayClose();
+  // Controls that change the link or its meaning, disabled during a
+  // transfer; the keyboard focus leaves them and comes back afterwards.
+  void FollowBusy(bool busy);
 
   PanelLink link_;
   KnownPanel known_;
@@ -140,6 +164,15 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   QPushButton* stop_ = nullptr;
   PanelPasswords* passwords_ = nullptr;
   bool stopRequested_ = false;
+  PagesOrigin origin_;
+  QScrollArea* pageArea_ = nullptr;
+  // The bottom rows' controls and their places in a window of the designed
+  // size; they keep their distance from the window's bottom edge.
+  QSize designSize_;
+  QList<QPair<QWidget*, QPoint>> bottomRows_;
+  QPointer<QWidget> focusBeforeTransfer_;
+  bool focusWasOnStop_ = false;
+  bool closeAfterTransfer_ = false;
 };
 
 // The program folder rule: the folder of `executableName` when that file is

@@ -61,6 +61,12 @@ void ShowPages(CBrentaDlg& dlg, const QByteArray& bytes) {
 
 QString SettingsFileName(const CBrentaDlg& dlg) { return dlg.property(kFileNameProperty).toString(); }
 
+QByteArray CfgOfShownPages(CBrentaDlg& dlg) {
+  for (int i = 0; i < kCfgSliceCount; ++i)
+    if (CPage* p = dlg.page(i)) p->StoreToImage();
+  return ComposeCfg(Images());
+}
+
 QByteArray CfgFromPages(CBrentaDlg& dlg) {
   const int shown = dlg.pageHost()->currentIndex();
   StorePages(dlg);
@@ -82,17 +88,18 @@ bool SaveSettingsTo(CBrentaDlg& dlg, const QString& path) {
     return false;
   }
   RememberFile(dlg, path);
+  dlg.PagesMatchSource();
   dlg.SetStatusString(kStrSaved);
   dlg.ActivatePage(0);
   return true;
 }
 
-void SaveSettings(CBrentaDlg& dlg) {
+bool SaveSettings(CBrentaDlg& dlg) {
   const QString path =
       Prompts().SaveFileName(&dlg, Str(kStrSaveTitle), FileFolder(FileKind::kSettings), Str(kStrFilters), "cfg");
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   RememberFileFolder(FileKind::kSettings, path);
-  SaveSettingsTo(dlg, path);
+  return SaveSettingsTo(dlg, path);
 }
 
 bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
@@ -106,6 +113,7 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
   file.close();
 
   ShowPages(dlg, bytes);
+  dlg.PagesMatchSource();
   RememberFile(dlg, path);
   dlg.SetStatusText(CfgLoadText(size));
   dlg.ActivatePage(0);

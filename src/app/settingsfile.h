@@ -17,6 +17,9 @@ class CBrentaDlg;
 // stores its controls into its image (shown while it does, as for a save).
 // The page on show stays on show.
 QByteArray CfgFromPages(CBrentaDlg& dlg);
+// The same without showing each page in turn: what the pages would store
+// now, the shown page and the keyboard focus left as they are.
+QByteArray CfgOfShownPages(CBrentaDlg& dlg);
 
 // Shows the file's bytes in the pages, as a load does (each page shown while
 // it takes its image). The page on show stays on show. Nothing is sent to
@@ -27,8 +30,9 @@ void ShowCfgInPages(CBrentaDlg& dlg, const QByteArray& file);
 // before any.
 QString SettingsFileName(const CBrentaDlg& dlg);
 
-// Button "ulož nastavení": store every page, write the file.
-void SaveSettings(CBrentaDlg& dlg);
+// Button "ulož nastavení": store every page, write the file; false when the
+// dialog was cancelled or the file could not be written.
+bool SaveSettings(CBrentaDlg& dlg);
 // Button "načti nastavení ": read a file into the images and show them.
 void LoadSettings(CBrentaDlg& dlg);
 

@@ -119,6 +119,7 @@ void ReadWholePanel(CBrentaDlg& dlg) {
 
   if (result.complete) {
     ShowCfgInPages(dlg, image);
+    dlg.PagesMatchSource();
     dlg.SetStatusText(Str(kStrPanelRead) + KeepInBook(dlg, image));
     return;
   }

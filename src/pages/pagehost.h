@@ -30,6 +30,10 @@ class PageHost {
   // What the connected panel is known to hold in this run; page transfers
   // record every chunk read whole and every chunk write accepted.
   virtual KnownPanel& knownPanel() = 0;
+  // The panel holds `bytes` from `address` on now: a chunk read whole, or a
+  // chunk of a write it accepted. Recorded in knownPanel() and as where the
+  // pages' data of those bytes came from.
+  virtual void PanelHolds(uint32_t address, std::span<const uint8_t> bytes) = 0;
 
   // Status line: a text of the string table, or any text.
   virtual void SetStatusString(int stringId) = 0;

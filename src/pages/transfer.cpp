@@ -72,7 +72,7 @@ Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int b
     if (r != ChunkResult::kDone) result.complete = false;
     // A whole chunk is what the panel holds there now.
     if (r == ChunkResult::kDone && at + size_t(chunk.length) <= buffer.size())
-      host_.knownPanel().Record(chunk.address, buffer.subspan(at, size_t(chunk.length)));
+      host_.PanelHolds(chunk.address, buffer.subspan(at, size_t(chunk.length)));
     if (!quiet_) host_.SetStatusString(r == ChunkResult::kDone            ? kStrRead
                          : r == ChunkResult::kWrongPassword ? kStrWrongPassword
                                                             : kStrReadError);
@@ -158,7 +158,7 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
     // An accepted chunk is what the panel holds there now.
     const size_t at = size_t(bufferOffset + chunk.offset);
     if (lastStatus_ == kStatusAccepted && at + size_t(chunk.length) <= host_.buffer().size())
-      host_.knownPanel().Record(chunk.address, host_.buffer().subspan(at, size_t(chunk.length)));
+      host_.PanelHolds(chunk.address, host_.buffer().subspan(at, size_t(chunk.length)));
     if (lastStatus_ == kStatusAccepted) host_.WriteAccepted(chunk.address);
     ++done;
     if (showCounter) host_.SetStatusText(QString::number(done));
