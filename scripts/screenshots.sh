@@ -6,7 +6,8 @@
 # ("porovnej" after two typed changes); then the main window after
 # "načti celou ústřednu" on a second visit (the changes since the first) and
 # the window "kniha ústředen", and the settings file dialog. All of it in
-# Czech, then again in English in FOLDER/en. Usage:
+# Czech, then again in English in FOLDER/en; last the window fitted to a
+# laptop's screen (FOLDER/fit). Usage:
 # scripts/screenshots.sh [FOLDER] (default: screenshots/ in the repository).
 set -e
 cd "$(dirname "$0")/.."
@@ -36,4 +37,13 @@ BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb LC_ALL=cs_CZ.UTF-8 \
   xvfb-run -a -s "-screen 0 1280x1024x24" ./"$BUILD"/tests/screenshots/brenta-shots "$OUT"
 BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb LC_ALL=en_US.UTF-8 \
   xvfb-run -a -s "-screen 0 1280x1024x24" ./"$BUILD"/tests/screenshots/brenta-shots "$OUT/en"
+# The window on a laptop's screen: 1366 × 768 with a 40-pixel taskbar, and
+# 1920 × 1080 at 125 % (1536 × 864 logical pixels, the taskbar 32 of them),
+# in Czech and in English, into FOLDER/fit.
+for lang in cs_CZ en_US; do
+  BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb LC_ALL=$lang.UTF-8 \
+    xvfb-run -a -s "-screen 0 1366x768x24" ./"$BUILD"/tests/screenshots/brenta-shots --fit 1366x728 "$OUT/fit/1366-$lang"
+  BRENTA_PORTS="$PORT" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.25 LC_ALL=$lang.UTF-8 \
+    xvfb-run -a -s "-screen 0 1920x1080x24" ./"$BUILD"/tests/screenshots/brenta-shots --fit 1536x832 "$OUT/fit/1920-125-$lang"
+done
 echo "$OUT"

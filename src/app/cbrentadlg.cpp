@@ -225,9 +225,10 @@ std::vector<int> CBrentaDlg::EditedPages() {
 }
 
 void CBrentaDlg::FitToScreen() {
-  const QScreen* s = screen();
-  if (!s) return;
-  const QRect free = s->availableGeometry();
+  if (const QScreen* s = screen()) FitTo(s->availableGeometry());
+}
+
+void CBrentaDlg::FitTo(const QRect& free) {
   // The window manager's frame: known once the window is shown, else the
   // style's title bar and a border.
   QSize frame = frameGeometry().size() - geometry().size();

@@ -121,6 +121,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   // Shrinks the window to the free area of its screen where that is
   // smaller; the page area scrolls, the bottom rows stay in view.
   void FitToScreen();
+  // The same for a free area `free` (screen coordinates).
+  void FitTo(const QRect& free);
   // The scrolled area that holds the page host.
   QScrollArea* pageArea() const { return pageArea_; }
 

@@ -34,6 +34,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -174,6 +176,48 @@ QString WhyTabUnreachable(QTabWidget* tabs, int index) {
   return {};
 }
 
+// brenta-shots --fit WxH FOLDER: the window fitted to a free area of W × H
+// pixels at the screen's top left (a screen with a taskbar below), after
+// the whole read: the basic page (the status line and the bottom rows in
+// view), then the wired page scrolled to its last row. The pictures are the
+// whole screen.
+int FitShots(CBrentaDlg& dlg, const QSize& free, const QDir& folder) {
+  dlg.FitTo(QRect(QPoint(0, 0), free));
+  if (!QTest::qWaitForWindowExposed(&dlg)) return Fail(QStringLiteral("the window does not appear"));
+  if (!QTest::qWaitFor([&] { return dlg.search().state() == PortSearch::kFound; }, kFoundWait))
+    return Fail(QStringLiteral("the panel was not found; the status line shows \"%1\"").arg(dlg.statusText()));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect frame = dlg.frameGeometry();
+  if (!QRect(QPoint(0, 0), free).contains(frame))
+    return Fail(QStringLiteral("the window (%1x%2 at %3,%4) does not fit the free area")
+                    .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y()));
+  for (int id : {1000, 1001, 1003, 1004, 1250, 1254, 1771, 1772, 1773, 1780, 1781, 1783, 1792}) {
+    const QString why = person::WhyUnreachable(dlg.Control(id));
+    if (!why.isEmpty()) return Fail(QStringLiteral("id%1 is out of reach: %2").arg(id).arg(why));
+  }
+  QWidget* whole = dlg.Control(kReadWholePanel);
+  if (!PersonClick(whole)) return Fail(QStringLiteral("cannot click načti celou ústřednu"));
+  if (!QTest::qWaitFor([&] { return !dlg.transferRunning(); }, kReadWait) ||
+      !dlg.statusText().startsWith(Str(kStrPanelRead)))
+    return Fail(QStringLiteral("the whole read failed: ") + dlg.statusText());
+  PaintCounter counter;
+  auto grab = [&](const char* file) {
+    if (!WaitPainted(counter, &dlg)) return false;
+    const QPixmap picture = screen->grabWindow(0);
+    if (picture.isNull() || !picture.save(folder.filePath(QString::fromLatin1(file)), "PNG")) return false;
+    std::printf("%s: %dx%d window in %dx%d, status \"%s\"\n", file, dlg.width(), dlg.height(), free.width(),
+                free.height(), dlg.statusText().toUtf8().constData());
+    std::fflush(stdout);
+    return true;
+  };
+  if (!grab("fit-1-zaklad.png")) return Fail(QStringLiteral("cannot take fit-1-zaklad.png"));
+  if (!PersonShowTab(dlg.pageHost(), CBrentaDlg::kWiredPage)) return Fail(QStringLiteral("the wired page did not open"));
+  QScrollBar* bar = dlg.pageArea()->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  if (!grab("fit-2-dratove-dole.png")) return Fail(QStringLiteral("cannot take fit-2-dratove-dole.png"));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +226,17 @@ int main(int argc, char** argv) {
   qputenv("BRENTA_BOOK", bookRoot.path().toLocal8Bit());
   CBrentaApp app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 2) return Fail(QStringLiteral("usage: brenta-shots FOLDER"));
+  if (args.size() == 4 && args.at(1) == QLatin1String("--fit")) {
+    const QStringList wh = args.at(2).split(QLatin1Char('x'));
+    const QSize free(wh.value(0).toInt(), wh.value(1).toInt());
+    const QDir fitFolder(args.at(3));
+    if (free.isEmpty() || !QDir().mkpath(fitFolder.absolutePath()))
+      return Fail(QStringLiteral("usage: brenta-shots --fit WxH FOLDER"));
+    CBrentaDlg dlg;
+    dlg.show();
+    return FitShots(dlg, free, fitFolder);
+  }
+  if (args.size() != 2) return Fail(QStringLiteral("usage: brenta-shots FOLDER | --fit WxH FOLDER"));
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     return Fail(QStringLiteral("needs the X (xcb) platform, not \"%1\"").arg(QGuiApplication::platformName()));
   const QDir folder(args.at(1));
