@@ -236,8 +236,10 @@ void CBrentaDlg::FitTo(const QRect& free) {
     const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
     frame = QSize(2 * border, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * border);
   }
-  const QSize fits(std::min(designSize_.width(), free.width() - frame.width()),
-                   std::min(designSize_.height(), free.height() - frame.height()));
+  const int height = std::min(designSize_.height(), free.height() - frame.height());
+  // A page area cut in height gets a scroll bar beside it, not below it too.
+  const int bar = height < designSize_.height() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+  const QSize fits(std::min(designSize_.width() + bar, free.width() - frame.width()), height);
   resize(fits.expandedTo(minimumSize()));
   QRect placed = frameGeometry();
   if (!free.contains(placed)) {

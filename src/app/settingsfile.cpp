@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <cstring>
+#include <memory>
 
 #include "app/cbrentadlg.h"
 #include "pages/dialogtable.h"
@@ -62,9 +63,14 @@ void ShowPages(CBrentaDlg& dlg, const QByteArray& bytes) {
 QString SettingsFileName(const CBrentaDlg& dlg) { return dlg.property(kFileNameProperty).toString(); }
 
 QByteArray CfgOfShownPages(CBrentaDlg& dlg) {
+  // The images keep what they hold (a file's bytes just loaded stay until a
+  // save or a write stores the pages).
+  const auto kept = std::make_unique<BlockImages>(Images());
   for (int i = 0; i < kCfgSliceCount; ++i)
-    if (CPage* p = dlg.page(i)) p->StoreToImage();
-  return ComposeCfg(Images());
+    if (CPage* p = dlg.page(i)) p->StoreWithoutShowing();
+  const QByteArray file = ComposeCfg(Images());
+  Images() = *kept;
+  return file;
 }
 
 QByteArray CfgFromPages(CBrentaDlg& dlg) {

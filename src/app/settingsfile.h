@@ -17,8 +17,8 @@ class CBrentaDlg;
 // stores its controls into its image (shown while it does, as for a save).
 // The page on show stays on show.
 QByteArray CfgFromPages(CBrentaDlg& dlg);
-// The same without showing each page in turn: what the pages would store
-// now, the shown page and the keyboard focus left as they are.
+// The same without showing each page in turn and without changing the
+// images or the controls: what the pages would store now.
 QByteArray CfgOfShownPages(CBrentaDlg& dlg);
 
 // Shows the file's bytes in the pages, as a load does (each page shown while

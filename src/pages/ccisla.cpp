@@ -208,6 +208,12 @@ void CCisla::StoreToImage() {
   BuildNumbersBlock(ListTexts(), Image(), Image());
 }
 
+void CCisla::StoreWithoutShowing() {
+  if (!isCreated()) return;
+  StoreShown();
+  BuildNumbersBlock(ListTexts(), Image(), Image());
+}
+
 void CCisla::LoadFromImage() {
   if (!isCreated()) return;
   SetListTexts(NumberTexts(Image()));

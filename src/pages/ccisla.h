@@ -19,6 +19,7 @@ class CCisla : public CPage {
 
   // Stores the shown entry and builds the numbers block into the image.
   void StoreToImage() override;
+  void StoreWithoutShowing() override;
   // Refills the list from the image and shows number 0 of module 0.
   void LoadFromImage() override;
 

@@ -44,6 +44,9 @@ class CPage : public QWidget {
   // Pages whose conversions take arguments, or whose file steps differ from
   // a plain StoreToImage/LoadFromImage, override these.
   virtual void StoreForSettingsFile() { StoreToImage(); }
+  // The controls on show into the block image, nothing shown again (what
+  // the page would store, taken without touching what the person sees).
+  virtual void StoreWithoutShowing() { StoreToImage(); }
   virtual void ShowAfterSettingsLoad() { LoadFromImage(); }
 
   // Control by id (nullptr before creation or for an unknown id).

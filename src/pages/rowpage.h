@@ -43,6 +43,7 @@ class CRowPage : public CPage {
   // Settings file, save: stores the shown part and shows the selected one,
   // so the image holds what the rows show.
   void StoreToImage() override;
+  void StoreWithoutShowing() override { StoreRows(shown_); }
   // Settings file, load: shows the selected part without storing.
   void LoadFromImage() override;
 
