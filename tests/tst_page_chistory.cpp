@@ -212,21 +212,26 @@ class TestPageChistory : public QObject {
     QTest::addColumn<QStringList>("plan");
     QTest::addColumn<bool>("cleared");
     QTest::addColumn<QString>("status");  // "-": what it was before
+    QTest::addColumn<int>("dialogs");     // save dialogs opened
     QTest::addColumn<int>("errors");
 
     const QString read = "9 r 0x0 0", clear = "1 w 0x20000 2";
     const QString savedTo = " – historie uložena do h.hst";
-    QTest::newRow("back") << kBack << "h.hst" << 0 << SimFaults() << QStringList{} << false << "-" << 0;
-    QTest::newRow("saved, then cleared")
-        << kSaveThenClear << "h.hst" << 0 << SimFaults() << QStringList{read, clear} << true << kRead + savedTo << 0;
+    QTest::newRow("back") << kBack << "h.hst" << 0 << SimFaults() << QStringList{} << false << "-" << 0 << 0;
+    QTest::newRow("saved, then cleared") << kSaveThenClear << "h.hst" << 0 << SimFaults()
+                                         << QStringList{read, clear} << true << kRead + savedTo << 1 << 0;
     QTest::newRow("save cancelled")
-        << kSaveThenClear << "" << 0 << SimFaults() << QStringList{read} << false << kRead << 0;
+        << kSaveThenClear << "" << 0 << SimFaults() << QStringList{read} << false << kRead << 1 << 0;
     QTest::newRow("save fails")
-        << kSaveThenClear << "missing/h.hst" << 0 << SimFaults() << QStringList{read} << false << kRead << 1;
+        << kSaveThenClear << "missing/h.hst" << 0 << SimFaults() << QStringList{read} << false << kRead << 1 << 1;
     QTest::newRow("read refused")
-        << kSaveThenClear << "h.hst" << 0 << WrongPassword() << QStringList{read} << false << kWrongPassword << 0;
+        << kSaveThenClear << "h.hst" << 0 << WrongPassword() << QStringList{read} << false << kWrongPassword << 0 << 0;
+    // A panel silent at the read still holds its records: they are not
+    // cleared unsaved.
+    QTest::newRow("read silent") << kSaveThenClear << "h.hst" << 0 << Silence(1) << QStringList{read} << false
+                                 << "žádný záznam nepřišel – historie nesmazána" << 0 << 0;
     QTest::newRow("saved, clear refused") << kSaveThenClear << "h.hst" << 1 << WrongPassword()
-                                          << QStringList{read, clear} << false << kWrongPassword + savedTo << 0;
+                                          << QStringList{read, clear} << false << kWrongPassword + savedTo << 1 << 0;
   }
 
   void clearAfterQuestion() {
@@ -237,6 +242,7 @@ class TestPageChistory : public QObject {
     QFETCH(QStringList, plan);
     QFETCH(bool, cleared);
     QFETCH(QString, status);
+    QFETCH(int, dialogs);
     QFETCH(int, errors);
 
     QList<QByteArray> records;
@@ -258,6 +264,7 @@ class TestPageChistory : public QObject {
     QCOMPARE(Plan(f->Requests()), plan);
     QCOMPARE(f->sim->history(), cleared ? QList<QByteArray>{} : records);
     QCOMPARE(f->Status(), status);
+    QCOMPARE(f->prompts.dialogFolders.size(), dialogs);
     QCOMPARE(f->prompts.errors.size(), errors);
     const bool saved = plan.size() == 2;
     if (saved) QCOMPARE(ReadFile(Path(file)).toHex(' '), bytes.toHex(' '));

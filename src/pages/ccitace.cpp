@@ -23,15 +23,15 @@ constexpr int kWrite = 1313;
 constexpr int kNotReadMark = 1850;
 constexpr PageTimeouts kTimeouts = memmap::kCounters.units().timeouts;
 
-constexpr int kStrValue = 230;     // "stav čítače"
-constexpr int kStrMaximum = 231;   // "max hodnota"
-constexpr int kStrResetOne = 805;  // "nuluj čítač %1"
-constexpr int kStrResetSms = 806;  // "nuluj odeslané sms"
-constexpr int kStrNotRead = 850;   // "nenačteno"
-constexpr int kStrMarkName = 851;  // "čítače nenačteny z ústředny"
-constexpr int kStrAskOne = 854;    // "Čítač %1 (stav %2) bude v ústředně vynulován. ..."
-constexpr int kStrAskSms = 855;    // "Počet odeslaných sms (%1) bude ..."
-constexpr int kStrAskAll = 856;    // "Stav všech 16 čítačů bude ..."
+constexpr int kStrValue = 230;         // "stav čítače"
+constexpr int kStrMaximum = 231;       // "max hodnota"
+constexpr int kStrResetOne = 805;      // "nuluj čítač %1"
+constexpr int kStrResetSms = 806;      // "nuluj odeslané sms"
+constexpr int kStrNotRead = 850;       // "nenačteno"
+constexpr int kStrMarkName = 851;      // "čítače nenačteny z ústředny"
+constexpr int kStrAskOne = 854;        // "Čítač %1 (stav %2) bude v ústředně vynulován. ..."
+constexpr int kStrAskSms = 855;        // "Počet odeslaných sms (%1) bude ..."
+constexpr int kStrAskAll = 856;        // "Stav všech 16 čítačů bude ..."
 constexpr int kStrValueNotRead = 857;  // "nenačten"
 
 // The reset button of counter i.

@@ -20,8 +20,6 @@ class CCitace : public CPage {
   // The counters block as the panel holds it, read by another command (the
   // whole read): into the image and, once the page exists, onto it.
   void TakePanelCounters(const uint8_t* block);
-  // Whether the counter image holds what the panel sent.
-  bool countersRead() const { return read_; }
 
  protected:
   void OnCreate() override;

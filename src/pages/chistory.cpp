@@ -38,13 +38,14 @@ constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
 constexpr int kStrFilters = 262;     // the file dialogs' filter list for *.hst
 constexpr int kStrView = 804;        // "záznamy historie", the view's name
 constexpr int kStrNotRead = 850;     // "nenačteno"
-constexpr int kStrNotReadName = 852; // "historie nenačtena z ústředny"
+constexpr int kStrNotReadName = 852;  // "historie nenačtena z ústředny"
 constexpr int kStrNoRecord = 853;    // "žádný záznam nepřišel"
 constexpr int kStrAskClear = 858;    // "Historie událostí v ústředně bude smazána ..."
 constexpr int kStrSaveThenClear = 859;  // "načti, ulož a smaž"
 constexpr int kStrClearUnsaved = 860;   // "smaž bez uložení"
 constexpr int kStrBack = 861;           // "zpět"
 constexpr int kStrSavedTo = 862;        // " – historie uložena do %1"
+constexpr int kStrNotCleared = 864;     // " – historie nesmazána"
 
 // The page whose view shows the history, once it has been created.
 Chistory* shownPage = nullptr;
@@ -170,6 +171,13 @@ bool Chistory::ReadAndSaveHistory(QString* savedTo) {
       Host().ShowPortLost();
     else
       Status(kStrReadError);
+    return false;
+  }
+  // No record at all: an empty history, or a panel that did not answer in
+  // time and would lose its records to the clear. Nothing to keep, and
+  // nothing is cleared.
+  if (source_ != Source::kKnown) {
+    StatusText(PanelLabel(kStrNoRecord) + Str(kStrNotCleared));
     return false;
   }
   Status(kStrRead);

@@ -22,14 +22,6 @@ class Chistory : public CPage {
   // The folder the *.hst file dialogs open in (pages/filefolders.h).
   QString HistoryFolder() const;
 
-  // Where the history text came from, as the page's mark tells it.
-  enum class Source {
-    kNotRead,   // neither the panel nor a file: "nenačteno"
-    kAwaiting,  // read from the panel, no record yet: "žádný záznam nepřišel"
-    kKnown,     // records from the read, a cleared panel, or a file: no mark
-  };
-  Source source() const { return source_; }
-
  protected:
   void OnCreate() override;
 
@@ -37,6 +29,12 @@ class Chistory : public CPage {
   QPlainTextEdit* View() const;
   void ShowHistory();
   void ScrollToNewest();
+  // Where the history text came from, as the page's mark tells it.
+  enum class Source {
+    kNotRead,   // neither the panel nor a file: "nenačteno"
+    kAwaiting,  // read from the panel, no record yet: "žádný záznam nepřišel"
+    kKnown,     // records from the read, a cleared panel, or a file: no mark
+  };
   void SetSource(Source source);
   // False when the panel refused the read.
   bool ReadHistory();
