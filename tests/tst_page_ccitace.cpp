@@ -1,5 +1,7 @@
 // Counters page against the simulated panel: the read, the write of the
-// maxima and the resets, each write followed by the read, and their failures.
+// maxima and the resets (each asked first), each write followed by the
+// read, and their failures; "nenačteno" until the counters came.
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -13,6 +15,8 @@ namespace {
 constexpr int kPage = CBrentaDlg::kCountersPage;
 constexpr int kValueEdit = 1261, kMaxEdit = 1292, kSmsEdit = 1309;
 constexpr int kResetSms = 1310, kResetAll = 1311, kReadButton = 1312, kWriteButton = 1313;
+constexpr int kNotReadMark = 1850;
+const QString kNotRead = QStringLiteral("nenačteno");
 constexpr uint32_t kAddress = 0x1D000;
 constexpr int kSize = 132;
 
@@ -64,6 +68,12 @@ class TestPageCCitace : public QObject {
     f->Click(kPage, kReadButton);
     f->ClearRequests();
   }
+  // The page's "nenačteno" as a person sees it: its text when it is on
+  // show and uncovered, else "".
+  QString SeenMark() {
+    auto* mark = f->Ctl<QLabel>(kPage, kNotReadMark);
+    return mark && person::WhyUnreachable(mark).isEmpty() ? mark->text() : QString();
+  }
 
  private slots:
   void init() {
@@ -78,7 +88,8 @@ class TestPageCCitace : public QObject {
     f->Page(kPage);
     QVERIFY(f->dlg->page(kPage)->isCreated());
     QCOMPARE(f->Page(kPage)->caption(), QStringLiteral("čítače"));
-    QCOMPARE(Shown(), QStringList(33, "0").join(' '));
+    // No counts before the panel sent them; the maxima a write would send.
+    QCOMPARE(Shown(), (QStringList(16, "") + QStringList(16, "0") + QStringList{""}).join(' '));
     QCOMPARE(f->Ctl<QPushButton>(kPage, ResetButton(7))->text(), QStringLiteral("nuluj"));
     QCOMPARE(f->Ctl<QPushButton>(kPage, kResetAll)->text(), QStringLiteral("nuluj všechny čítače"));
   }
@@ -140,7 +151,9 @@ class TestPageCCitace : public QObject {
     QFETCH(int, length);
 
     ReadPanel();
+    f->prompts.nextAnswers << true;
     f->Click(kPage, button);
+    QCOMPARE(f->prompts.questions.size(), 1);
     QCOMPARE(Plan(f->Requests()), (QStringList{write, "1 r 0x1d000 132"}));
     QCOMPARE(f->Requests()[0].payload, QByteArray(length, '\0'));
     QByteArray panel = PanelBlock();
@@ -149,6 +162,78 @@ class TestPageCCitace : public QObject {
     QCOMPARE(Image(), panel);
     QCOMPARE(Shown(), ShownOf(panel));
     QCOMPARE(f->Status(), kRead);
+  }
+
+  // The question names what goes and its shown value; answered no, or with
+  // Enter (no is the default), nothing is sent and nothing changes.
+  void resetAnsweredNo_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("readFirst");
+    QTest::addColumn<bool>("enter");  // the default button instead of "no"
+    QTest::addColumn<QString>("question");
+
+    const QString one = QStringLiteral("Čítač %1 (stav %2) bude v ústředně vynulován. Vynulovat?");
+    QTest::newRow("counter 5") << ResetButton(5) << true << false << one.arg(5).arg(501);
+    QTest::newRow("counter 15, Enter") << ResetButton(15) << true << true << one.arg(15).arg(1501);
+    QTest::newRow("counter 0 before a read") << ResetButton(0) << false << false << one.arg(0).arg("nenačten");
+    QTest::newRow("SMS count") << kResetSms << true << false
+                               << "Počet odeslaných sms (42) bude v ústředně vynulován. Vynulovat?";
+    QTest::newRow("all counters, Enter")
+        << kResetAll << true << true
+        << "Stav všech 16 čítačů bude v ústředně vynulován; maxima a počet odeslaných sms zůstanou. Vynulovat?";
+  }
+
+  void resetAnsweredNo() {
+    QFETCH(int, button);
+    QFETCH(bool, readFirst);
+    QFETCH(bool, enter);
+    QFETCH(QString, question);
+
+    f->Page(kPage);
+    if (readFirst) ReadPanel();
+    f->sim->SetMemory(kAddress, PanelBlock());
+    const QString shown = Shown();
+    f->dlg->SetStatusText(QStringLiteral("-"));
+    if (!enter) f->prompts.nextAnswers << false;
+    f->Click(kPage, button);
+    QCOMPARE(f->prompts.questions, QStringList{question});
+    QCOMPARE(Plan(f->Requests()), QStringList{});
+    QCOMPARE(f->sim->memory(kAddress, kSize), PanelBlock());
+    QCOMPARE(Shown(), shown);
+    QCOMPARE(f->Status(), QStringLiteral("-"));
+  }
+
+  // Until the counters came from the panel the page says so, beside the
+  // values and in its own status; a read that fails leaves it saying so.
+  void notReadUntilRead_data() {
+    QTest::addColumn<SimFaults>("fault");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("value0");
+
+    QTest::newRow("read") << SimFaults() << "" << "1";
+    QTest::newRow("read silent") << Silence(1) << kNotRead << "";
+    QTest::newRow("read short") << Short(4) << kNotRead << "";
+    QTest::newRow("read refused") << WrongPassword() << kNotRead << "";
+  }
+
+  void notReadUntilRead() {
+    QFETCH(SimFaults, fault);
+    QFETCH(QString, mark);
+    QFETCH(QString, value0);
+
+    f->FastTicks();
+    f->sim->SetMemory(kAddress, PanelBlock());
+    f->Page(kPage);
+    QCOMPARE(SeenMark(), kNotRead);
+    QVERIFY(!f->Ctl<QLabel>(kPage, kNotReadMark)->accessibleName().trimmed().isEmpty());
+    for (int id : {kValueEdit, kValueEdit + 15, kSmsEdit}) {
+      QCOMPARE(f->Text(kPage, id), QString());
+      QCOMPARE(f->Ctl<QLineEdit>(kPage, id)->placeholderText(), kNotRead);
+    }
+    FaultAt(*f, 0, fault);
+    f->Click(kPage, kReadButton);
+    QCOMPARE(SeenMark(), mark);
+    QCOMPARE(f->Text(kPage, kValueEdit), value0);
   }
 
   // The read after a write always runs; a failed write keeps its text as
@@ -186,6 +271,7 @@ class TestPageCCitace : public QObject {
     f->FastTicks();
     f->sim->SetMemory(kAddress, QByteArray(kSize, '\x05'));  // a read that arrives shows this
     FaultAt(*f, request, fault);
+    f->prompts.nextAnswers << true;  // a reset's question
     f->Click(kPage, button);
     QCOMPARE(Plan(f->Requests()), plan);
     QCOMPARE(f->Status(), status);

@@ -1,7 +1,10 @@
 // History page against the simulated panel: records streaming in, clearing
-// the panel's history, and *.hst files.
+// the panel's history (asked first, with the history read and saved before
+// when the person wants it), *.hst files, and "nenačteno" until the history
+// came from the panel or a file.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +21,11 @@ namespace {
 
 constexpr int kPage = CBrentaDlg::kHistoryPage;
 constexpr int kView = 1596, kReadButton = 1597, kClearButton = 1598, kSaveButton = 1599, kLoadButton = 1600;
+constexpr int kMark = 1851;
+// The answers of the clear's question (-1: "zpět" or the box closed).
+constexpr int kSaveThenClear = 0, kClearUnsaved = 1, kBack = -1;
+const QString kNotRead = QStringLiteral("nenačteno");
+const QString kNoRecord = QStringLiteral("žádný záznam nepřišel");
 const QString kFileSaved = QStringLiteral("nastavení uloženo");
 const QString kFileLoadError = QStringLiteral("chyba načtení nastavení");
 
@@ -42,6 +50,12 @@ class TestPageChistory : public QObject {
   QPlainTextEdit* View() { return f->Ctl<QPlainTextEdit>(kPage, kView); }
   QString Shown() { return View()->toPlainText(); }
   QString Path(const QString& name) { return dir->filePath(name); }
+  // The page's mark as a person sees it: its text when it is on show and
+  // uncovered, else "".
+  QString SeenMark() {
+    auto* mark = f->Ctl<QLabel>(kPage, kMark);
+    return mark && person::WhyUnreachable(mark).isEmpty() ? mark->text() : QString();
+  }
 
  private slots:
   void init() {
@@ -150,7 +164,11 @@ class TestPageChistory : public QObject {
     f->sim->SetHistory({"ABC"});
     f->Page(kPage);
     Chistory::HistoryText() = QStringLiteral("old\n");
+    f->prompts.nextChoices << kClearUnsaved;
     f->Click(kPage, kClearButton);
+    QCOMPARE(f->prompts.questions.size(), 1);
+    QCOMPARE(f->prompts.offeredChoices.value(0),
+             (QStringList{QStringLiteral("načti, ulož a smaž"), QStringLiteral("smaž bez uložení")}));
     QCOMPARE(Plan(f->Requests()), QStringList{"1 w 0x20000 2"});
     QCOMPARE(f->Requests()[0].payload, QByteArray(2, '\0'));
     QCOMPARE(f->Status(), kRead);
@@ -176,9 +194,130 @@ class TestPageChistory : public QObject {
     f->FastTicks();
     f->Page(kPage);
     FaultAt(*f, 0, fault);
+    f->prompts.nextChoices << kClearUnsaved;
     f->Click(kPage, kClearButton);
     QCOMPARE(Plan(f->Requests()), QStringList(requests, "1 w 0x20000 2"));
     QCOMPARE(f->Status(), status);
+  }
+
+  // The clear's question answered "zpět", or "načti, ulož a smaž" with the
+  // save going or not: the panel's history is cleared only after the whole
+  // of it is in the file. The panel sends its records with gaps, and the
+  // first of them answers the read: the file must hold the last one too.
+  void clearAfterQuestion_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("file");  // the save dialog's answer ("": cancelled)
+    QTest::addColumn<int>("faultAt");  // the request it spoils
+    QTest::addColumn<SimFaults>("fault");
+    QTest::addColumn<QStringList>("plan");
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<QString>("status");  // "-": what it was before
+    QTest::addColumn<int>("dialogs");     // save dialogs opened
+    QTest::addColumn<int>("errors");
+
+    const QString read = "9 r 0x0 0", clear = "1 w 0x20000 2";
+    const QString savedTo = " – historie uložena do h.hst";
+    QTest::newRow("back") << kBack << "h.hst" << 0 << SimFaults() << QStringList{} << false << "-" << 0 << 0;
+    QTest::newRow("saved, then cleared") << kSaveThenClear << "h.hst" << 0 << SimFaults()
+                                         << QStringList{read, clear} << true << kRead + savedTo << 1 << 0;
+    QTest::newRow("save cancelled")
+        << kSaveThenClear << "" << 0 << SimFaults() << QStringList{read} << false << kRead << 1 << 0;
+    QTest::newRow("save fails")
+        << kSaveThenClear << "missing/h.hst" << 0 << SimFaults() << QStringList{read} << false << kRead << 1 << 1;
+    QTest::newRow("read refused")
+        << kSaveThenClear << "h.hst" << 0 << WrongPassword() << QStringList{read} << false << kWrongPassword << 0 << 0;
+    // A panel silent at the read still holds its records: they are not
+    // cleared unsaved.
+    QTest::newRow("read silent") << kSaveThenClear << "h.hst" << 0 << Silence(1) << QStringList{read} << false
+                                 << "žádný záznam nepřišel – historie nesmazána" << 0 << 0;
+    QTest::newRow("saved, clear refused") << kSaveThenClear << "h.hst" << 1 << WrongPassword()
+                                          << QStringList{read, clear} << false << kWrongPassword + savedTo << 1 << 0;
+  }
+
+  void clearAfterQuestion() {
+    QFETCH(int, choice);
+    QFETCH(QString, file);
+    QFETCH(int, faultAt);
+    QFETCH(SimFaults, fault);
+    QFETCH(QStringList, plan);
+    QFETCH(bool, cleared);
+    QFETCH(QString, status);
+    QFETCH(int, dialogs);
+    QFETCH(int, errors);
+
+    QList<QByteArray> records;
+    for (int i = 0; i < 30; ++i)
+      records << "15.12.2026 10:" + QByteArray::number(10 + i) + " poplach z\xF3na " + QByteArray::number(i);
+    QByteArray bytes;
+    for (const QByteArray& r : records) bytes += r + '\n';
+    f->sim->SetHistory(records);
+    f->sim->SetHistoryGap(20);
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    f->dlg->SetStatusText(QStringLiteral("-"));
+    FaultAt(*f, faultAt, fault);
+    f->prompts.nextChoices << choice;
+    if (!file.isEmpty()) f->prompts.nextFileNames << Path(file);
+    f->Click(kPage, kClearButton);
+
+    QCOMPARE(f->prompts.questions.size(), 1);
+    QCOMPARE(Plan(f->Requests()), plan);
+    QCOMPARE(f->sim->history(), cleared ? QList<QByteArray>{} : records);
+    QCOMPARE(f->Status(), status);
+    QCOMPARE(f->prompts.dialogFolders.size(), dialogs);
+    QCOMPARE(f->prompts.errors.size(), errors);
+    const bool saved = plan.size() == 2;
+    if (saved) QCOMPARE(ReadFile(Path(file)).toHex(' '), bytes.toHex(' '));
+    if (choice == kBack) QCOMPARE(Chistory::HistoryText(), QStringLiteral("old\n"));
+  }
+
+  // The mark says "nenačteno" until the history came from the panel or a
+  // file, and "žádný záznam nepřišel" after a read that got none; after a
+  // clear that failed the panel's history is not known again.
+  void notReadMark_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<SimFaults>("fault");
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<QString>("mark");
+
+    const QList<QByteArray> two{"ABC", "DEF"};
+    QTest::newRow("read") << "read" << SimFaults() << two << "";
+    QTest::newRow("read, empty history") << "read" << SimFaults() << QList<QByteArray>{} << kNoRecord;
+    QTest::newRow("read, silent panel") << "read" << Silence(1) << two << kNoRecord;
+    QTest::newRow("read refused") << "read" << WrongPassword() << two << kNotRead;
+    QTest::newRow("file loaded") << "load" << SimFaults() << two << "";
+    QTest::newRow("no such file") << "load missing" << SimFaults() << two << kNotRead;
+    QTest::newRow("cleared") << "clear" << SimFaults() << two << "";
+    QTest::newRow("clear refused") << "clear" << WrongPassword() << two << kNotRead;
+    QTest::newRow("clear asked, back") << "back" << SimFaults() << two << kNotRead;
+  }
+
+  void notReadMark() {
+    QFETCH(QString, action);
+    QFETCH(SimFaults, fault);
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(QString, mark);
+
+    f->FastTicks();
+    f->sim->SetHistory(records);
+    f->Page(kPage);
+    QCOMPARE(SeenMark(), kNotRead);
+    QCOMPARE(View()->placeholderText(), kNotRead);
+    QVERIFY(!f->Ctl<QLabel>(kPage, kMark)->accessibleName().trimmed().isEmpty());
+    QVERIFY(WriteFile(Path("l.hst"), "A\n"));
+    FaultAt(*f, 0, fault);
+    if (action == "read") {
+      f->Click(kPage, kReadButton);
+      if (mark.isEmpty()) QTRY_COMPARE(Chistory::HistoryText(), QStringLiteral("ABC\nDEF\n"));
+    } else if (action.startsWith("load")) {
+      f->prompts.nextFileNames << Path(action == "load" ? "l.hst" : "none.hst");
+      f->Click(kPage, kLoadButton);
+    } else {
+      f->prompts.nextChoices << (action == "back" ? kBack : kClearUnsaved);
+      f->Click(kPage, kClearButton);
+    }
+    QCOMPARE(SeenMark(), mark);
+    QCOMPARE(View()->placeholderText(), mark);
   }
 
   void saveHistory_data() {

@@ -3,8 +3,10 @@
 // panel book (the same bytes brenta-cli backup writes), the title names the
 // panel, a second visit tells what changed since the first and shows it;
 // a read that fails part-way shows only the units that arrived whole and
-// says how far it got.
+// says how far it got; the counters come last, and their failure alone
+// still leaves the configuration shown and in the book.
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -22,6 +24,10 @@ namespace {
 
 constexpr int kReadWhole = 1780, kVisitChanges = 1782;
 constexpr int kImeiEdit = 1010;
+constexpr int kCountersPage = CBrentaDlg::kCountersPage;
+constexpr int kCounterValue = 1261, kCounterMaximum = 1292, kSmsCount = 1309, kCountersMark = 1850;
+constexpr uint32_t kCounters = 0x1D000;
+const QString kCountersRead = PlanLine(1, 'r', kCounters, 132);
 const QString kImei = QStringLiteral("356938035643809");
 
 // The panel's memory as a settings file lays it out.
@@ -37,6 +43,20 @@ int AllReadChunks() {
   return n;
 }
 
+// Counter i holds 7·i + 3, maximum i 900 + i, 12 SMS sent.
+QByteArray CounterBlock() {
+  QByteArray b(132, '\0');
+  const auto put = [&b](int at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = char(v >> (8 * k));
+  };
+  for (int i = 0; i < 16; ++i) {
+    put(4 * i, 7 * i + 3);
+    put(0x40 + 4 * i, 900 + i);
+  }
+  put(0x80, 12);
+  return b;
+}
+
 }  // namespace
 
 class TestWholeRead : public QObject {
@@ -46,6 +66,20 @@ class TestWholeRead : public QObject {
   std::unique_ptr<PageFixture> f;
 
   QList<BookConfig> Saved() { return BookConfigs(book_.path(), kImei); }
+
+  // The counters page's counts, maxima and SMS count as one line.
+  QString ShownCounters() {
+    QStringList s;
+    for (int i = 0; i < 16; ++i) s << f->Text(kCountersPage, kCounterValue + i);
+    for (int i = 0; i < 16; ++i) s << f->Text(kCountersPage, kCounterMaximum + i);
+    s << f->Text(kCountersPage, kSmsCount);
+    return s.join(' ');
+  }
+  // The counters page's "nenačteno" when a person sees it, else "".
+  QString SeenCountersMark() {
+    auto* mark = f->Ctl<QLabel>(kCountersPage, kCountersMark);
+    return mark && person::WhyUnreachable(mark).isEmpty() ? mark->text() : QString();
+  }
 
  private slots:
   void init() {
@@ -61,12 +95,17 @@ class TestWholeRead : public QObject {
   void cleanup() { f.reset(); }
 
   void fillsEveryPageAndTheBook() {
+    ProgressSeen progress(*f);
     QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
     QCOMPARE(f->Status(), QStringLiteral("ústředna načtena"));
-    // The IMEI and firmware first, then every chunk of a backup, in its order.
+    // The IMEI and firmware first, then every chunk of a backup, in its
+    // order, then the counters; the progress bar counts them all.
     const QStringList plan = Plan(f->Requests());
-    QCOMPARE(plan.size(), 2 + AllReadChunks());
+    QCOMPARE(plan.size(), 2 + AllReadChunks() + 1);
     QCOMPARE(plan.first(), PlanLine(6, 'r', 0, 0));
+    QCOMPARE(plan.last(), kCountersRead);
+    QCOMPARE(progress.maxima, QList<int>{plan.size()});
+    QCOMPARE(progress.lastValue, plan.size());
     // Every page shows the panel: the pages store exactly the panel's bytes.
     const QByteArray panel = PanelImage(*f->sim);
     QCOMPARE(CfgFromPages(*f->dlg), panel);
@@ -115,6 +154,58 @@ class TestWholeRead : public QObject {
     QVERIFY2(f->Status().endsWith(QStringLiteral("beze změny")), qPrintable(f->Status()));
   }
 
+  // The counters page shows the panel's counters after the whole read,
+  // whether it was opened before the read or first after it.
+  void countersAfterWholeRead_data() {
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("page opened before the read") << true;
+    QTest::newRow("page opened after the read") << false;
+  }
+  void countersAfterWholeRead() {
+    QFETCH(bool, openedBefore);
+    f->sim->SetMemory(kCounters, CounterBlock());
+    if (openedBefore) {
+      f->Page(kCountersPage);
+      QCOMPARE(SeenCountersMark(), QStringLiteral("nenačteno"));
+      f->Page(CBrentaDlg::kBasicPage);
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    QCOMPARE(f->Status(), QStringLiteral("ústředna načtena"));
+    f->Page(kCountersPage);
+    QStringList expected;
+    for (int i = 0; i < 16; ++i) expected << QString::number(7 * i + 3);
+    for (int i = 0; i < 16; ++i) expected << QString::number(900 + i);
+    expected << QStringLiteral("12");
+    QCOMPARE(ShownCounters(), expected.join(' '));
+    QCOMPARE(SeenCountersMark(), QString());
+  }
+
+  // Only the counters fail: the configuration is shown and kept in the book
+  // all the same, the status line says the counters were not read and why,
+  // and the counters page still says "nenačteno".
+  void countersReadFails_data() {
+    QTest::addColumn<SimFaults>("fault");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("silent") << Silence(1) << "ústředna načtena – čítače nenačteny (chyba čtení dat)";
+    QTest::newRow("short") << Short(4) << "ústředna načtena – čítače nenačteny (chyba čtení dat)";
+    QTest::newRow("refused") << WrongPassword() << "ústředna načtena – čítače nenačteny (nesprávné heslo)";
+  }
+  void countersReadFails() {
+    QFETCH(SimFaults, fault);
+    QFETCH(QString, status);
+    f->FastTicks();
+    f->sim->SetMemory(kCounters, CounterBlock());
+    FaultAt(*f, 2 + AllReadChunks(), fault);
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    QCOMPARE(Plan(f->Requests()).last(), kCountersRead);
+    QCOMPARE(f->Status(), status);
+    QCOMPARE(CfgFromPages(*f->dlg), PanelImage(*f->sim));
+    QCOMPARE(Saved().size(), 1);
+    f->Page(kCountersPage);
+    QCOMPARE(SeenCountersMark(), QStringLiteral("nenačteno"));
+    QCOMPARE(f->Text(kCountersPage, kCounterValue + 1), QString());
+  }
+
   // A read that fails part-way: the units that arrived whole are shown,
   // the rest of the pages stays as it was, nothing goes into the book.
   void failedReadShowsWholeUnits_data() {
@@ -134,8 +225,12 @@ class TestWholeRead : public QObject {
     const int moduleChunks = int(CfgUnitChunks(kCfgWired, CfgDirection::kRead).front().size());
     FaultAt(*f, 2 + basicChunks + moduleChunks, fault);
     QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
-    QCOMPARE(f->Status(), status + QStringLiteral(" – načteno %1 z %2 částí").arg(basicChunks + moduleChunks).arg(AllReadChunks()));
+    // The parts counted are those of the progress bar, the counters too.
+    QCOMPARE(f->Status(), status + QStringLiteral(" – načteno %1 z %2 částí")
+                                       .arg(basicChunks + moduleChunks)
+                                       .arg(AllReadChunks() + 1));
     QVERIFY(Saved().isEmpty());
+    QVERIFY(!Plan(f->Requests()).contains(kCountersRead));
     const QByteArray pages = CfgFromPages(*f->dlg);
     const QByteArray panel = PanelImage(*f->sim);
     const int basic = kCfgSlices[kCfgBasic].fileOffset;

@@ -78,7 +78,7 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   WriteRecord& writeRecord() { return record_; }
 
   PortSearch& search() { return search_; }
-  QString statusText() const;
+  QString statusText() const override;
 
   CPage* page(int index) const { return pages_.value(index); }
   QTabWidget* pageHost() const { return host_; }

@@ -7,12 +7,14 @@
 #include "app/cbrentadlg.h"
 #include "app/settingsfile.h"
 #include "link/panellink.h"
+#include "pages/ccitace.h"
 #include "pages/dialogtable.h"
 #include "app/panelidentity.h"
 #include "pages/page.h"
 #include "pages/transfer.h"
 #include "panel/cfgdiff.h"
 #include "panel/cfgplan.h"
+#include "panel/counterblock.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
 #include "panel/paneltext.h"
@@ -26,6 +28,11 @@ constexpr int kStrFieldsOne = 310, kStrFieldsFew = 311, kStrFieldsMany = 312;
 constexpr int kStrSameSince = 313;     // " – od %1 beze změny"
 constexpr int kStrBookFailed = 314;    // " – do knihy nelze uložit: %1"
 constexpr int kStrNoImei = 315;        // " – IMEI neznámé, do knihy se neukládá"
+constexpr int kStrNoCounters = 863;    // " – čítače nenačteny (%1)"
+
+// The counters block goes after the settings, as the counters page reads it.
+constexpr int kCounterRequests = 1;
+constexpr int kCountersTimeout = memmap::kCounters.units().timeouts.read;
 
 // The basic page's edits for the GSM module's answers.
 constexpr int kFirmwareEdit = 1008;
@@ -86,13 +93,14 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
 void ReadWholePanel(CBrentaDlg& dlg) {
   if (dlg.link().busy()) return;
   const std::vector<ReadUnit> plan = ReadPlan();
-  int all = 0;
+  int all = kCounterRequests;
   for (const ReadUnit& u : plan) all += int(u.chunks.size());
 
   QByteArray image(kCfgFileSize, '\0');
   std::vector<bool> whole(plan.size(), false);
   Transfer::Result result;
   IdentifyResult identity;
+  QString countersFailure;
   int done = 0;
   {
     Transfer transfer(dlg, all + kIdentifyRequests);
@@ -113,14 +121,28 @@ void ReadWholePanel(CBrentaDlg& dlg) {
       }
       whole[i] = result.complete;
     }
-    if (!result.complete) transfer.FinishRead(result);
+    if (!result.complete) {
+      transfer.FinishRead(result);
+    } else {
+      const Transfer::Result r =
+          transfer.Read(counters::kAddress, counters::kSize, kCountersTimeout, 0, counters::kSize, false);
+      if (r.complete) {
+        if (auto* page = qobject_cast<CCitace*>(dlg.page(CBrentaDlg::kCountersPage)))
+          page->TakePanelCounters(dlg.buffer().data());
+      } else {
+        transfer.FinishRead(r);
+        countersFailure = Str(kStrNoCounters).arg(dlg.statusText());
+      }
+    }
   }
   ShowIdentity(dlg);
 
+  // The settings whole and the counters not: the settings are shown and
+  // kept in the book all the same, and the status line says what is missing.
   if (result.complete) {
     ShowCfgInPages(dlg, image);
     dlg.PagesMatchSource();
-    dlg.SetStatusText(Str(kStrPanelRead) + KeepInBook(dlg, image));
+    dlg.SetStatusText(Str(kStrPanelRead) + countersFailure + KeepInBook(dlg, image));
     return;
   }
   // What arrived whole goes over what the pages show; the rest stays.

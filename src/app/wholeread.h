@@ -1,14 +1,18 @@
 // "načti celou ústřednu": the whole panel in one step. The GSM module's IMEI
 // and firmware first (pages/identify.h), then every block of a settings file
 // in one pass with one progress bar, in the chunk plan of a backup
-// (panel/cfgplan.h), and the result shown on every page.
+// (panel/cfgplan.h), then the counters block (one more request), and the
+// result shown on every page.
 //
 // A whole read is saved in the panel book as the panel's exact bytes (the
 // known bytes, not the pages' store of them) and compared with the panel's
 // previous configuration there: the status line tells how many fields
 // changed since then, and "změny od minula" shows them. A read that stops or
 // fails shows only the units that arrived whole, keeps the rest of the pages
-// as they were, and says how far it got.
+// as they were, and says how far it got; the counters are read only after
+// the whole configuration. When they alone fail, the configuration is shown
+// and kept in the book all the same, and the status line says the counters
+// were not read and why.
 #pragma once
 
 #include <QByteArray>

@@ -84,7 +84,7 @@ void PanelLink::CatchUpTicks() {
 }
 
 bool PanelLink::NeedsTicks() const {
-  return waiting_ || owedWait_ || searchTicking_ || Link().frameComplete;
+  return waiting_ || owedWait_ || quietWait_ || searchTicking_ || Link().frameComplete;
 }
 
 // The awaited answer's time-out is due while the system holds bytes that did
@@ -111,6 +111,7 @@ int PanelLink::TicksUntilDue() const {
   int due = kMaxTickSpan;
   if (waiting_) due = std::min(due, waitLimit_ - link.transactionTicks);
   if (owedWait_) due = std::min(due, owedTimeoutTicks_ - std::min(quietTicks_, link.idleTicks));
+  if (quietWait_) due = std::min(due, quietLimit_ - link.idleTicks);
   return std::clamp(due, 1, kMaxTickSpan);
 }
 
@@ -285,6 +286,18 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
   }
   owedWait_ = false;
   owed_ = 0;
+}
+
+bool PanelLink::WaitForQuiet(int timeoutValue) {
+  LinkState& link = Link();
+  if (!uart_.IsOpen()) return false;
+  quietLimit_ = timeoutValue * 10;
+  quietWait_ = true;
+  WakeTicks();
+  Drain();
+  while (uart_.IsOpen() && link.idleTicks < quietLimit_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  quietWait_ = false;
+  return uart_.IsOpen();
 }
 
 void PanelLink::GiveUp() { giveUp_ = true; }

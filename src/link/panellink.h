@@ -66,6 +66,13 @@ class PanelLink : public QObject {
   // an answer that does not fit is dropped whole (the wait goes on).
   PanelAnswer Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
                   int timeoutValue);
+  // Waits in a nested event loop until no byte has come for `timeoutValue`
+  // * 10 ticks, the silence after which Ask() gives up an answer: the end of
+  // frames the panel streams without an end mark (the history's records,
+  // which go on after their request's answer). Frames and lines that come
+  // meanwhile are handled as always. False when the port is closed or lost
+  // before the line fell quiet.
+  bool WaitForQuiet(int timeoutValue);
   // The port search's probe: the request goes out without a wait; whatever
   // frame or line comes back is offered to onSearchFrame.
   void SendProbe(const RequestHeader& header);
@@ -144,6 +151,8 @@ class PanelLink : public QObject {
   bool portLost_ = false;
   bool searchTicking_ = false;
   bool owedWait_ = false;
+  bool quietWait_ = false;  // WaitForQuiet() runs
+  int quietLimit_ = 0;      // its silence, in ticks
   int tickMs_ = kTickMs;
   int tickSpan_ = 1;     // ticks per timer fire; above 1 they are counted by the clock
   qint64 carryMs_ = 0;   // part of a tick counted at the next catch-up

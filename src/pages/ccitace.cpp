@@ -1,10 +1,13 @@
 #include "pages/ccitace.h"
 
+#include <QLabel>
 #include <cstring>
 
 #include "panel/blockimages.h"
 #include "panel/paneltext.h"
 #include "panel/counterblock.h"
+#include "pages/dialogtable.h"
+#include "pages/prompts.h"
 #include "pages/transfer.h"
 
 namespace {
@@ -17,12 +20,19 @@ constexpr int kResetSms = 1310;
 constexpr int kResetAll = 1311;
 constexpr int kRead = 1312;
 constexpr int kWrite = 1313;
+constexpr int kNotReadMark = 1850;
 constexpr PageTimeouts kTimeouts = memmap::kCounters.units().timeouts;
 
-constexpr int kStrValue = 230;     // "stav čítače"
-constexpr int kStrMaximum = 231;   // "max hodnota"
-constexpr int kStrResetOne = 805;  // "nuluj čítač %1"
-constexpr int kStrResetSms = 806;  // "nuluj odeslané sms"
+constexpr int kStrValue = 230;         // "stav čítače"
+constexpr int kStrMaximum = 231;       // "max hodnota"
+constexpr int kStrResetOne = 805;      // "nuluj čítač %1"
+constexpr int kStrResetSms = 806;      // "nuluj odeslané sms"
+constexpr int kStrNotRead = 850;       // "nenačteno"
+constexpr int kStrMarkName = 851;      // "čítače nenačteny z ústředny"
+constexpr int kStrAskOne = 854;        // "Čítač %1 (stav %2) bude v ústředně vynulován. ..."
+constexpr int kStrAskSms = 855;        // "Počet odeslaných sms (%1) bude ..."
+constexpr int kStrAskAll = 856;        // "Stav všech 16 čítačů bude ..."
+constexpr int kStrValueNotRead = 857;  // "nenačten"
 
 // The reset button of counter i.
 int ResetId(int i) { return i == 0 ? kResetFirst : kResetButton + i - 1; }
@@ -43,42 +53,56 @@ void NameRows(const CPage& page) {
 }  // namespace
 
 void CCitace::OnCreate() {
-  std::memset(Images().counters, 0, counters::kSize);
+  // A page opened after a whole read shows what that read got.
+  if (!read_) std::memset(Images().counters, 0, counters::kSize);
+  for (int i = 0; i < counters::kCount; ++i)
+    if (QLineEdit* e = Edit(kValueEdit + i)) e->setPlaceholderText(PanelLabel(kStrNotRead));
+  if (QLineEdit* e = Edit(kSmsEdit)) e->setPlaceholderText(PanelLabel(kStrNotRead));
+  if (auto* mark = Ctl<QLabel>(kNotReadMark)) {
+    mark->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mark->setAccessibleName(PanelLabel(kStrMarkName));
+  }
   Display();
   NameRows(*this);
   for (int i = 0; i < counters::kCount; ++i) {
-    const counters::Reset r = counters::ResetCounter(i);
-    OnClick(ResetId(i), [this, r] { Reset(r.address, r.length); });
+    OnClick(ResetId(i), [this, i] {
+      Reset(counters::ResetCounter(i), Str(kStrAskOne).arg(i).arg(ShownValue(counters::kValues + 4 * i)));
+    });
   }
-  OnClick(kResetSms, [this] {
-    const counters::Reset r = counters::ResetSmsCount();
-    Reset(r.address, r.length);
-  });
-  OnClick(kResetAll, [this] {
-    const counters::Reset r = counters::ResetAllCounters();
-    Reset(r.address, r.length);
-  });
+  OnClick(kResetSms, [this] { Reset(counters::ResetSmsCount(), Str(kStrAskSms).arg(ShownValue(counters::kSmsCount))); });
+  OnClick(kResetAll, [this] { Reset(counters::ResetAllCounters(), Str(kStrAskAll)); });
   OnClick(kRead, [this] { ReadCounters(); });
   OnClick(kWrite, [this] { WriteMaxima(); });
 }
 
+void CCitace::TakePanelCounters(const uint8_t* block) {
+  std::memcpy(Images().counters, block, counters::kSize);
+  read_ = true;
+  if (isCreated()) Display();
+}
+
+QString CCitace::ShownValue(int offset) const {
+  return read_ ? counters::FieldText(Images().counters, offset) : Str(kStrValueNotRead);
+}
+
 void CCitace::Display() {
+  // The counts show once they came from the panel; the maxima always, as
+  // they are what "ulož data" writes.
   const uint8_t* image = Images().counters;
+  const auto count = [this, image](int offset) { return read_ ? counters::FieldText(image, offset) : QString(); };
   for (int i = 0; i < counters::kCount; ++i) {
-    if (QLineEdit* e = Edit(kValueEdit + i)) e->setText(counters::FieldText(image, counters::kValues + 4 * i));
+    if (QLineEdit* e = Edit(kValueEdit + i)) e->setText(count(counters::kValues + 4 * i));
     if (QLineEdit* e = Edit(kMaxEdit + i)) e->setText(counters::FieldText(image, counters::kMaxima + 4 * i));
   }
-  if (QLineEdit* e = Edit(kSmsEdit)) e->setText(counters::FieldText(image, counters::kSmsCount));
+  if (QLineEdit* e = Edit(kSmsEdit)) e->setText(count(counters::kSmsCount));
+  if (QWidget* mark = Control(kNotReadMark)) mark->setVisible(!read_);
 }
 
 void CCitace::ReadCounters() {
   Transfer transfer(Host(), 1);
   const Transfer::Result r =
       transfer.Read(counters::kAddress, counters::kSize, kTimeouts.read, 0, counters::kSize, false);
-  if (r.complete) {
-    std::memcpy(Images().counters, Buffer(), counters::kSize);
-    Display();
-  }
+  if (r.complete) TakePanelCounters(Buffer());
   transfer.FinishRead(r);
 }
 
@@ -92,9 +116,10 @@ void CCitace::WriteMaxima() {
   WriteThenRead(counters::kAddress + counters::kMaxima, counters::kMaximaSize);
 }
 
-void CCitace::Reset(uint32_t address, int length) {
-  std::memset(Buffer(), 0, length);
-  WriteThenRead(address, length);
+void CCitace::Reset(const counters::Reset& reset, const QString& question) {
+  if (!Prompts().Question(this, question, /*defaultYes=*/false)) return;
+  std::memset(Buffer(), 0, reset.length);
+  WriteThenRead(reset.address, reset.length);
 }
 
 void CCitace::WriteThenRead(uint32_t address, int length) {

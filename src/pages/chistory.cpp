@@ -1,6 +1,8 @@
 #include "pages/chistory.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -19,11 +21,15 @@ constexpr int kRead = 1597;
 constexpr int kClear = 1598;
 constexpr int kSave = 1599;
 constexpr int kLoad = 1600;
+constexpr int kMark = 1851;
 
 constexpr uint32_t kClearAddress = 0x20000;
 constexpr int kClearLength = 2;
 constexpr int kReadTimeout = 5;
 constexpr int kClearTimeout = 100;
+// The panel has sent its last record once the line has been quiet this
+// long (a time-out value: ticks / 10): four times the wait for the first.
+constexpr int kLastRecordQuiet = 4 * kReadTimeout;
 
 constexpr int kStrLoadError = 29;    // "chyba načtení nastavení"
 constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
@@ -31,6 +37,15 @@ constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
 constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
 constexpr int kStrFilters = 262;     // the file dialogs' filter list for *.hst
 constexpr int kStrView = 804;        // "záznamy historie", the view's name
+constexpr int kStrNotRead = 850;     // "nenačteno"
+constexpr int kStrNotReadName = 852;  // "historie nenačtena z ústředny"
+constexpr int kStrNoRecord = 853;    // "žádný záznam nepřišel"
+constexpr int kStrAskClear = 858;    // "Historie událostí v ústředně bude smazána ..."
+constexpr int kStrSaveThenClear = 859;  // "načti, ulož a smaž"
+constexpr int kStrClearUnsaved = 860;   // "smaž bez uložení"
+constexpr int kStrBack = 861;           // "zpět"
+constexpr int kStrSavedTo = 862;        // " – historie uložena do %1"
+constexpr int kStrNotCleared = 864;     // " – historie nesmazána"
 
 // The page whose view shows the history, once it has been created.
 Chistory* shownPage = nullptr;
@@ -38,7 +53,11 @@ Chistory* shownPage = nullptr;
 
 Chistory::Chistory(PageHost& host) : CPage(141, host) {
   // Records come whenever the panel sends them, also before the page shows.
-  connect(&Link(), &PanelLink::historyRecord, this, &Chistory::AppendHistoryRecord);
+  // The first one after a read ends the page's "no record came".
+  connect(&Link(), &PanelLink::historyRecord, this, [this](const QByteArray& payload) {
+    AppendHistoryRecord(payload);
+    if (source_ == Source::kAwaiting && !payload.isEmpty()) SetSource(Source::kKnown);
+  });
 }
 
 Chistory::~Chistory() {
@@ -71,6 +90,7 @@ void Chistory::OnCreate() {
   shownPage = this;
   ShowHistory();
   if (QPlainTextEdit* view = View()) view->setAccessibleName(PanelLabel(kStrView));
+  SetSource(source_);
   OnClick(kRead, [this] { ReadHistory(); });
   OnClick(kClear, [this] { ClearHistory(); });
   OnClick(kSave, [this] { SaveHistory(); });
@@ -90,40 +110,93 @@ void Chistory::ScrollToNewest() {
   if (QPlainTextEdit* view = View()) view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
 }
 
-void Chistory::ReadHistory() {
+void Chistory::SetSource(Source source) {
+  source_ = source;
+  const QString text = source == Source::kNotRead    ? PanelLabel(kStrNotRead)
+                       : source == Source::kAwaiting ? PanelLabel(kStrNoRecord)
+                                                     : QString();
+  if (QPlainTextEdit* view = View()) view->setPlaceholderText(text);
+  if (auto* mark = Ctl<QLabel>(kMark)) {
+    mark->setText(text);
+    mark->setAccessibleName(source == Source::kNotRead ? PanelLabel(kStrNotReadName) : text);
+    mark->setVisible(!text.isEmpty());
+  }
+}
+
+bool Chistory::ReadHistory() {
   HistoryText().clear();
   ShowHistory();
+  SetSource(Source::kAwaiting);
   Transfer transfer(Host(), 1);
   // The records come through AppendHistoryRecord, during the wait and after it;
   // a silent panel and an empty history look the same.
   const PanelAnswer a = transfer.Ask(Header(kCmdHistory, 0, 0, kOpRead), 0, kReadTimeout);
   Status(a.wrongPassword() ? kStrWrongPassword : kStrRead);
+  if (a.wrongPassword()) SetSource(Source::kNotRead);
+  return !a.wrongPassword();
 }
 
 void Chistory::ClearHistory() {
+  const int choice = Prompts().Choose(this, Str(kStrAskClear), {Str(kStrSaveThenClear), Str(kStrClearUnsaved)},
+                                      Str(kStrBack));
+  if (choice < 0) return;
+  // One command from the read to the clear: nothing else starts between.
+  Transfer command(Host(), 1);
+  QString savedTo;
+  if (choice == 0 && !ReadAndSaveHistory(&savedTo)) return;
   HistoryText().clear();
   ShowHistory();
   uint8_t* rx = Buffer();
   rx[0] = rx[1] = 0;
   Transfer transfer(Host(), 1);
   const Transfer::Result r = transfer.Write(kClearAddress, kClearLength, kClearTimeout, 0, kClearLength, false);
-  if (r.complete && !r.wrongPassword && !r.stopped)
+  const bool cleared = r.complete && !r.wrongPassword && !r.stopped;
+  if (cleared)
     Status(kStrRead);
   else
     transfer.FinishWrite(r);
+  // A cleared panel has an empty history; after a failed clear the panel's
+  // history is not known.
+  SetSource(cleared ? Source::kKnown : Source::kNotRead);
+  if (!savedTo.isEmpty()) Host().SetStatusText(Host().statusText() + Str(kStrSavedTo).arg(savedTo));
 }
 
-void Chistory::SaveHistory() {
+bool Chistory::ReadAndSaveHistory(QString* savedTo) {
+  if (!ReadHistory()) return false;
+  // The panel sends no end mark: its last record is the one after which the
+  // line stays quiet. The history goes to the file whole or not at all.
+  Status(kStrTransfer);
+  if (!Link().WaitForQuiet(kLastRecordQuiet)) {
+    if (Link().hasLostPort())
+      Host().ShowPortLost();
+    else
+      Status(kStrReadError);
+    return false;
+  }
+  // No record at all: an empty history, or a panel that did not answer in
+  // time and would lose its records to the clear. Nothing to keep, and
+  // nothing is cleared.
+  if (source_ != Source::kKnown) {
+    StatusText(PanelLabel(kStrNoRecord) + Str(kStrNotCleared));
+    return false;
+  }
+  Status(kStrRead);
+  return SaveHistory(savedTo);
+}
+
+bool Chistory::SaveHistory(QString* savedTo) {
   const QString path =
       Prompts().SaveFileName(this, Str(kStrSaveTitle), HistoryFolder(), Str(kStrFilters), QStringLiteral("hst"));
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   RememberFileFolder(FileKind::kHistory, path);
   QString reason;
   if (!WriteFileSafely(path, HistoryFileBytes(HistoryText()), &reason)) {
     Prompts().Error(this, Str(kStrCannotSave).arg(path, reason));
-    return;
+    return false;
   }
   Status(kStrSavedFile);
+  if (savedTo) *savedTo = QFileInfo(path).fileName();
+  return true;
 }
 
 void Chistory::LoadHistory() {
@@ -144,4 +217,5 @@ void Chistory::LoadHistory() {
   }
   HistoryText() = HistoryFromFile(bytes);
   ShowHistory();
+  SetSource(Source::kKnown);
 }

@@ -1,5 +1,7 @@
-// History page: reads the panel's history as it streams in, clears it, and
-// saves or loads it as *.hst files.
+// History page: reads the panel's history as it streams in, clears it (after
+// a question that offers to read and save it first), and saves or loads it
+// as *.hst files. Until the history came from the panel or a file the page
+// says "nenačteno".
 #pragma once
 
 #include "pages/page.h"
@@ -27,8 +29,22 @@ class Chistory : public CPage {
   QPlainTextEdit* View() const;
   void ShowHistory();
   void ScrollToNewest();
-  void ReadHistory();
+  // Where the history text came from, as the page's mark tells it.
+  enum class Source {
+    kNotRead,   // neither the panel nor a file: "nenačteno"
+    kAwaiting,  // read from the panel, no record yet: "žádný záznam nepřišel"
+    kKnown,     // records from the read, a cleared panel, or a file: no mark
+  };
+  void SetSource(Source source);
+  // False when the panel refused the read.
+  bool ReadHistory();
   void ClearHistory();
-  void SaveHistory();
+  // The read, then the records until the panel has sent its last, then
+  // the save; false when any of them fails or the save is cancelled.
+  bool ReadAndSaveHistory(QString* savedTo);
+  // False when cancelled or not written; `savedTo` gets the file's name.
+  bool SaveHistory(QString* savedTo = nullptr);
   void LoadHistory();
+
+  Source source_ = Source::kNotRead;
 };

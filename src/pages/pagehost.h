@@ -38,6 +38,8 @@ class PageHost {
   // Status line: a text of the string table, or any text.
   virtual void SetStatusString(int stringId) = 0;
   virtual void SetStatusText(const QString& text) = 0;
+  // What the status line says now.
+  virtual QString statusText() const = 0;
   // "port … byl odpojen" for the port the link lost.
   virtual void ShowPortLost() = 0;
 
