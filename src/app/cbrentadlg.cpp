@@ -19,6 +19,7 @@
 #include "app/panelpasswords.h"
 #include "app/printreport.h"
 #include "app/settingsfile.h"
+#include "app/statusnotes.h"
 #include "app/uilanguage.h"
 #include "app/windowkeys.h"
 #include "pages/cbezdrat.h"
@@ -138,8 +139,10 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
   BuildPages();
   // The password field, with "pamatuj hesla" on the basic settings page.
   if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword))) {
+    auto* notes = new StatusNotes(
+        link_, [this] { return statusText(); }, [this](const QString& text) { SetStatusText(text); }, this);
     passwords_ = new PanelPasswords(*password, page(kBasicPage)->Ctl<QCheckBox>(kRememberPasswords),
-                                    [this](const QString& text) { SetStatusText(text); }, this);
+                                    [notes](const QString& text) { notes->Add(text); }, this);
     passwords_->Start();
   }
   FillPortSelector();
