@@ -284,7 +284,11 @@ void CBrentaDlg::FillPortSelector() {
 void CBrentaDlg::SetStatusString(int stringId) { SetStatusText(Str(stringId)); }
 
 void CBrentaDlg::SetStatusText(const QString& text) {
-  if (auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine))) line->setText(text);
+  auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine));
+  if (!line) return;
+  line->setText(text);
+  // A text longer than the line shows its start: the final word, then what follows it.
+  line->setCursorPosition(0);
 }
 
 void CBrentaDlg::ShowPortLost() { SetStatusText(Str(kStringPortLost).arg(lostPort_)); }
