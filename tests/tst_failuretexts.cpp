@@ -21,7 +21,7 @@ using namespace pagetest;
 
 namespace {
 
-constexpr int kReadWhole = 1780;
+constexpr int kReadWhole = 1780, kStatusLine = 1000;
 constexpr int kOutputsRead = 1155, kOutputsWrite = 1156, kOutputName2 = 1148;
 constexpr int kWaitMs = 30000;
 
@@ -129,6 +129,10 @@ class TestFailureTexts : public QObject {
     QVERIFY(f.WaitFound());
     QVERIFY(PersonClick(f.WindowCtl(kReadWhole)));
     QVERIFY2(QTest::qWaitFor([&] { return f.Status() == status; }, kWaitMs), qPrintable(f.Status()));
+    // However long the text, the line shows its start: the final word.
+    auto* line = qobject_cast<QLineEdit*>(f.WindowCtl(kStatusLine));
+    QVERIFY(line);
+    QCOMPARE(line->cursorPosition(), 0);
   }
 
   // The book or the journal cannot be written (the book's folder is a file):
