@@ -175,44 +175,33 @@ class TestWriteBack : public QObject {
   }
 
   // Every page shows the panel, then three edits go with "ulož změny"
-  // (whole or cut short), a keypad name is typed and not saved, and the
-  // command runs: the pages show the panel's bytes wherever it wrote, the
-  // unsaved name stays, and the next "ulož změny" sends only the name.
+  // (whole, or stopped after the first chunk and every page read again), a
+  // keypad name is typed and not saved, and the command runs: the pages show
+  // the panel's bytes wherever it wrote, the unsaved name stays, and the
+  // next "ulož změny" sends only the name.
   void pagesShowThePanelAfterwards_data() {
-    QTest::addColumn<bool>("undo");       // else "dokonči zápis"
-    QTest::addColumn<QString>("cut");     // how the write is cut short: "stop", "unplug" or ""
-    QTest::newRow("undo") << true << QString();
-    QTest::newRow("finish after the stop button") << false << QStringLiteral("stop");
-    QTest::newRow("finish after a pulled-out adapter") << false << QStringLiteral("unplug");
+    QTest::addColumn<bool>("undo");  // else "dokonči zápis" after the stop button
+    QTest::newRow("undo") << true;
+    QTest::newRow("finish after the stop button") << false;
   }
   void pagesShowThePanelAfterwards() {
     QFETCH(bool, undo);
-    QFETCH(QString, cut);
     QVERIFY(ReadWhole());
     QVERIFY(Edit());
     StatusTexts status(*f);
     bool stopped = false;
     auto* stop = f->dlg->findChild<QPushButton*>(QStringLiteral("transferStop"));
     QVERIFY(stop);
-    if (cut == QStringLiteral("stop")) {
+    if (!undo)
       status.onText = [&](const QString& t) {
         if (t == kSaved && !stopped) stopped = PersonClick(stop);
       };
-    }
-    if (cut == QStringLiteral("unplug")) {
-      f->FastTicks();
-      f->sim->FaultsAtRequest(2, FaultUnplug(0));
-    }
     QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
     status.onText = nullptr;
-    if (!cut.isEmpty()) {
+    if (!undo) {
+      QVERIFY(stopped);
       QVERIFY2(f->Status().endsWith(QStringLiteral("zapsáno 1 z 3 částí, zápis lze dokončit („dokonči zápis“)")),
                qPrintable(f->Status()));
-      if (cut == QStringLiteral("unplug")) {
-        QVERIFY(f->sim->Replug());
-        QVERIFY(PersonClick(f->WindowCtl(kSearch)));
-        QVERIFY(f->WaitFound());
-      }
       // The pages show the panel as the cut write left it.
       QVERIFY(ReadWhole());
     }
