@@ -81,6 +81,12 @@ bool ForgetAll() {
   return QTest::qWaitFor([&] { return forgotten == keys.size(); }, kWaitMs);
 }
 
+// The status line once `note` went after what it showed before.
+QString After(QString before, const QString& note) {
+  while (before.endsWith(' ')) before.chop(1);
+  return before + QStringLiteral(" – ") + note;
+}
+
 int ImeiQueries(PageFixture& f) {
   int n = 0;
   for (const SimLogEntry& e : f.Requests()) n += e.header.command == kCmdImei;
@@ -116,9 +122,10 @@ class TestPanelPasswords : public QObject {
     QVERIFY(PasswordStore::IsImei(imei));
     PanelPasswords& passwords = f.dlg->passwords();
     QSignalSpy settled(&passwords, &PanelPasswords::settled);
+    const QString before = f.Status();
     passwords.PanelKnown(imei);
     QVERIFY(settled.wait(kWaitMs));
-    QCOMPARE(f.Status(), Str(372).arg(imei));
+    QCOMPARE(f.Status(), After(before, Str(372).arg(imei)));
     QVERIFY(Stored(imei) == FactoryPanelPassword());
 
     // Known again with the same password: nothing more to say.
@@ -140,6 +147,7 @@ class TestPanelPasswords : public QObject {
     PanelPasswords& passwords = f.dlg->passwords();
     QSignalSpy settled(&passwords, &PanelPasswords::settled);
     std::optional<PasswordRetry> outcome;
+    const QString before = f.Status();
     passwords.PanelRefused([&f](const QString& p) { return AskOn(f.dlg->link(), p); },
                            [&](const PasswordRetry& r) { outcome = r; });
     QVERIFY(settled.wait(kWaitMs));
@@ -147,7 +155,7 @@ class TestPanelPasswords : public QObject {
     QCOMPARE(outcome->imei, imei);
     QCOMPARE(outcome->queries, 1);
     QVERIFY(Field(f)->text() == kChanged);
-    QCOMPARE(f.Status(), Str(374).arg(imei));
+    QCOMPARE(f.Status(), After(before, Str(374).arg(imei)));
     QCOMPARE(ImeiQueries(f), 2);  // the page's, refused, and the one with the stored password
 
     // The pages read with it.
@@ -194,10 +202,11 @@ class TestPanelPasswords : public QObject {
     QVERIFY(PersonType(Field(f), kChanged));
     PanelPasswords& passwords = f.dlg->passwords();
     QSignalSpy settled(&passwords, &PanelPasswords::settled);
+    const QString before = f.Status();
     passwords.PanelKnown(imei);
     QVERIFY(settled.wait(kWaitMs));
-    const QString cannot = Str(373).arg(QString());
-    QVERIFY2(f.Status().startsWith(cannot), qPrintable(f.Status()));
+    // "hesla nelze zapamatovat" after what the line said, without the keyring's reason.
+    QCOMPARE(f.Status(), After(before, Str(870)));
     // Said once.
     f.dlg->SetStatusText(QStringLiteral("-"));
     passwords.PanelKnown(imei);

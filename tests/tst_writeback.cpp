@@ -3,6 +3,7 @@
 // brings the panel's memory back exactly, and refuses, writing nothing and
 // naming the fields, when the panel changed in between; a write cut by a
 // pulled-out adapter is finished by "dokonči zápis" with only the rest.
+// After either, the pages show what the panel holds where the command wrote.
 #include <QPushButton>
 #include <QtTest>
 
@@ -20,7 +21,8 @@ using namespace pagetest;
 
 namespace {
 
-constexpr int kSaveChanges = 1772, kSearch = 1001, kUndo = 1783, kFinish = 1784;
+constexpr int kSaveChanges = 1772, kSearch = 1001, kUndo = 1783, kFinish = 1784, kReadWhole = 1780;
+constexpr int kKeypadName = 1605;   // name of keypad row 0
 constexpr int kOutputsRead = 1155, kOutputsWrite = 1156;
 constexpr int kOutputName2 = 1148;  // name of output 2
 constexpr int kWiredName = 1017;    // name of row 0; row i is 1017 + i
@@ -37,6 +39,16 @@ class TestWriteBack : public QObject {
 
   QTemporaryDir book_;
   std::unique_ptr<PageFixture> f;
+
+  bool Edit() {
+    return f->SetText(CBrentaDlg::kWiredPage, kWiredName, QStringLiteral("vchod nový")) &&
+           f->SetText(CBrentaDlg::kWiredPage, kWiredName + 15, QStringLiteral("garáž")) &&
+           f->SetText(CBrentaDlg::kOutputsPage, kOutputName2, QStringLiteral("siréna venku"));
+  }
+
+  bool ReadWhole() {
+    return PersonClick(f->WindowCtl(kReadWhole)) && f->Status().startsWith(QStringLiteral("ústředna načtena"));
+  }
 
   QByteArray Outputs() { return f->sim->memory(kCfgSlices[kCfgOutputs].panelAddress, kCfgSlices[kCfgOutputs].size); }
 
@@ -160,6 +172,58 @@ class TestWriteBack : public QObject {
       QVERIFY2(f->sim->memory(s.panelAddress, uint32_t(s.size)) == pages.mid(s.fileOffset, s.size), s.name);
     }
     QVERIFY(Last()->finished());
+  }
+
+  // Every page shows the panel, then three edits go with "ulož změny"
+  // (whole, or stopped after the first chunk and every page read again), a
+  // keypad name is typed and not saved, and the command runs: the pages show
+  // the panel's bytes wherever it wrote, the unsaved name stays, and the
+  // next "ulož změny" sends only the name.
+  void pagesShowThePanelAfterwards_data() {
+    QTest::addColumn<bool>("undo");  // else "dokonči zápis" after the stop button
+    QTest::newRow("undo") << true;
+    QTest::newRow("finish after the stop button") << false;
+  }
+  void pagesShowThePanelAfterwards() {
+    QFETCH(bool, undo);
+    QVERIFY(ReadWhole());
+    QVERIFY(Edit());
+    StatusTexts status(*f);
+    bool stopped = false;
+    auto* stop = f->dlg->findChild<QPushButton*>(QStringLiteral("transferStop"));
+    QVERIFY(stop);
+    if (!undo)
+      status.onText = [&](const QString& t) {
+        if (t == kSaved && !stopped) stopped = PersonClick(stop);
+      };
+    QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+    status.onText = nullptr;
+    if (!undo) {
+      QVERIFY(stopped);
+      QVERIFY2(f->Status().endsWith(QStringLiteral("zapsáno 1 z 3 částí, zápis lze dokončit („dokonči zápis“)")),
+               qPrintable(f->Status()));
+      // The pages show the panel as the cut write left it.
+      QVERIFY(ReadWhole());
+    }
+    QVERIFY(f->SetText(CBrentaDlg::kKeypadPage, kKeypadName, QStringLiteral("Jana")));
+
+    QVERIFY(PersonClick(f->WindowCtl(undo ? kUndo : kFinish)));
+    QVERIFY2(f->Status().startsWith(undo ? QStringLiteral("poslední zápis vrácen") : QStringLiteral("zápis dokončen")),
+             qPrintable(f->Status()));
+    const QByteArray pages = CfgFromPages(*f->dlg);
+    for (int b = 0; b < kCfgSliceCount; ++b) {
+      if (b == kCfgKeypad) continue;
+      const CfgSlice& s = kCfgSlices[b];
+      QVERIFY2(pages.mid(s.fileOffset, s.size) == f->sim->memory(s.panelAddress, uint32_t(s.size)), s.name);
+    }
+    QCOMPARE(f->Text(CBrentaDlg::kKeypadPage, kKeypadName), QStringLiteral("Jana"));
+    f->ClearRequests();
+    QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+    const QList<SimLogEntry> sent = f->Requests();
+    QCOMPARE(sent.size(), 1);
+    const CfgSlice& keypad = kCfgSlices[kCfgKeypad];
+    QVERIFY(sent.first().header.address >= keypad.panelAddress &&
+            sent.first().header.address < keypad.panelAddress + uint32_t(keypad.size));
   }
 };
 

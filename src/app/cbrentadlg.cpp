@@ -25,6 +25,7 @@
 #include "app/panelpasswords.h"
 #include "app/printreport.h"
 #include "app/settingsfile.h"
+#include "app/statusnotes.h"
 #include "app/uilanguage.h"
 #include "app/windowkeys.h"
 #include "pages/cbezdrat.h"
@@ -157,8 +158,10 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
     if (w != pageArea_ && !w->isWindow()) bottomRows_.append({w, w->pos()});
   // The password field, with "pamatuj hesla" on the basic settings page.
   if (auto* password = qobject_cast<QLineEdit*>(Control(kPassword))) {
+    auto* notes = new StatusNotes(
+        link_, [this] { return statusText(); }, [this](const QString& text) { SetStatusText(text); }, this);
     passwords_ = new PanelPasswords(*password, page(kBasicPage)->Ctl<QCheckBox>(kRememberPasswords),
-                                    [this](const QString& text) { SetStatusText(text); }, this);
+                                    [notes](const QString& text) { notes->Add(text); }, this);
     passwords_->Start();
   }
   FillPortSelector();
@@ -401,7 +404,11 @@ void CBrentaDlg::FillPortSelector() {
 void CBrentaDlg::SetStatusString(int stringId) { SetStatusText(Str(stringId)); }
 
 void CBrentaDlg::SetStatusText(const QString& text) {
-  if (auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine))) line->setText(text);
+  auto* line = qobject_cast<QLineEdit*>(Control(kStatusLine));
+  if (!line) return;
+  line->setText(text);
+  // A text longer than the line shows its start: the final word, then what follows it.
+  line->setCursorPosition(0);
 }
 
 void CBrentaDlg::ShowPortLost() { SetStatusText(Str(kStringPortLost).arg(lostPort_)); }

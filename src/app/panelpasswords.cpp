@@ -9,7 +9,7 @@
 
 namespace {
 constexpr int kStrStored = 372;          // "heslo ústředny %1 uloženo do klíčenky"
-constexpr int kStrCannotRemember = 373;  // "hesla nelze zapamatovat: %1"
+constexpr int kStrCannotRemember = 870;  // "hesla nelze zapamatovat"
 constexpr int kStrFromKeyring = 374;     // "ústředna %1 přijala uložené heslo"
 
 // The IMEI of an answer text: up to a zero byte, without blanks around it.
@@ -17,9 +17,9 @@ QString ImeiOf(const QString& answer) { return answer.section(QChar(0), 0, 0).tr
 
 }  // namespace
 
-PanelPasswords::PanelPasswords(QLineEdit& field, QCheckBox* remember, std::function<void(const QString&)> status,
+PanelPasswords::PanelPasswords(QLineEdit& field, QCheckBox* remember, std::function<void(const QString&)> note,
                                QObject* parent, const QString& service)
-    : QObject(parent), field_(field), remember_(remember), status_(std::move(status)), store_(this, service) {
+    : QObject(parent), field_(field), remember_(remember), note_(std::move(note)), store_(this, service) {
   if (remember_) {
     remember_->setChecked(RememberPasswords());
     connect(remember_, &QCheckBox::toggled, this, [](bool on) { SetRememberPasswords(on); });
@@ -42,10 +42,10 @@ void PanelPasswords::Start() {
 
 void PanelPasswords::RememberForRun(const QString& imei, const QString& password) { thisRun_.insert(imei, password); }
 
-void PanelPasswords::CannotRemember(const QString& reason) {
+void PanelPasswords::CannotRemember() {
   if (saidCannotRemember_) return;
   saidCannotRemember_ = true;
-  status_(Str(kStrCannotRemember).arg(reason));
+  note_(Str(kStrCannotRemember));
 }
 
 void PanelPasswords::PanelKnown(const QString& answer) {
@@ -66,7 +66,7 @@ void PanelPasswords::StoreFor(const QString& imei, const QString& password) {
   }
   store_.Read(imei, [this, imei, password](const std::optional<QString>& stored, const QString& error) {
     if (!error.isEmpty()) {
-      CannotRemember(error);
+      CannotRemember();
       emit settled();
       return;
     }
@@ -76,9 +76,9 @@ void PanelPasswords::StoreFor(const QString& imei, const QString& password) {
     }
     store_.Store(imei, password, [this, imei](const QString& storeError) {
       if (storeError.isEmpty())
-        status_(Str(kStrStored).arg(imei));
+        note_(Str(kStrStored).arg(imei));
       else
-        CannotRemember(storeError);
+        CannotRemember();
       emit settled();
     });
   });
@@ -90,14 +90,14 @@ void PanelPasswords::PanelRefused(ImeiQuery ask, std::function<void(const Passwo
     QStringList passwords;
     for (const StoredPassword& s : stored) passwords << s.password;
     passwords << thisRun_.values();
-    if (!error.isEmpty()) CannotRemember(error);
+    if (!error.isEmpty()) CannotRemember();
     // The queries go out from the event loop, not from inside the keyring's answer.
     QTimer::singleShot(0, this, [this, refused, passwords, ask, done] {
       const PasswordRetry retry = RetryWithStoredPasswords(refused, passwords, ask);
       const QString imei = ImeiOf(retry.imei);
       if (retry.password && PasswordStore::IsImei(imei)) {
         field_.setText(*retry.password);
-        status_(Str(kStrFromKeyring).arg(imei));
+        note_(Str(kStrFromKeyring).arg(imei));
         RememberForRun(imei, *retry.password);
         if (done) done(retry);
         StoreFor(imei, *retry.password);

@@ -7,9 +7,11 @@
 // (while "pamatuj hesla" is ticked) and the status line says so once; a
 // refused one sends the keyring's passwords to the panel, one IMEI query
 // each, and the first one taken goes into the field. Keyring calls never
-// block the window: they answer later, from the event loop. Without a
-// keyring the passwords the panels took are kept for this run only, and the
-// status line says once that they cannot be remembered.
+// block the window: they answer later, from the event loop, so what they
+// have to say goes after the final word of the command that asked
+// (app/statusnotes.h). Without a keyring the passwords the panels took are
+// kept for this run only, and the status line says once that they cannot be
+// remembered; why the keyring failed is the system's business, not shown.
 #pragma once
 
 #include <QHash>
@@ -27,9 +29,10 @@ class PanelPasswords : public QObject {
   Q_OBJECT
  public:
   // `field`: the password field; `remember`: the check box "pamatuj hesla"
-  // (its state is the setting panel/rememberPasswords); `status` writes the
-  // status line; `service`: the keyring's service name.
-  PanelPasswords(QLineEdit& field, QCheckBox* remember, std::function<void(const QString&)> status,
+  // (its state is the setting panel/rememberPasswords); `note` adds a
+  // sentence after the status line's final word; `service`: the keyring's
+  // service name.
+  PanelPasswords(QLineEdit& field, QCheckBox* remember, std::function<void(const QString&)> note,
                  QObject* parent = nullptr, const QString& service = QStringLiteral("brenta"));
 
   // At start: the field gets the start password (a panel/password value an
@@ -64,12 +67,12 @@ class PanelPasswords : public QObject {
   bool remembering() const;
   void RememberForRun(const QString& imei, const QString& password);
   // The status line says once in this run that passwords cannot be remembered.
-  void CannotRemember(const QString& reason);
+  void CannotRemember();
   void StoreFor(const QString& imei, const QString& password);
 
   QLineEdit& field_;
   QCheckBox* remember_;
-  std::function<void(const QString&)> status_;
+  std::function<void(const QString&)> note_;
   PasswordStore store_;
   // The passwords the panels took in this run, by IMEI.
   QHash<QString, QString> thisRun_;

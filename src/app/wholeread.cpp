@@ -26,7 +26,7 @@ constexpr int kStrHowFar = 307;        // "načteno %1 z %2 částí"
 constexpr int kStrChangedSince = 309;  // " – od %1 změněno %2"
 constexpr int kStrFieldsOne = 310, kStrFieldsFew = 311, kStrFieldsMany = 312;
 constexpr int kStrSameSince = 313;     // " – od %1 beze změny"
-constexpr int kStrBookFailed = 314;    // " – do knihy nelze uložit: %1"
+constexpr int kStrBookFailed = 871;    // " – do knihy nelze uložit"
 constexpr int kStrNoImei = 315;        // " – IMEI neznámé, do knihy se neukládá"
 constexpr int kStrNoCounters = 863;    // " – čítače nenačteny (%1)"
 
@@ -74,7 +74,8 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   const QList<BookConfig> earlier = BookConfigs(root, imei);
   QString path, error;
   QString said;
-  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed).arg(error);
+  // Why not (the system's words) is not shown.
+  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed);
   if (earlier.isEmpty()) return said;
   QFile file(earlier.last().path);
   if (!file.open(QIODevice::ReadOnly)) return said;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/cbrentadlg.h"
+#include "app/settingsfile.h"
 #include "app/writerecord.h"
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
@@ -62,6 +63,20 @@ int WriteChunks(CBrentaDlg& dlg, Transfer& transfer, const std::vector<JournalCh
   return taken;
 }
 
+// The first `taken` of `chunks` went and the panel took them: the pages
+// show those bytes where they show them; what the pages show elsewhere stays.
+void ShowTakenInPages(CBrentaDlg& dlg, const std::vector<JournalChunk>& chunks, int taken) {
+  if (taken <= 0) return;
+  KnownPanel took;
+  for (int i = 0; i < taken && size_t(i) < chunks.size(); ++i) {
+    const QByteArray& sent = chunks[size_t(i)].sent;
+    took.Record(chunks[size_t(i)].address,
+                std::span(reinterpret_cast<const uint8_t*>(sent.constData()), size_t(sent.size())));
+  }
+  if (!took.knowsAny()) return;  // none of a settings file's blocks
+  ShowCfgInPages(dlg, took.Over(CfgFromPages(dlg)));
+}
+
 QString Names(const std::vector<JournalChunk>& chunks) {
   QStringList names;
   for (const JournalChunk& c : chunks) names << ChunkName(c.address, int(c.sent.size()));
@@ -110,6 +125,7 @@ void UndoLastWrite(CBrentaDlg& dlg) {
   dlg.writeRecord().SetSource(QStringLiteral("undo of %1").arg(entry->path));
   Transfer::Result total;
   const int taken = WriteChunks(dlg, transfer, decision.writeBack, &total);
+  ShowTakenInPages(dlg, decision.writeBack, taken);
   if (!total.complete || total.wrongPassword || total.stopped) {
     if (!total.unrecorded) transfer.FinishWrite(total);
     return;
@@ -132,6 +148,7 @@ void FinishLastWrite(CBrentaDlg& dlg) {
   dlg.writeRecord().ContinueWith(*entry);
   Transfer::Result total;
   const int taken = WriteChunks(dlg, transfer, chunks, &total);
+  ShowTakenInPages(dlg, chunks, taken);
   if (!total.complete || total.wrongPassword || total.stopped) {
     if (!total.unrecorded) transfer.FinishWrite(total);
     return;

@@ -11,6 +11,10 @@
 //
 // Finishing writes only the chunks of the last write the panel has not
 // accepted (the one in flight when the line died is sent again).
+//
+// After either, the pages show what the panel took: every chunk the command
+// wrote and the panel accepted goes into what the pages show (the chunks
+// not written keep what the pages show), before the command ends.
 #pragma once
 
 class CBrentaDlg;

@@ -11,14 +11,17 @@
 #include "panel/panelbook.h"
 
 namespace {
-constexpr int kStrNotRecorded = 332;  // "zápis nelze zaznamenat, nic nezapsáno: %1"
+// Why the journal cannot take the write (often the system's words) is not
+// shown.
+constexpr int kStrNotRecorded = 872;  // "zápis nelze zaznamenat, nic nezapsáno"
+constexpr int kStrNoFurther = 873;    // "zápis nelze dál zaznamenat, zbytek nezapsán"
 }  // namespace
 
 bool WriteRecord::Open(const std::vector<JournalChunk>& chunks) {
   QString error;
   if (continued_) {
     if (!writer_.Continue(*continued_, &error)) {
-      dlg_.SetStatusText(Str(kStrNotRecorded).arg(error));
+      dlg_.SetStatusText(Str(kStrNotRecorded));
       return false;
     }
     for (const JournalChunk& c : continued_->chunks) {
@@ -29,7 +32,7 @@ bool WriteRecord::Open(const std::vector<JournalChunk>& chunks) {
   }
   const QString folder = PanelFolder(BookRoot(), dlg_.knownPanel().imei());
   if (!writer_.Begin(folder, kind_, source_, chunks, QDateTime::currentDateTime(), &error)) {
-    dlg_.SetStatusText(Str(kStrNotRecorded).arg(error));
+    dlg_.SetStatusText(Str(kStrNotRecorded));
     return false;
   }
   for (const JournalChunk& c : chunks) {
@@ -67,7 +70,8 @@ bool WriteRecord::WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& 
   if (more.empty()) return true;
   QString error;
   if (!writer_.Add(more, int(addresses_.size()), &error)) {
-    dlg_.SetStatusText(Str(kStrNotRecorded).arg(error));
+    // The pieces before went.
+    dlg_.SetStatusText(Str(kStrNoFurther));
     return false;
   }
   for (const JournalChunk& c : more) {
