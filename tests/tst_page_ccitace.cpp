@@ -98,7 +98,8 @@ class TestPageCCitace : public QObject {
   void writeMaxima() {
     ReadPanel();
     f->SetText(kPage, kMaxEdit + 0, QStringLiteral("-1"));
-    f->SetText(kPage, kMaxEdit + 5, QStringLiteral("abc"));
+    // Letters are refused: the panel's number stays on the screen.
+    QCOMPARE(f->TypeAndLeave(kPage, kMaxEdit + 5, QStringLiteral("abc")), QStringLiteral("1005"));
     f->SetText(kPage, kMaxEdit + 15, QStringLiteral("70000"));
     f->SetText(kPage, kValueEdit + 2, QStringLiteral("999"));  // never sent
     f->SetText(kPage, kSmsEdit, QStringLiteral("7"));
@@ -106,7 +107,6 @@ class TestPageCCitace : public QObject {
 
     QByteArray maxima = PanelBlock().mid(0x40, 64);
     Put32(maxima, 0, 0xFFFFFFFFu);
-    Put32(maxima, 20, 0);
     Put32(maxima, 60, 70000);
     QCOMPARE(Plan(f->Requests()), (QStringList{"1 w 0x1d040 64", "1 r 0x1d000 132"}));
     QCOMPARE(f->Requests()[0].payload.toHex(' '), maxima.toHex(' '));

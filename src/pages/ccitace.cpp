@@ -5,6 +5,7 @@
 #include "panel/blockimages.h"
 #include "panel/paneltext.h"
 #include "panel/counterblock.h"
+#include "pages/numberedit.h"
 #include "pages/transfer.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr PageTimeouts kTimeouts = memmap::kCounters.units().timeouts;
 
 constexpr int kStrValue = 230;     // "stav čítače"
 constexpr int kStrMaximum = 231;   // "max hodnota"
+constexpr int kStrSmsCount = 232;  // "odeslane sms"
 constexpr int kStrResetOne = 805;  // "nuluj čítač %1"
 constexpr int kStrResetSms = 806;  // "nuluj odeslané sms"
 
@@ -40,12 +42,22 @@ void NameRows(const CPage& page) {
   }
   name(page.Control(kResetSms), PanelLabel(kStrResetSms));
 }
+
+// Every field of the block takes the numbers of its 32 signed bits.
+void FitEdits(const CPage& page) {
+  for (int i = 0; i < counters::kCount; ++i) {
+    FitNumberEdit(page.Edit(kValueEdit + i), counters::kFieldRange, kStrValue);
+    FitNumberEdit(page.Edit(kMaxEdit + i), counters::kFieldRange, kStrMaximum);
+  }
+  FitNumberEdit(page.Edit(kSmsEdit), counters::kFieldRange, kStrSmsCount);
+}
 }  // namespace
 
 void CCitace::OnCreate() {
   std::memset(Images().counters, 0, counters::kSize);
   Display();
   NameRows(*this);
+  FitEdits(*this);
   for (int i = 0; i < counters::kCount; ++i) {
     const counters::Reset r = counters::ResetCounter(i);
     OnClick(ResetId(i), [this, r] { Reset(r.address, r.length); });
