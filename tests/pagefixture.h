@@ -156,6 +156,15 @@ class PageFixture {
   // Clicks run their handler to its end (transactions included).
   bool Click(int pageIndex, int id) { return PersonClick(Ctl<QWidget>(pageIndex, id)); }
   bool SetText(int pageIndex, int id, const QString& text) { return PersonType(Ctl<QWidget>(pageIndex, id), text); }
+  // Types `text` key by key over what the edit holds, leaves it with Tab and
+  // returns what it shows then (an edit may refuse keys, and shows what it
+  // stores once left); "<refused>" when a person could not.
+  QString TypeAndLeave(int pageIndex, int id, const QString& text) {
+    QWidget* w = Ctl<QWidget>(pageIndex, id);
+    QString shown;
+    if (!PersonTypeOver(w, text, &shown) || !PersonLeave(w)) return QStringLiteral("<refused>");
+    return Text(pageIndex, id);
+  }
   bool Choose(int pageIndex, int id, int item) { return PersonChoose(Ctl<QComboBox>(pageIndex, id), item); }
   bool Tick(int pageIndex, int id, bool on) { return PersonTick(Ctl<QAbstractButton>(pageIndex, id), on); }
 

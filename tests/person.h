@@ -115,9 +115,21 @@ inline void TypeKeys(QWidget* w, const QString& text) {
   }
 }
 
+// A click into a window that is not the active one makes it active, as the
+// window system does (the offscreen platform leaves the list of a closed
+// combo box as the active window, and an edit of the window then gets no
+// focus from a click).
+inline void ActivateWindowOf(QWidget* w) {
+  QWidget* window = w->window();
+  if (QApplication::activeWindow() == window) return;
+  window->activateWindow();
+  (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 // Clicks into an edit (or an editable combo box), selects what it holds and
-// types `text` over it.
-inline bool Type(QWidget* w, const QString& text, const char* file, int line) {
+// types `text` over it, key by key; the edit may refuse keys. `shown` gets
+// what the edit shows after the typing.
+inline bool TypeOver(QWidget* w, const QString& text, QString* shown, const char* file, int line) {
   QLineEdit* edit = qobject_cast<QLineEdit*>(w);
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (!combo->isEditable())
@@ -129,15 +141,34 @@ inline bool Type(QWidget* w, const QString& text, const char* file, int line) {
   PERSON_REACH(w, "type into", &at);
   if (edit->isReadOnly()) return Refuse(w, QStringLiteral("type into"), QStringLiteral("it is read-only"), file, line);
   const QPoint inEdit = edit == w ? at : edit->mapFrom(w, at);
+  ActivateWindowOf(edit);
   QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, inEdit);
   QTest::keySequence(edit, QKeySequence::SelectAll);
   if (text.isEmpty())
     QTest::keyClick(edit, Qt::Key_Delete);
   else
     TypeKeys(edit, text);
-  if (edit->text() != text)
+  if (shown) *shown = edit->text();
+  return true;
+}
+
+// The same, refused when the edit does not show `text` after the typing.
+inline bool Type(QWidget* w, const QString& text, const char* file, int line) {
+  QString shown;
+  if (!TypeOver(w, text, &shown, file, line)) return false;
+  if (shown != text)
     return Refuse(w, QStringLiteral("type \"%1\" into").arg(text),
-                  QStringLiteral("it shows \"%1\" after the typing").arg(edit->text()), file, line);
+                  QStringLiteral("it shows \"%1\" after the typing").arg(shown), file, line);
+  return true;
+}
+
+// Leaves the control that has the keyboard focus with Tab, as a person moves
+// on to the next field.
+inline bool LeaveWithTab(QWidget* w, const char* file, int line) {
+  if (!w || !w->hasFocus())
+    return Refuse(w, QStringLiteral("leave"), QStringLiteral("it does not have the focus"), file, line);
+  QTest::keyClick(w, Qt::Key_Tab);
+  if (w->hasFocus()) return Refuse(w, QStringLiteral("leave"), QStringLiteral("Tab stays in it"), file, line);
   return true;
 }
 
@@ -245,6 +276,8 @@ inline bool ShowTab(QTabWidget* tabs, int index, const char* file, int line) {
 #define PersonClick(w) ::person::detail::Click((w), __FILE__, __LINE__)
 #define PersonFocus(w) ::person::detail::Focus((w), __FILE__, __LINE__)
 #define PersonType(w, text) ::person::detail::Type((w), (text), __FILE__, __LINE__)
+#define PersonTypeOver(w, text, shown) ::person::detail::TypeOver((w), (text), (shown), __FILE__, __LINE__)
+#define PersonLeave(w) ::person::detail::LeaveWithTab((w), __FILE__, __LINE__)
 #define PersonChoose(combo, item) ::person::detail::Choose((combo), (item), __FILE__, __LINE__)
 #define PersonTick(box, on) ::person::detail::Tick((box), (on), __FILE__, __LINE__)
 #define PersonChooseRow(view, row) ::person::detail::ChooseRow((view), (row), __FILE__, __LINE__)

@@ -526,7 +526,7 @@ void TestCfgRoundTrip::shownWiredModuleEditsReachFile_data() {
   QTest::newRow("name row 3") << false << 1020 << "Garáž č.3" << 64 * 3 << z("Gar\xe1\x9e \xe8.3");
   QTest::newRow("return-to-rest text row 15") << true << 1032 << "klid" << 1024 + 64 * 15 << z("klid");
   QTest::newRow("pulse row 2") << false << 1035 << "1234" << 2048 + 2 * 2 << QByteArray("\xd2\x04", 2);
-  QTest::newRow("delay row 0, low 16 bits") << false << 1049 << "65537" << 2080 << QByteArray("\x01\x00", 2);
+  QTest::newRow("delay row 0, largest") << false << 1049 << "65535" << 2080 << QByteArray("\xff\xff", 2);
   QTest::newRow("mode row 7") << false << 1072 << "4" << 2112 + 7 << QByteArray("\x04", 1);
   QTest::newRow("subsystem row 15: all") << false << 1146 << "64" << 2128 + 15 << QByteArray("\x40", 1);
   QTest::newRow("24h box row 9") << false << 1106 << "1" << 2144 + 2 << QByteArray("\x00\x02", 2);

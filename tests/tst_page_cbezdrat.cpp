@@ -153,9 +153,11 @@ class TestPageCBezdrat : public QObject {
     f->ClearRequests();
     f->SetText(kPage, kName + 1, QString(70, 'n'));
     f->SetText(kPage, kPco + 1, QString(20, 'p'));
-    f->SetText(kPage, kDelay + 1, "70000");
-    f->SetText(kPage, kDelay + 2, "-1");
-    f->SetText(kPage, kDelay + 3, "abc");
+    // The keys that would leave no number of 16 bits are refused: letters
+    // leave the panel's number as it was.
+    QCOMPARE(f->TypeAndLeave(kPage, kDelay + 1, "70000"), QStringLiteral("7000"));
+    QCOMPARE(f->TypeAndLeave(kPage, kDelay + 2, "-1"), QStringLiteral("1"));
+    QCOMPARE(f->TypeAndLeave(kPage, kDelay + 3, "abc"), QStringLiteral("203"));
     f->SetText(kPage, kCode + 1, "0x1A2B");
     f->SetText(kPage, kCode + 2, "123");
     f->SetText(kPage, kCode + 3, "");
@@ -167,7 +169,7 @@ class TestPageCBezdrat : public QObject {
     QByteArray expected = PanelGroup(2);
     Put(expected, 64, QByteArray(63, 'n') + '\0');
     Put(expected, 1226 + 16, QByteArray(15, 'p') + '\0');
-    Put(expected, 1024 + 2, QByteArray("\x70\x11\xFF\xFF\x00\x00", 6));
+    Put(expected, 1024 + 2, QByteArray("\x58\x1B\x01\x00", 4));
     Put(expected, 1088 + 8, QByteArray::fromHex("2b1a000000000000" "7b00000000000000" "0000000000000000"));
     expected[1056 + 1] = 2;
     expected[1072 + 1] = 64;

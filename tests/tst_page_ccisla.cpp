@@ -341,11 +341,12 @@ class TestPageCCisla : public QObject {
     f->SetText(kPage, kNumberEntry, QString::fromUtf8("č 123"));
     f->Click(kPage, kPut);
     memset(Images().numbers + kSlotSize * 2, 0xEE, kSlotSize);
-    f->SetText(kPage, kRingLength, QStringLiteral("70000"));
+    // The last 0 would leave no number of 16 bits: refused.
+    QCOMPARE(f->TypeAndLeave(kPage, kRingLength, QStringLiteral("70000")), QStringLiteral("7000"));
     Page()->StoreToImage();
     QCOMPARE(ImageBytes(kSlotSize * 2, kSlotSize), Slot("\xE8 123"));
     QCOMPARE(ImageBytes(0, kSlotSize), Slot("x"));
-    QCOMPARE(ImageBytes(kRingLengthOffset + 4, 2), QByteArray("\x70\x11", 2));
+    QCOMPARE(ImageBytes(kRingLengthOffset + 4, 2), QByteArray("\x58\x1B", 2));
     QCOMPARE(List()->currentRow(), 2);
     QCOMPARE(f->Requests().size(), 0);
   }

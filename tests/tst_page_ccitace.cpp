@@ -109,22 +109,23 @@ class TestPageCCitace : public QObject {
   void writeMaxima() {
     ReadPanel();
     f->SetText(kPage, kMaxEdit + 0, QStringLiteral("-1"));
-    f->SetText(kPage, kMaxEdit + 5, QStringLiteral("abc"));
+    // Letters are refused: the panel's number stays on the screen.
+    QCOMPARE(f->TypeAndLeave(kPage, kMaxEdit + 5, QStringLiteral("abc")), QStringLiteral("1005"));
     f->SetText(kPage, kMaxEdit + 15, QStringLiteral("70000"));
-    f->SetText(kPage, kValueEdit + 2, QStringLiteral("999"));  // never sent
-    f->SetText(kPage, kSmsEdit, QStringLiteral("7"));
+    // The counts are the panel's: they cannot be typed over.
+    QVERIFY(f->Ctl<QLineEdit>(kPage, kValueEdit + 2)->isReadOnly());
+    QVERIFY(f->Ctl<QLineEdit>(kPage, kSmsEdit)->isReadOnly());
     f->Click(kPage, kWriteButton);
 
     QByteArray maxima = PanelBlock().mid(0x40, 64);
     Put32(maxima, 0, 0xFFFFFFFFu);
-    Put32(maxima, 20, 0);
     Put32(maxima, 60, 70000);
     QCOMPARE(Plan(f->Requests()), (QStringList{"1 w 0x1d040 64", "1 r 0x1d000 132"}));
     QCOMPARE(f->Requests()[0].payload.toHex(' '), maxima.toHex(' '));
     QByteArray panel = PanelBlock();
     panel.replace(0x40, 64, maxima);
     QCOMPARE(f->sim->memory(kAddress, kSize), panel);
-    // The read shows what the panel holds; typed values are gone.
+    // The read shows what the panel holds.
     QCOMPARE(Shown(), ShownOf(panel));
     QCOMPARE(f->Text(kPage, kMaxEdit), QStringLiteral("-1"));
     QCOMPARE(f->Text(kPage, kValueEdit + 2), QStringLiteral("201"));

@@ -86,8 +86,9 @@ class TestPageCOut : public QObject {
 
     f->SetText(kPage, kName1, QString(40, 'N'));
     f->SetText(kPage, kName2, QString::fromUtf8("áč"));
-    f->SetText(kPage, kTime1, QStringLiteral("70000"));
-    f->SetText(kPage, kTime2, QStringLiteral("-1"));
+    // The keys that would leave no number of 16 bits are refused.
+    QCOMPARE(f->TypeAndLeave(kPage, kTime1, QStringLiteral("70000")), QStringLiteral("7000"));
+    QCOMPARE(f->TypeAndLeave(kPage, kTime2, QStringLiteral("-1")), QStringLiteral("1"));
     PersonTick(Flag(0, 0), false);
     PersonTick(Flag(3, 1), true);
     f->Click(kPage, kWriteButton);
@@ -96,7 +97,7 @@ class TestPageCOut : public QObject {
     expected.replace(0, 32, QByteArray(31, 'N') + '\0');
     expected.replace(32, 3, QByteArray("\xE1\xE8\0", 3));  // "éna" of "siréna" stays behind the zero
     expected[63] = '\0';
-    expected.replace(512, 4, QByteArray("\x70\x11\xFF\xFF", 4));  // 4464, 65535
+    expected.replace(512, 4, QByteArray("\x58\x1B\x01\x00", 4));  // 7000, 1
     expected.replace(544, 10, QByteArray("\x00\x00\x02\x00\x03\x00\x02\x00\x01\x00", 10));
 
     QCOMPARE(Plan(f->Requests()), QStringList{"1 w 0xb000 564"});

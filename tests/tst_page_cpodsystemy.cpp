@@ -123,7 +123,8 @@ class TestPageCPodsystemy : public QObject {
     f->Page(kPage);
     SelectGroup(1);
     f->SetText(kPage, kName + 3, QString(70, 'n'));
-    f->SetText(kPage, kDelay + 3, "70000");
+    // The last 0 would leave no number of 16 bits: refused.
+    QCOMPARE(f->TypeAndLeave(kPage, kDelay + 3, "70000"), QStringLiteral("7000"));
     f->SetText(kPage, kStart + 3, "8:5");
     f->SetText(kPage, kEnd + 3, "25:99");
     f->Tick(kPage, kEnabled + 5, true);  // subsystem 21
@@ -133,7 +134,7 @@ class TestPageCPodsystemy : public QObject {
     QByteArray expected = PanelBlock().left(4872);
     for (int n = 0; n < 64; ++n) expected[64 * n + 63] = '\0';
     Put(expected, 64 * 19, QByteArray(63, 'n') + '\0');
-    Put(expected, 0x1000 + 38, QByteArray("\x70\x11", 2));
+    Put(expected, 0x1000 + 38, QByteArray("\x58\x1B", 2));
     Put(expected, 0x1080 + 38, QByteArray("\x05\x08", 2));
     Put(expected, 0x1100 + 38, QByteArray("\x63\x19", 2));
     Put(expected, 0x1180, QByteArray::fromHex("5555aaaa00000000"));
@@ -186,7 +187,7 @@ class TestPageCPodsystemy : public QObject {
   void storeThenShow() {
     QFETCH(bool, write);
     f->SetText(kPage, kName + 3, QString::fromUtf8("garáž"));
-    f->SetText(kPage, kDelay + 3, "-1");
+    f->SetText(kPage, kDelay + 3, "65535");
     f->Tick(kPage, kEnabled + 3, true);
     if (write) {
       f->Click(kPage, kWriteButton);

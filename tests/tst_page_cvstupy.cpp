@@ -158,9 +158,11 @@ class TestPageCVstupy : public QObject {
     f->ClearRequests();
     f->SetText(kPage, kText + 4, QString(70, 'a'));
     f->SetText(kPage, kPco + 4, QString(20, 'p'));
-    f->SetText(kPage, kPulse + 4, "70000");
-    f->SetText(kPage, kDelay + 4, "-1");
-    f->SetText(kPage, kDelay + 5, "");
+    // The keys that would leave no number of 16 bits are refused; an edit
+    // left empty shows the 0 it stores.
+    QCOMPARE(f->TypeAndLeave(kPage, kPulse + 4, "70000"), QStringLiteral("7000"));
+    QCOMPARE(f->TypeAndLeave(kPage, kDelay + 4, "-1"), QStringLiteral("1"));
+    QCOMPARE(f->TypeAndLeave(kPage, kDelay + 5, ""), QStringLiteral("0"));
     f->Choose(kPage, kMode + 4, 3);
     f->Choose(kPage, kSubsystem + 4, 64);
     f->Tick(kPage, kFlagIds[1] + 4, true);
@@ -170,8 +172,8 @@ class TestPageCVstupy : public QObject {
     QByteArray expected = PanelModule(5);
     Put(expected, 64 * 4, QByteArray(63, 'a') + '\0');
     Put(expected, 2154 + 16 * 4, QByteArray(15, 'p') + '\0');
-    Put(expected, 2048 + 8, QByteArray("\x70\x11", 2));
-    Put(expected, 2080 + 8, QByteArray("\xFF\xFF", 2));
+    Put(expected, 2048 + 8, QByteArray("\x58\x1B", 2));
+    Put(expected, 2080 + 8, QByteArray("\x01\x00", 2));
     Put(expected, 2080 + 10, QByteArray(2, '\0'));
     expected[2112 + 4] = 3;
     expected[2128 + 4] = 64;

@@ -7,6 +7,7 @@
 #include "panel/paneltext.h"
 #include "panel/counterblock.h"
 #include "pages/dialogtable.h"
+#include "pages/numberedit.h"
 #include "pages/prompts.h"
 #include "pages/transfer.h"
 
@@ -25,6 +26,7 @@ constexpr PageTimeouts kTimeouts = memmap::kCounters.units().timeouts;
 
 constexpr int kStrValue = 230;         // "stav čítače"
 constexpr int kStrMaximum = 231;       // "max hodnota"
+constexpr int kStrSmsCount = 232;      // "odeslane sms"
 constexpr int kStrResetOne = 805;      // "nuluj čítač %1"
 constexpr int kStrResetSms = 806;      // "nuluj odeslané sms"
 constexpr int kStrNotRead = 850;       // "nenačteno"
@@ -50,6 +52,22 @@ void NameRows(const CPage& page) {
   }
   name(page.Control(kResetSms), PanelLabel(kStrResetSms));
 }
+
+// The maxima take the numbers of their 32 signed bits. The counts are the
+// panel's and never sent: they cannot be typed over, so what they show is
+// what the panel counted (or "nenačteno").
+void FitEdits(const CPage& page) {
+  const auto showOnly = [](QLineEdit* e, int labelId) {
+    if (!e) return;
+    e->setReadOnly(true);
+    e->setToolTip(NumberRangeTip(counters::kFieldRange, labelId));
+  };
+  for (int i = 0; i < counters::kCount; ++i) {
+    showOnly(page.Edit(kValueEdit + i), kStrValue);
+    FitNumberEdit(page.Edit(kMaxEdit + i), counters::kFieldRange, kStrMaximum);
+  }
+  showOnly(page.Edit(kSmsEdit), kStrSmsCount);
+}
 }  // namespace
 
 void CCitace::OnCreate() {
@@ -64,6 +82,7 @@ void CCitace::OnCreate() {
   }
   Display();
   NameRows(*this);
+  FitEdits(*this);
   for (int i = 0; i < counters::kCount; ++i) {
     OnClick(ResetId(i), [this, i] {
       Reset(counters::ResetCounter(i), Str(kStrAskOne).arg(i).arg(ShownValue(counters::kValues + 4 * i)));

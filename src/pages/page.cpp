@@ -3,6 +3,7 @@
 #include "link/panellink.h"
 #include "pages/accessiblenames.h"
 #include "pages/dialogtable.h"
+#include "pages/numberedit.h"
 #include "pages/pagehost.h"
 #include "pages/taborder.h"
 #include "panel/blockimages.h"
@@ -55,7 +56,9 @@ void CPage::ShowFields(MemBlockId block, std::span<const Binding> bindings, RowW
 }
 
 void CPage::NameFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {
-  NameBoundControls([this](int id) { return Control(id); }, block, bindings, window);
+  const ControlLookup control = [this](int id) { return Control(id); };
+  NameBoundControls(control, block, bindings, window);
+  FitNumberEdits(control, block, bindings, window);
 }
 
 void CPage::StoreFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window) {

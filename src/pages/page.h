@@ -83,7 +83,8 @@ class CPage : public QWidget {
   void ShowFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
   void StoreFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
   // The accessible names of those controls (pages/accessiblenames.h), for
-  // the rows of `window`; ShowFields() names what it shows.
+  // the rows of `window`, and the ranges of their number edits
+  // (pages/numberedit.h); ShowFields() names what it shows.
   void NameFields(MemBlockId block, std::span<const Binding> bindings, RowWindow window = {});
 
   // A request header with the password bytes of the host's password field.

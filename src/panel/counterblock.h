@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "panel/memorymap.h"
+#include "panel/numberrange.h"
 
 namespace counters {
 
@@ -17,6 +18,8 @@ constexpr int kValues = 0x00;   // counter value i at 4 * i
 constexpr int kMaxima = 0x40;   // counter maximum i at 0x40 + 4 * i
 constexpr int kMaximaSize = 4 * kCount;
 constexpr int kSmsCount = 0x80;
+// What each field holds, as its edit takes it.
+constexpr NumberRange kFieldRange{INT32_MIN, INT32_MAX};
 
 // A field of the block as shown: signed decimal.
 QString FieldText(const uint8_t* image, int offset);

@@ -9,6 +9,7 @@
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
 #include "panel/language.h"
+#include "panel/numberrange.h"
 #include "panel/numbers.h"
 #include "panel/paneltext.h"
 #include "panel/rowfields.h"
@@ -177,7 +178,7 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
     }
     case FieldKind::kU8:
     case FieldKind::kU16: {
-      const qulonglong max = f.kind == FieldKind::kU8 ? 255 : 65535;
+      const qulonglong max = qulonglong(NumberRangeOf(f)->max);
       const std::optional<qulonglong> n = Digits(t);
       if (!n) return PanelStr(kStrNotANumber).arg(t);
       if (*n > max) return PanelStr(kStrOutOfRange).arg(t).arg(max);
