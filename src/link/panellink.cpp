@@ -35,19 +35,10 @@
 
 PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   codec_.onFrameArrived = [this] { arrived_ = true; };
-  QObject::connect(&uart_.port(), &QSerialPort::readyRead, this, &PanelLink::Drain);
-  // A pulled-out adapter or a hung-up line shows as a resource error, or as
-  // reads and writes that fail over and over: the port is given up at once,
-  // once the call that saw the error is over. An error belongs to the port
-  // that was open when it came: closing a dead port raises one too, and the
-  // search or the selector may have opened the next port before it is
-  // handled; that port stays open.
-  QObject::connect(&uart_.port(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError) return;
-    const quint64 opening = uart_.openings();
-    QMetaObject::invokeMethod(
-        this, [this, opening] { if (uart_.openings() == opening) LosePort(); }, Qt::QueuedConnection);
-  });
+  QObject::connect(&uart_, &Cuart::readyRead, this, &PanelLink::Drain);
+  // A pulled-out adapter or a hung-up line: the port is given up at once,
+  // once the call that saw it is over (Cuart::lost).
+  QObject::connect(&uart_, &Cuart::lost, this, &PanelLink::LosePort);
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kTickMs);
   QObject::connect(&timer_, &QTimer::timeout, this, &PanelLink::Tick);
@@ -61,10 +52,8 @@ PanelLink::PanelLink(QObject* parent) : QObject(parent) {
 void PanelLink::LosePort() {
   if (!uart_.IsOpen()) return;
   const QString path = uart_.openPath();
-  QSerialPort& port = uart_.port();
-  port.clear();  // request bytes still queued are dropped
   ResumeWatching();
-  port.close();
+  uart_.CloseLost();  // request bytes still queued are dropped
   portLost_ = true;
   owed_ = 0;
   emit portLost(path);
@@ -169,7 +158,6 @@ void PanelLink::Tick() {
 }
 
 void PanelLink::Drain() {
-  QSerialPort& port = uart_.port();
   LinkState& link = Link();
   // Ticks not counted one by one are counted now, before the bytes reset them.
   if (!timer_.isActive() || tickSpan_ > 1) {
@@ -178,14 +166,14 @@ void PanelLink::Drain() {
   }
   char c;
   bool read = false;
-  while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
-    if (port.read(&c, 1) != 1) break;
+  while (uart_.IsOpen() && !link.frameComplete && uart_.BytesAvailable() > 0) {
+    if (uart_.Read(&c, 1) != 1) break;
     read = true;
     arrived_ = false;
     codec_.Feed(static_cast<uint8_t>(c));
     if (arrived_) HandleArrival();
   }
-  if (!port.isOpen()) return;
+  if (!uart_.IsOpen()) return;
   // A pause starts only after bytes came: a drain that found none (a pause's
   // end, a tick) leaves the port watched, so a hang-up is seen at once.
   if (read && PauseWatching()) return;
