@@ -1,7 +1,7 @@
 // The serial port on Windows: Win32 calls on \\.\COMn, opened exclusively
 // for overlapped reads and writes. A reader thread of the port's own waits in
-// ReadFile for whatever the line delivers, keeps it for the GUI thread and
-// tells it with a queued readyRead(); it sleeps while the line is quiet (no
+// ReadFile for what the line delivers, keeps it for the GUI thread and tells
+// it with a queued readyRead(); it sleeps while the line is quiet (no
 // polling) and ends when the port closes. A read or a write that fails (an
 // adapter pulled out) is told as lost(), as on Linux.
 #include <windows.h>
@@ -20,16 +20,19 @@
 namespace {
 
 constexpr int kHighestPort = 256;  // COM1 to COM256 are tried
-constexpr DWORD kReadChunk = 4096;
+// The most one read takes: 133 ms of the line, far inside the shortest
+// time-out, so a long answer is handed over as it comes.
+constexpr DWORD kReadChunk = 256;
+// A read ends this long after the last byte when the line goes quiet (and
+// waits as long as it takes for its first byte).
+constexpr DWORD kGapMs = 5;
 // Bytes taken from the port that the program has not read yet (a frame held
 // back): beyond this the reader takes no more, and they wait in the port.
 constexpr qsizetype kMaxUnread = 1 << 20;
-// A read without a byte ends after this long and the reader starts the next:
-// Windows returns a read as soon as a byte is there, or after this time.
-constexpr DWORD kQuietReadMs = 60 * 1000;
-// Reads that come back empty well before that, this many in a row: the port
-// delivers nothing any more (a driver whose adapter went away).
-constexpr int kMaxHastyEmptyReads = 3;
+// Reads that come back empty, this many in a row: the port delivers nothing
+// any more (a driver whose adapter went away). A read never ends empty
+// otherwise.
+constexpr int kMaxEmptyReads = 3;
 
 // The system's text for `error`, in the language brenta speaks when Windows
 // has it, else in Windows' own; without the final full stop, as the texts
@@ -170,14 +173,13 @@ void Cuart::Port::ReadLoop(quint64 opening) {
     return;
   }
   char chunk[kReadChunk];
-  int hasty = 0;
+  int empty = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex);
       roomFreed_.wait(lock, [this] { return stopping_ || unread.size() - head < kMaxUnread; });
       if (stopping_) break;
     }
-    const ULONGLONG started = ::GetTickCount64();
     DWORD got = 0;
     BOOL ok = ::ReadFile(handle, chunk, kReadChunk, nullptr, &ov);
     if (!ok && ::GetLastError() == ERROR_IO_PENDING) {
@@ -196,14 +198,11 @@ void Cuart::Port::ReadLoop(quint64 opening) {
       break;
     }
     if (got == 0) {
-      hasty = ::GetTickCount64() - started < kQuietReadMs / 2 ? hasty + 1 : 0;
-      if (hasty >= kMaxHastyEmptyReads) {
-        owner_->LostLater(opening);
-        break;
-      }
-      continue;
+      if (++empty < kMaxEmptyReads) continue;
+      owner_->LostLater(opening);
+      break;
     }
-    hasty = 0;
+    empty = 0;
     {
       std::lock_guard<std::mutex> lock(mutex);
       unread.append(chunk, qsizetype(got));
@@ -326,11 +325,13 @@ int Cuart::OpenEntry(const QString& entry) {
     Fail(OpenProblem::kOther, SystemText(::GetLastError()));
     return kCannotReadTimeouts;
   }
-  // A read returns as soon as there is a byte, with all that are there; a
-  // write gives up when it takes twice its line time and half a second more.
-  timeouts.ReadIntervalTimeout = MAXDWORD;
-  timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-  timeouts.ReadTotalTimeoutConstant = kQuietReadMs;
+  // A read waits for its first byte as long as it takes, and returns when
+  // its buffer is full or the line has paused for kGapMs. (Wine does not
+  // end a read at its first byte, the other way Windows offers.) A write
+  // gives up when it takes twice its line time and half a second more.
+  timeouts.ReadIntervalTimeout = kGapMs;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 0;
   timeouts.WriteTotalTimeoutMultiplier = 1;
   timeouts.WriteTotalTimeoutConstant = 500;
   if (!::SetCommTimeouts(h, &timeouts)) {

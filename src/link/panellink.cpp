@@ -33,6 +33,21 @@
 // first frame of its command is its answer whatever address the frame
 // carries. Owed sends are forgotten when the port changes.
 
+namespace {
+
+// One turn of a wait in a nested event loop: sleeps until something comes,
+// handles it, and then also what was posted meanwhile, before the wait looks
+// at its condition again. Qt's Windows event dispatcher sends posted events
+// (the port's readyRead there, posted by its reader thread) at the start of
+// processEvents() and then sleeps again when no window message is waiting:
+// a posted answer would be looked at only after the next timer.
+void WaitForEvents() {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+}  // namespace
+
 PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   codec_.onFrameArrived = [this] { arrived_ = true; };
   QObject::connect(&uart_, &Cuart::readyRead, this, &PanelLink::Drain);
@@ -269,7 +284,7 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
   WakeTicks();
   while (owed_ > 0 && uart_.IsOpen()) {
     if (quietTicks_ >= owedTimeoutTicks_ && link.idleTicks >= owedTimeoutTicks_) break;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitForEvents();
   }
   owedWait_ = false;
   owed_ = 0;
@@ -325,7 +340,7 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
   Drain();
 
   while (!answer_.arrived && !giveUp_ && link.transactionTicks < timeoutValue * 10 && uart_.IsOpen())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitForEvents();
 
   waiting_ = false;
   ResumeWatching();
