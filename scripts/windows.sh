@@ -16,6 +16,7 @@
 # folder of an unpacked prefix); the prefix archive in ../shared/windows/
 # (BRENTA_QT_WINDOWS_ARCHIVE to name another), unpacked once; else it is
 # built from the sources by scripts/windows-qt.sh (an hour on two cores).
+# BRENTA_JOBS sets the build's parallel jobs (default: one per core).
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -30,6 +31,7 @@ START=$(date +%s)
 bash scripts/deps.sh
 
 OUT=${BRENTA_WINDOWS_BUILD:-build-win}
+JOBS=${BRENTA_JOBS:-$(nproc)}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 TRIPLE=x86_64-w64-mingw32
@@ -65,9 +67,9 @@ cmake -S . -B "$OUT/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$ROOT/packaging/windows/mingw64-posix.cmake" \
   -DBRENTA_TESTS=$([ $WITH_TESTS = 1 ] && echo ON || echo OFF) >/dev/null
 if [ $WITH_TESTS = 1 ]; then
-  cmake --build "$OUT/build" -j"$(nproc)"
+  cmake --build "$OUT/build" -j"$JOBS"
 else
-  cmake --build "$OUT/build" -j"$(nproc)" --target brenta brenta-cli
+  cmake --build "$OUT/build" -j"$JOBS" --target brenta brenta-cli
 fi
 
 # The program's folder: the two programs, every DLL they need that is not
