@@ -1,11 +1,9 @@
 #include "clipasswords.h"
 
 #include <QEventLoop>
-#include <csignal>
-#include <termios.h>
-#include <unistd.h>
 
 #include "clistrings.h"
+#include "link/console.h"
 #include "panel/imeiquery.h"
 #include "link/settings.h"
 #include "panel/passwordretry.h"
@@ -36,22 +34,6 @@ QString StoreNow(PasswordStore& store, const QString& key, const QString& passwo
   return error;
 }
 
-// The terminal's settings while the echo is off, to put back on an
-// interrupt as well.
-termios g_savedTerminal;
-int g_echoOffFd = -1;
-
-void RestoreEcho() {
-  if (g_echoOffFd >= 0) ::tcsetattr(g_echoOffFd, TCSANOW, &g_savedTerminal);
-  g_echoOffFd = -1;
-}
-
-void RestoreEchoAndStop(int sig) {
-  RestoreEcho();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
 // A panel/password value of an earlier brenta.ini goes into the keyring as
 // "default", and out of the file once the keyring holds it. Without a
 // keyring it stays where it is and keeps serving as the start password.
@@ -64,7 +46,7 @@ void MoveEarlierPassword(PasswordStore& store) {
 int SetPassword(PasswordStore& store, const QString& imei, const std::function<void(const QString&)>& say) {
   QString error;
   const std::optional<QString> password =
-      ReadPasswordLine(STDIN_FILENO, CliStr(clistr::kPasswordPromptOf).arg(imei), &error);
+      ReadPasswordLine(kStandardInput, CliStr(clistr::kPasswordPromptOf).arg(imei), &error);
   if (!password) {
     say(error);
     return kExitUsage;
@@ -124,34 +106,18 @@ int ListPasswords(PasswordStore& store, const std::function<void(const QString&)
 }  // namespace
 
 std::optional<QString> ReadPasswordLine(int fd, const QString& prompt, QString* error) {
-  const bool terminal = ::isatty(fd) == 1;
-  if (terminal && ::tcgetattr(fd, &g_savedTerminal) == 0) {
-    const QByteArray shown = prompt.toLocal8Bit();
-    [[maybe_unused]] const ssize_t w = ::write(STDERR_FILENO, shown.constData(), size_t(shown.size()));
-    termios quiet = g_savedTerminal;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    quiet.c_lflag |= ECHONL;
-    g_echoOffFd = fd;
-    std::signal(SIGINT, RestoreEchoAndStop);
-    std::signal(SIGTERM, RestoreEchoAndStop);
-    ::tcsetattr(fd, TCSANOW, &quiet);
-  }
+  if (IsTerminal(fd)) WriteText(stderr, prompt);
+  EchoOff quiet(fd);
   // Byte by byte, so nothing after the line is taken from the input.
   QByteArray line;
   bool ended = false;
   char c;
-  ssize_t n;
-  while ((n = ::read(fd, &c, 1)) == 1) {
+  while (ReadByte(fd, &c) == 1) {
     if (c == '\n') {
       ended = true;
       break;
     }
     if (line.size() < kMaxPasswordLine + 1) line.append(c);
-  }
-  if (terminal) {
-    RestoreEcho();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
   }
   if (line.endsWith('\r')) line.chop(1);
   if (!ended && line.isEmpty()) {

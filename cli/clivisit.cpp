@@ -134,7 +134,8 @@ int BackupToBook(PanelClient& client, const QString& root, const VisitIo& io,
     const int fileRc = commitFile(image);
     if (rc == kExitDone) rc = fileRc;
   }
-  if (!path.isEmpty()) io.print(path + QLatin1Char('\n'));
+  // In the system's own writing (C:\Users\... on Windows).
+  if (!path.isEmpty()) io.print(QDir::toNativeSeparators(path) + QLatin1Char('\n'));
   return rc;
 }
 
@@ -160,7 +161,7 @@ int JournalledRestore(PanelClient& client, const QString& root, const QString& f
       io.say(CliStr(clistr::kNoCopyKept));
       return rc;
     }
-    io.print(CliStr(clistr::kCopyOfPanel).arg(path) + QLatin1Char('\n'));
+    io.print(CliStr(clistr::kCopyOfPanel).arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n'));
     KnowImage(known, copy);
   }
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "clidiff.h"
 #include "clivisit.h"
@@ -20,6 +19,7 @@
 #include "panel/cfglayout.h"
 #include "panel/language.h"
 #include "panel/panelbook.h"
+#include "link/console.h"
 #include "link/panellink.h"
 #include "link/safefile.h"
 #include "link/settings.h"
@@ -29,11 +29,7 @@
 
 namespace {
 
-void Print(FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-  std::fflush(stream);
-}
+void Print(FILE* stream, const QString& text) { WriteText(stream, text); }
 
 // The progress line of backup and restore: shown only on a terminal, one
 // line per block, rewritten in place after every chunk.
@@ -193,7 +189,7 @@ int Run(const CliArgs& args) {
   // of the factory password and the keyring's (after the port is found).
   std::optional<QString> given = args.password;
   if (args.passwordStdin) {
-    given = ReadPasswordLine(STDIN_FILENO, CliStr(clistr::kPanelPasswordPrompt), &reason);
+    given = ReadPasswordLine(kStandardInput, CliStr(clistr::kPanelPasswordPrompt), &reason);
     if (!given) {
       Say(reason);
       return kExitUsage;
@@ -312,12 +308,14 @@ int main(int argc, char* argv[]) {
   }
   // A file size limit (ulimit -f) fails the write with "File too large"
   // instead of ending the program: the half-written temporary file is
-  // removed and the message says why.
+  // removed and the message says why. (Windows has no such signal.)
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   QCoreApplication::setApplicationName(QStringLiteral("brenta-cli"));
   // Qt's own reasons (a file that cannot be opened) in Czech as well.
   InstallQtTranslation(CurrentLanguage());
-  g_showProgress = ::isatty(STDERR_FILENO) == 1;
+  g_showProgress = IsTerminal(kStandardError);
 
   if (args.command == CliCommand::kHelp) {
     Print(stdout, CliUsage());

@@ -11,6 +11,11 @@ PKGS="$PKGS qt6-translations-l10n"
 PKGS="$PKGS at-spi2-core"
 # The package check: Debian's package checker, the AppStream and desktop entry validators.
 PKGS="$PKGS lintian appstream desktop-file-utils"
+# The Windows build (scripts/windows.sh): the mingw-w64 cross compiler with
+# posix threads (the one Qt for Windows in ../shared/windows/ was built with),
+# Ninja for the cross build, NSIS for the installer, and Wine with its fonts
+# to run the Windows programs and their tests here.
+PKGS="$PKGS g++-mingw-w64-x86-64-posix ninja-build nsis wine64 wine fonts-wine"
 # The spreadsheet the lists' round trip is tested with (headless Calc only;
 # its recommendations, a desktop's worth, are not needed), GNU time for the
 # benchmarks' peak memory.

@@ -116,6 +116,8 @@ class TestMainWindow : public QObject {
     QVERIFY(PersonChoose(selector, 0));
     QVERIFY(!PortBox(f)->isChecked());
     QVERIFY2(f.Status().contains(QStringLiteral("/nonexistent/brenta-a")), qPrintable(f.Status()));
+    // ... and what to look at: the system has no such port.
+    QVERIFY2(f.Status().endsWith(Str(891)), qPrintable(f.Status()));
     // The panel's port opens and is shown as found at the next tick.
     QVERIFY(PersonChoose(selector, 1));
     QVERIFY(PortBox(f)->isChecked());

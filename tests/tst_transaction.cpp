@@ -68,6 +68,8 @@ class TransactionTest : public QObject {
   void historyClear_data();
   void historyClear();
   void errorOfTheDeadPortSpareTheNext();
+  void openProblems_data();
+  void openProblems();
 
  private:
   // One request: the first payloadLength bytes of `buffer` go out, the
@@ -96,6 +98,34 @@ void TransactionTest::init() {
 void TransactionTest::cleanup() {
   link.reset();
   sim.reset();
+}
+
+// Why a port does not open, as the window's hint and brenta-cli tell it: a
+// port another opening holds, one that is not there, one that is no serial
+// port. The reason is the system's own text in each case.
+void TransactionTest::openProblems_data() {
+  QTest::addColumn<QString>("path");  // "{sim}": the panel's port, held by this test's link
+  QTest::addColumn<int>("result");
+  QTest::addColumn<int>("problem");
+  QTest::newRow("held by another opening") << "{sim}" << int(Cuart::kCannotOpen) << int(Cuart::OpenProblem::kInUse);
+  QTest::newRow("no such device") << "/nonexistent/brenta-port" << int(Cuart::kCannotOpen)
+                                  << int(Cuart::OpenProblem::kNoSuchPort);
+  QTest::newRow("no serial port") << "/dev/null" << int(Cuart::kCannotOpen) << int(Cuart::OpenProblem::kOther);
+}
+
+void TransactionTest::openProblems() {
+  QFETCH(QString, path);
+  QFETCH(int, result);
+  QFETCH(int, problem);
+  Cuart other;
+  other.SetPortTable({QString(path).replace(QStringLiteral("{sim}"), sim->slavePath())});
+  QCOMPARE(other.Open(0), result);
+  QCOMPARE(int(other.lastProblem()), problem);
+  QVERIFY(!other.IsOpen());
+  QVERIFY(!other.lastError().isEmpty());
+  QVERIFY(other.lastDeviceGroup().isEmpty());
+  // The link's own opening is not disturbed.
+  QVERIFY(link->uart().IsOpen());
 }
 
 void TransactionTest::memoryTransfer_data() {

@@ -94,8 +94,12 @@ void WriteJournalTest::entryRoundTrip() {
   QVERIFY(text.endsWith("begin\naccepted 1\naccepted 2\n"));
   QCOMPARE(QFileInfo(w.path()).fileName(), QStringLiteral("000001_2026-12-15_143205.txt"));
   // Keypad codes travel in the bytes: nobody but the owner reads an entry.
+  // (On Windows the folder's access list decides that, the user's own in
+  // Documents; Qt shows no owner, group or other bits there.)
+#ifndef Q_OS_WIN
   QCOMPARE(QFileInfo(w.path()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 void WriteJournalTest::killed_data() {

@@ -1,8 +1,5 @@
 #include "app/portsearch.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
 
@@ -10,6 +7,8 @@ namespace {
 constexpr int kStrFound = 16;             // "port nalezen !"
 constexpr int kStrCannotOpen = 259;       // "port %1 nelze otevřít: %2"
 constexpr int kStrGroupNeeded = 260;      // " (uživatel musí být ve skupině %1 a znovu se přihlásit)"
+constexpr int kStrInUse = 890;            // " (port používá jiný program: ...)"
+constexpr int kStrNoSuchPort = 891;       // " (systém takový port nemá: ...)"
 }  // namespace
 
 void PortSearch::Restart() {
@@ -70,21 +69,24 @@ void PortSearch::ChoosePort(int index) {
     link_.WakeTicks();
     view_.SetPortChecked(true);
   } else if (result != Cuart::kNoSuchIndex) {
-    view_.ShowOpenFailure(OpenFailureText(uart.portTable().value(index), uart.lastError(),
-                                          uart.lastErrorCode() == QSerialPort::PermissionError));
+    view_.ShowOpenFailure(
+        OpenFailureText(uart.portTable().value(index), uart.lastError(), uart.lastProblem(), uart.lastDeviceGroup()));
   }
 }
 
-QString OpenFailureText(const QString& path, const QString& reason, bool permissionDenied) {
-  QString text = Str(kStrCannotOpen).arg(path, reason);
-  if (permissionDenied) {
-    struct stat st {};
-    QString group;
-    if (::stat(path.toLocal8Bit().constData(), &st) == 0) {
-      if (const struct group* g = ::getgrgid(st.st_gid)) group = QString::fromLocal8Bit(g->gr_name);
-    }
-    if (group.isEmpty()) group = QStringLiteral("dialout");
-    text += Str(kStrGroupNeeded).arg(group);
+QString OpenFailureText(const QString& path, const QString& reason, Cuart::OpenProblem problem,
+                        const QString& group) {
+  const QString text = Str(kStrCannotOpen).arg(path, reason);
+  switch (problem) {
+    case Cuart::OpenProblem::kNoAccess:
+      return group.isEmpty() ? text : text + Str(kStrGroupNeeded).arg(group);
+    case Cuart::OpenProblem::kInUse:
+      return text + Str(kStrInUse);
+    case Cuart::OpenProblem::kNoSuchPort:
+      return text + Str(kStrNoSuchPort);
+    case Cuart::OpenProblem::kNone:
+    case Cuart::OpenProblem::kOther:
+      break;
   }
   return text;
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "link/cuart.h"
+
 class PanelLink;
 
 class PortSearch {
@@ -47,6 +49,8 @@ class PortSearch {
   int pace_ = 5000;
 };
 
-// Plain words for a port that cannot be opened: the system's reason, and for
-// a permission error the group the user must belong to.
-QString OpenFailureText(const QString& path, const QString& reason, bool permissionDenied);
+// Plain words for a port that cannot be opened: the system's reason, and
+// what the user can do about it: join the device's group (`group`), close
+// the program that holds the port, plug the adapter in or install its driver.
+QString OpenFailureText(const QString& path, const QString& reason, Cuart::OpenProblem problem,
+                        const QString& group);

@@ -1,112 +1,59 @@
+// What both systems' serial ports share: the port table, the bookkeeping of
+// an opening, and the hand-over of a lost port to the GUI thread. The
+// system's side is in cuart_unix.cpp or cuart_win.cpp.
 #include "link/cuart.h"
 
-#include <QSerialPortInfo>
-#include <QSocketNotifier>
-#include <QtGlobal>
-#include <algorithm>
+#include <QDir>
+#include <QMetaObject>
 
-#ifdef Q_OS_UNIX
-#include <sys/ioctl.h>
-#include <termios.h>
+namespace {
+
+// Port names are compared as the system compares them: device paths
+// exactly, Windows' COM names in any case.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
 #endif
 
-Cuart::Cuart() { table_ = ScanPortTable(); }
-
-Cuart::~Cuart() {
-  if (port_.isOpen()) Close();
-}
+}  // namespace
 
 QStringList Cuart::ScanPortTable() {
   QStringList table;
+  // The system's own list separator: ':' on Linux, ';' on Windows, where a
+  // colon is part of a port's name ("COM3:").
   const QString env = qEnvironmentVariable("BRENTA_PORTS");
-  for (const QString& p : env.split(':', Qt::SkipEmptyParts)) table << p;
-  QStringList system;
-  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-    const QString path = info.systemLocation();
-    if (!table.contains(path)) system << path;
+  for (const QString& entry : env.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+    const QString p = entry.trimmed();
+    if (!p.isEmpty()) table << p;
   }
-  std::sort(system.begin(), system.end());
-  table << system;
+  for (const QString& p : SystemPorts())
+    if (!table.contains(p, kNameCase)) table << p;
   return table;
 }
 
 int Cuart::Open(int index) {
   lastError_.clear();
-  lastErrorCode_ = QSerialPort::NoError;
+  lastProblem_ = OpenProblem::kNone;
+  lastDeviceGroup_.clear();
   if (index < 0 || index >= table_.size()) return kNoSuchIndex;
   ++openings_;
-
   readThreshold_ = 1;
-  port_.setPortName(table_[index]);
   openPath_ = table_[index];
-  if (!port_.open(QIODevice::ReadWrite)) {
-    lastErrorCode_ = port_.error();
-    lastError_ = port_.errorString();
-    return kCannotOpen;
-  }
-  const bool ok = port_.setBaudRate(kBaud) && port_.setDataBits(QSerialPort::Data8) &&
-                  port_.setParity(QSerialPort::NoParity) &&
-                  port_.setStopBits(QSerialPort::OneStop) &&
-                  port_.setFlowControl(QSerialPort::NoFlowControl);
-  if (!ok) {
-    lastErrorCode_ = port_.error();
-    lastError_ = port_.errorString();
-    return kCannotApplySettings;  // stays open; the next Close() closes it
-  }
-  // A pseudo-terminal has no modem lines; failing here is not an error.
-  port_.setDataTerminalReady(false);
-  port_.setRequestToSend(false);
-  port_.clearError();
-  return kOpened;
+  return OpenEntry(openPath_);
 }
 
-void Cuart::Close() {
-  if (!port_.isOpen()) return;
-  port_.setBreakEnabled(true);
-  port_.close();
-  port_.clearError();
+void Cuart::Fail(OpenProblem problem, const QString& reason, const QString& group) {
+  lastProblem_ = problem;
+  lastError_ = reason;
+  lastDeviceGroup_ = group;
 }
 
-void Cuart::WriteFrame(const uint8_t* bytes, int count) {
-  if (!port_.isOpen() || count <= 0) return;
-  port_.write(reinterpret_cast<const char*>(bytes), count);
-  // Bounded: the longest request (16384 bytes) needs about 8.5 s at 19200.
-  const int budgetMs = 500 + count;
-  while (port_.bytesToWrite() > 0) {
-    if (!port_.waitForBytesWritten(budgetMs)) break;
-  }
-}
-
-void Cuart::SetReadThreshold(int bytes) {
-  bytes = std::clamp(bytes, 1, 255);
-  if (bytes == readThreshold_ || !port_.isOpen()) return;
-#ifdef Q_OS_UNIX
-  // With VTIME 0, a terminal in raw mode reports itself readable to poll()
-  // only when VMIN bytes are waiting; reads stay non-blocking. Changing the
-  // settings wakes a waiting poll(), so lowering the threshold delivers what
-  // is already there.
-  termios tio{};
-  const int fd = static_cast<int>(port_.handle());
-  if (::tcgetattr(fd, &tio) != 0) return;
-  tio.c_cc[VMIN] = static_cast<cc_t>(bytes);
-  tio.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &tio) != 0) return;
-#endif
-  readThreshold_ = bytes;
-}
-
-int Cuart::BytesWaiting() const {
-  int bytes = 0;
-#ifdef Q_OS_UNIX
-  if (port_.isOpen() && ::ioctl(static_cast<int>(port_.handle()), TIOCINQ, &bytes) != 0) bytes = 0;
-#endif
-  return bytes;
-}
-
-void Cuart::SetWatching(bool on) {
-  if (!port_.isOpen()) return;
-  // The port's read watch is its read notifier; QSerialPort turns it on
-  // again itself whenever the program reads.
-  for (QSocketNotifier* n : port_.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
-    if (n->type() == QSocketNotifier::Read) n->setEnabled(on);
+void Cuart::LostLater(quint64 opening) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, opening] {
+        if (openings_ == opening && IsOpen()) emit lost();
+      },
+      Qt::QueuedConnection);
 }

@@ -33,21 +33,27 @@
 // first frame of its command is its answer whatever address the frame
 // carries. Owed sends are forgotten when the port changes.
 
+namespace {
+
+// One turn of a wait in a nested event loop: sleeps until something comes,
+// handles it, and then also what was posted meanwhile, before the wait looks
+// at its condition again. Qt's Windows event dispatcher sends posted events
+// (the port's readyRead there, posted by its reader thread) at the start of
+// processEvents() and then sleeps again when no window message is waiting:
+// a posted answer would be looked at only after the next timer.
+void WaitForEvents() {
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+}  // namespace
+
 PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   codec_.onFrameArrived = [this] { arrived_ = true; };
-  QObject::connect(&uart_.port(), &QSerialPort::readyRead, this, &PanelLink::Drain);
-  // A pulled-out adapter or a hung-up line shows as a resource error, or as
-  // reads and writes that fail over and over: the port is given up at once,
-  // once the call that saw the error is over. An error belongs to the port
-  // that was open when it came: closing a dead port raises one too, and the
-  // search or the selector may have opened the next port before it is
-  // handled; that port stays open.
-  QObject::connect(&uart_.port(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError && e != QSerialPort::WriteError) return;
-    const quint64 opening = uart_.openings();
-    QMetaObject::invokeMethod(
-        this, [this, opening] { if (uart_.openings() == opening) LosePort(); }, Qt::QueuedConnection);
-  });
+  QObject::connect(&uart_, &Cuart::readyRead, this, &PanelLink::Drain);
+  // A pulled-out adapter or a hung-up line: the port is given up at once,
+  // once the call that saw it is over (Cuart::lost).
+  QObject::connect(&uart_, &Cuart::lost, this, &PanelLink::LosePort);
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kTickMs);
   QObject::connect(&timer_, &QTimer::timeout, this, &PanelLink::Tick);
@@ -61,10 +67,8 @@ PanelLink::PanelLink(QObject* parent) : QObject(parent) {
 void PanelLink::LosePort() {
   if (!uart_.IsOpen()) return;
   const QString path = uart_.openPath();
-  QSerialPort& port = uart_.port();
-  port.clear();  // request bytes still queued are dropped
   ResumeWatching();
-  port.close();
+  uart_.CloseLost();  // request bytes still queued are dropped
   portLost_ = true;
   owed_ = 0;
   emit portLost(path);
@@ -170,7 +174,6 @@ void PanelLink::Tick() {
 }
 
 void PanelLink::Drain() {
-  QSerialPort& port = uart_.port();
   LinkState& link = Link();
   // Ticks not counted one by one are counted now, before the bytes reset them.
   if (!timer_.isActive() || tickSpan_ > 1) {
@@ -179,14 +182,14 @@ void PanelLink::Drain() {
   }
   char c;
   bool read = false;
-  while (port.isOpen() && !link.frameComplete && port.bytesAvailable() > 0) {
-    if (port.read(&c, 1) != 1) break;
+  while (uart_.IsOpen() && !link.frameComplete && uart_.BytesAvailable() > 0) {
+    if (uart_.Read(&c, 1) != 1) break;
     read = true;
     arrived_ = false;
     codec_.Feed(static_cast<uint8_t>(c));
     if (arrived_) HandleArrival();
   }
-  if (!port.isOpen()) return;
+  if (!uart_.IsOpen()) return;
   // A pause starts only after bytes came: a drain that found none (a pause's
   // end, a tick) leaves the port watched, so a hang-up is seen at once.
   if (read && PauseWatching()) return;
@@ -282,7 +285,7 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
   WakeTicks();
   while (owed_ > 0 && uart_.IsOpen()) {
     if (quietTicks_ >= owedTimeoutTicks_ && link.idleTicks >= owedTimeoutTicks_) break;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitForEvents();
   }
   owedWait_ = false;
   owed_ = 0;
@@ -350,7 +353,7 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
   Drain();
 
   while (!answer_.arrived && !giveUp_ && link.transactionTicks < timeoutValue * 10 && uart_.IsOpen())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitForEvents();
 
   waiting_ = false;
   ResumeWatching();

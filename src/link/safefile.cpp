@@ -2,9 +2,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,10 +14,6 @@ QString QtReason(const QFileDevice& file) {
   if (text.isEmpty() || text == QFile().errorString()) return {};
   return text;
 }
-
-// Whether a failed fsync() only says the file cannot be synced (a device or
-// pipe given as the file), which loses no bytes.
-bool SyncNotSupported(int err) { return err == EINVAL || err == EROFS || err == ENOTSUP; }
 
 }  // namespace
 
@@ -37,9 +30,9 @@ bool SafeFile::Open(QString* error) {
   // tells whether the file is whole. Buffered bytes would be written only
   // by commit(), whose flush Qt 6.4 may let pass short.
   if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
-  const int err = errno;
+  const QString system = qt_error_string(-1);  // errno, or Windows' last error
   const QString reason = QtReason(file_);
-  if (error) *error = reason.isEmpty() ? qt_error_string(err) : reason;
+  if (error) *error = reason.isEmpty() ? system : reason;
   return false;
 }
 
@@ -61,8 +54,8 @@ bool SafeFile::Commit(const QByteArray& bytes, QString* error) {
   }
   // Qt syncs before the rename but ignores a failure; a file system that
   // reports a full disk only now must not get the old file replaced.
-  if (::fsync(file_.handle()) != 0 && !SyncNotSupported(errno))
-    return Fail(qt_error_string(errno), error);
+  QString syncFailure;
+  if (!SyncToDisk(file_.handle(), false, &syncFailure)) return Fail(syncFailure, error);
   if (!file_.commit()) {
     const QString reason = QtReason(file_);
     if (error)
@@ -76,22 +69,4 @@ bool SafeFile::Commit(const QByteArray& bytes, QString* error) {
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
   SafeFile file(path);
   return file.Open(error) && file.Commit(bytes, error);
-}
-
-QString WriteFailureReason(int fd, const char* data, qint64 size, qint64 written, qint64 wanted) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return qt_error_string(errno);
-    }
-    if (n == 0) break;
-    data += n;
-    size -= n;
-  }
-  // The system took the bytes now (or stopped without an error): a disk
-  // with no block left is still named as full.
-  struct statvfs fs{};
-  if (::fstatvfs(fd, &fs) == 0 && fs.f_bavail == 0) return qt_error_string(ENOSPC);
-  return QStringLiteral("only %1 of %2 bytes were written").arg(written).arg(wanted);
 }

@@ -37,6 +37,14 @@ class SafeFile {
 // Open and Commit in one go.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error);
 
+// The system's side (safefile_unix.cpp, safefile_win.cpp).
+
+// Puts what was written to the open file `fd` on disk; with `dataOnly` its
+// bytes and length, not its times. True when done, and when `fd` is
+// something that cannot be synced (a device, a pipe) and so loses nothing;
+// otherwise false with the system's reason in `reason` (when given).
+bool SyncToDisk(int fd, bool dataOnly, QString* reason);
+
 // Why the system does not take the `size` bytes at `data` on the open file
 // `fd`: writes them there, as far as it can, and returns the system's text
 // for the error that stops the write. Used after a write through Qt stopped

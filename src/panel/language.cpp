@@ -22,6 +22,12 @@ TextLanguage SystemLanguage() {
     const QString value = qEnvironmentVariable(variable);
     if (!value.isEmpty()) return LanguageOfLocaleName(value);
   }
+#ifdef Q_OS_WIN
+  // Windows keeps its display language in the user's settings, not in the
+  // environment.
+  const QStringList shown = QLocale::system().uiLanguages();
+  if (!shown.isEmpty()) return LanguageOfLocaleName(QString(shown.first()).replace(QLatin1Char('-'), QLatin1Char('_')));
+#endif
   return TextLanguage::kCzech;
 }
 

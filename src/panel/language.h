@@ -14,7 +14,7 @@ enum class TextLanguage { kCzech, kEnglish };
 TextLanguage LanguageOfLocaleName(const QString& name);
 
 // The environment's: the first of LC_ALL, LC_MESSAGES and LANG that is set
-// and not empty.
+// and not empty; on Windows without them, the user's display language.
 TextLanguage SystemLanguage();
 
 // The language every text comes in: the one set last, else the system's.

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
-#include <unistd.h>
 
+#include "link/safefile.h"
 #include "panel/cfgdiff.h"
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
@@ -244,7 +244,7 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
   // The bytes include the keypad users' codes: the entry is its owner's only.
   // The whole plan is on disk before the first chunk goes.
   if (!file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file_.write(text) != text.size() ||
-      !file_.flush() || ::fdatasync(file_.handle()) != 0) {
+      !file_.flush() || !SyncToDisk(file_.handle(), true, nullptr)) {
     const QString reason = file_.errorString();
     file_.close();
     file_.remove();
@@ -280,7 +280,7 @@ bool JournalWriter::Add(const std::vector<JournalChunk>& chunks, int already, QS
     text += "before " + (c.before ? c.before->toHex(' ') : kUnknown) + '\n';
     text += "sent " + c.sent.toHex(' ') + '\n';
   }
-  if (file_.write(text) != text.size() || !file_.flush() || ::fdatasync(file_.handle()) != 0)
+  if (file_.write(text) != text.size() || !file_.flush() || !SyncToDisk(file_.handle(), true, nullptr))
     return Fail(file_.errorString(), error);
   return true;
 }
