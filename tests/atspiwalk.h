@@ -69,7 +69,8 @@ class Walk {
     {
       QDBusConnection bus = QDBusConnection::connectToBus(address_, connectionName);
       bus_ = &bus;
-      const QString app = ThisApplication();
+      const QString app = bus.isConnected() ? ThisApplication() : QString();
+      if (!bus.isConnected()) why_ = QStringLiteral("cannot connect to the accessibility bus: ") + bus.lastError().message();
       if (app.isEmpty()) {
         if (why_.isEmpty()) why_ = QStringLiteral("this program is not on the accessibility bus");
       } else {
