@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "app/uilanguage.h"
+#include "atspiwalk.h"
 #include "app/windowkeys.h"
 #include "pagefixture.h"
 #include "pages/dialogtable.h"
@@ -63,6 +64,26 @@ QStringList NameFaults(const QList<QWidget*>& controls, const QString& where) {
     seen.insert(name, person::NameOf(w));
   }
   return faults;
+}
+
+// The roles of the controls a person works, as AT-SPI names them.
+bool WorkedRole(const QString& role) {
+  static const QStringList roles{QStringLiteral("text"),        QStringLiteral("entry"),
+                                 QStringLiteral("password text"), QStringLiteral("spin button"),
+                                 QStringLiteral("check box"),   QStringLiteral("combo box"),
+                                 QStringLiteral("radio button"), QStringLiteral("push button"),
+                                 QStringLiteral("toggle button"), QStringLiteral("slider"),
+                                 QStringLiteral("list")};
+  return roles.contains(role);
+}
+
+// What a screen reader says an object of the bus is: a combo box by the
+// label that labels it (its Name is its value on Linux), anything else by
+// its Name or else by its label.
+QString SpokenOnBus(const atspi::Object& o) {
+  const QString label = o.labelledBy.join(QLatin1Char(' ')).trimmed();
+  if (o.role == QLatin1String("combo box")) return label;
+  return o.name.trimmed().isEmpty() ? label : o.name;
 }
 
 // Which file dialog the window asked for.
@@ -314,6 +335,73 @@ class TestAccessibility : public QObject {
       QTRY_COMPARE(prompts.asked, QStringList{asked});
     }
     SetPrompts(&f.prompts);
+  }
+
+  // Every page as a screen reader walks it on the accessibility bus: every
+  // field, check box, combo box and button that shows has a name, and the
+  // edit field of an editable combo box says its box's name, for the rows
+  // on show. tests/atspi_session.sh runs this case on a desktop session's
+  // accessibility bus; elsewhere it is skipped.
+  void busNamesEveryControl_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("selector");  // a combo box or a list of rows; 0: none chosen
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("edit");  // the name of an edit field inside a combo box, or empty
+    for (int i = 0; i < CBrentaDlg::kPageCount; ++i) QTest::addRow("page %d", i) << i << 0 << 0 << QString();
+    QTest::newRow("wired inputs of module 1") << int(CBrentaDlg::kWiredPage) << 1401 << 1
+                                             << QStringLiteral("drátové vstupy › modul 1 › vstup 3 › mód vstupu");
+    QTest::newRow("phone number 5") << int(CBrentaDlg::kNumbersPage) << 1197 << 4
+                                   << QStringLiteral("nastavení tlf. čísel › číslo 5 › počet prozvonění");
+    QTest::newRow("keypad users 17 to 32") << int(CBrentaDlg::kKeypadPage) << 1653 << 1
+                                          << QStringLiteral("klávesnice › uživatelé 17 - 32 › uživatel 20 › podsystém");
+  }
+
+  void busNamesEveryControl() {
+    QFETCH(int, page);
+    QFETCH(int, selector);
+    QFETCH(int, item);
+    QFETCH(QString, edit);
+    if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 3000))
+      QSKIP("no accessibility bus (run under tests/atspi_session.sh)");
+    PageFixture f;
+    QVERIFY(f.ShowPage(page));
+    if (auto* rows = f.Ctl<QAbstractItemView>(page, selector))
+      QVERIFY(PersonChooseRow(rows, item));
+    else if (selector)
+      QVERIFY(f.Choose(page, selector, item));
+    QVERIFY(QTest::qWaitForWindowExposed(f.dlg.get()));
+
+    QString why;
+    const QList<atspi::Object> objects = atspi::Walk().Run(&why);
+    QVERIFY2(!objects.isEmpty(), qPrintable(why));
+    QStringList faults;
+    QStringList editsInBoxes;
+    QHash<QString, int> roles;
+    int worked = 0;
+    for (const atspi::Object& o : objects) {
+      ++roles[o.role];
+      if (!WorkedRole(o.role)) continue;
+      ++worked;
+      const QString spoken = SpokenOnBus(o);
+      const atspi::Object* box = o.parent >= 0 && objects[o.parent].role == QLatin1String("combo box")
+                                     ? &objects[o.parent] : nullptr;
+      if (box && o.role != QLatin1String("list")) {
+        editsInBoxes << spoken;
+        if (spoken != SpokenOnBus(*box))
+          faults << QStringLiteral("the %1 \"%2\" in the combo box \"%3\"").arg(o.role, spoken, SpokenOnBus(*box));
+      } else if (spoken.isEmpty()) {
+        faults << QStringLiteral("a %1 without a name (in a %2 \"%3\")")
+                      .arg(o.role, objects[o.parent].role, SpokenOnBus(objects[o.parent]));
+      }
+    }
+    QStringList seen;
+    for (auto r = roles.cbegin(); r != roles.cend(); ++r) seen << QStringLiteral("%1 %2").arg(r.value()).arg(r.key());
+    seen.sort();
+    qInfo("%s: %d objects, %d controls a person works, %d edit fields in combo boxes (%s)",
+          qPrintable(f.Page(page)->caption()), int(objects.size()), worked, int(editsInBoxes.size()),
+          qPrintable(seen.join(QStringLiteral(", "))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    if (!edit.isEmpty()) QVERIFY2(editsInBoxes.contains(edit), qPrintable(editsInBoxes.join(QLatin1Char('\n'))));
   }
 
   // A read of a wired module: the status line and the progress bar tell

@@ -80,8 +80,10 @@ QString CliLanguageTest::BadUsersList(const QString& locale, int bad) {
   QFile f(csv);
   if (!f.open(QIODevice::ReadOnly)) return {};
   QByteArray list = f.readLine();  // the header row
-  list += "1,Jana,0\r\n";
-  for (int i = 0; i < bad; ++i) list += QByteArray::number(i + 2) + ",Petr,99999\r\n";
+  // The rows separated as the header is.
+  const QByteArray s = list.count(';') > list.count(',') ? ";" : ",";
+  list += "1" + s + "Jana" + s + "0\r\n";
+  for (int i = 0; i < bad; ++i) list += QByteArray::number(i + 2) + s + "Petr" + s + "99999\r\n";
   return File(QStringLiteral("bad-%1.csv").arg(bad), list);
 }
 

@@ -69,6 +69,8 @@ class CsvInputTest : public QObject {
   void spreadsheetText();
   void apostropheOnImport_data();
   void apostropheOnImport();
+  void spreadsheetTimes_data();
+  void spreadsheetTimes();
   void readInChunks_data();
   void readInChunks();
 };
@@ -77,11 +79,12 @@ class CsvInputTest : public QObject {
 QString WiredList(const QString& name) {
   const QByteArray exported = ExportListCsv(CsvList::kWired, QByteArray(kCfgFileSize, '\0'), false);
   const QList<QByteArray> lines = exported.split('\n');
-  QStringList row = QString::fromUtf8(lines.at(1)).trimmed().split(QLatin1Char(','));
+  const QLatin1Char separator(ListSeparator(CurrentLanguage()));
+  QStringList row = QString::fromUtf8(lines.at(1)).trimmed().split(separator);
   row[0] = QStringLiteral("3");
   row[1] = QStringLiteral("5");
   row[2] = name;
-  return QString::fromUtf8(lines.at(0)) + QLatin1Char('\n') + row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  return QString::fromUtf8(lines.at(0)) + QLatin1Char('\n') + row.join(separator) + QStringLiteral("\r\n");
 }
 
 void CsvInputTest::encodings_data() {
@@ -324,6 +327,20 @@ void CsvInputTest::spreadsheetText_data() {
   row("time", QStringLiteral("7:30"), false, QStringLiteral("'7:30"));
   row("scientific", QStringLiteral("1e5"), false, QStringLiteral("'1e5"));
   row("blank before a number", QStringLiteral(" 25"), false, QStringLiteral("' 25"));
+  row("a date with a month's name", QStringLiteral("May 5"), false, QStringLiteral("'May 5"));
+  row("a month and a year", QStringLiteral("Jan 2024"), false, QStringLiteral("'Jan 2024"));
+  row("a Czech date", QStringLiteral("5. května"), false, QStringLiteral("'5. května"));
+  row("a Czech month first", QStringLiteral("Září 5"), false, QStringLiteral("'Září 5"));
+  row("a twelve-hour time", QStringLiteral("10 am"), false, QStringLiteral("'10 am"));
+  row("a Czech afternoon time", QStringLiteral("10:30 odp."), false, QStringLiteral("'10:30 odp."));
+  row("crowns", QStringLiteral("5 Kč"), false, QStringLiteral("'5 Kč"));
+  row("dollars", QStringLiteral("$5"), false, QStringLiteral("'$5"));
+  row("true", QStringLiteral("true"), false, QStringLiteral("'true"));
+  row("Czech false", QStringLiteral("Nepravda"), false, QStringLiteral("'Nepravda"));
+  row("a month without a day", QStringLiteral("Květen"), false, QStringLiteral("Květen"));
+  row("a word that is no month", QStringLiteral("pro 2"), false, QStringLiteral("pro 2"));
+  row("pieces", QStringLiteral("5 ks"), false, QStringLiteral("5 ks"));
+  row("a truth in a sentence", QStringLiteral("true love"), false, QStringLiteral("true love"));
   row("a short phone number", QStringLiteral("112"), true, QStringLiteral("'112"));
   row("a phone number with blanks", QStringLiteral("+420 777 123 456"), true, QStringLiteral("'+420 777 123 456"));
   row("no phone number", QString(), true, QString());
@@ -363,6 +380,81 @@ void CsvInputTest::apostropheOnImport() {
   QByteArray back(kCfgFileSize, '\0');
   QVERIFY(ImportListCsv(CsvList::kUsers, exported, &back).isEmpty());
   QCOMPARE(back, image);
+}
+
+void CsvInputTest::spreadsheetTimes_data() {
+  QTest::addColumn<int>("held");         // the value held before, hour · 256 + minute
+  QTest::addColumn<QString>("cell");
+  QTest::addColumn<QString>("time");     // stored, or empty when refused
+  QTest::addColumn<QString>("problem");  // a part of the report
+  const int evening = 20 << 8 | 15;
+  const auto taken = [evening](const char* name, const QString& cell, const QString& time) {
+    QTest::newRow(name) << evening << cell << time << QString();
+  };
+  const auto refused = [evening](const char* name, const QString& cell, const QString& problem) {
+    QTest::newRow(name) << evening << cell << QString() << problem;
+  };
+  taken("as exported", QStringLiteral("07:30"), QStringLiteral("07:30"));
+  taken("one digit of hour", QStringLiteral("7:30"), QStringLiteral("07:30"));
+  taken("half past midnight", QStringLiteral("0:30"), QStringLiteral("00:30"));
+  taken("with seconds", QStringLiteral("07:30:00"), QStringLiteral("07:30"));
+  taken("midnight, twelve-hour", QStringLiteral("12:00:00 AM"), QStringLiteral("00:00"));
+  taken("noon, twelve-hour", QStringLiteral("12:00:00 PM"), QStringLiteral("12:00"));
+  taken("after midnight, small letters", QStringLiteral("12:30 am"), QStringLiteral("00:30"));
+  taken("a minute before midnight", QStringLiteral("11:59:00 PM"), QStringLiteral("23:59"));
+  taken("morning", QStringLiteral("07:30:00 AM"), QStringLiteral("07:30"));
+  taken("with dots", QStringLiteral("1:05 p.m."), QStringLiteral("13:05"));
+  taken("Czech morning", QStringLiteral("10:30 dop."), QStringLiteral("10:30"));
+  taken("Czech afternoon", QStringLiteral("10:30:00 odp."), QStringLiteral("22:30"));
+  taken("blanks around", QStringLiteral(" 7:30 "), QStringLiteral("07:30"));
+  refused("seconds that would be lost", QStringLiteral("07:30:15"), QStringLiteral("\"07:30:15\" není čas HH:MM"));
+  refused("thirteen o'clock PM", QStringLiteral("13:00 PM"), QStringLiteral("\"13:00 PM\" není čas HH:MM"));
+  refused("zero o'clock AM", QStringLiteral("0:30 AM"), QStringLiteral("\"0:30 AM\" není čas HH:MM"));
+  refused("a fraction of a day", QStringLiteral("0,5"), QStringLiteral("\"0,5\" není čas HH:MM"));
+  refused("dots", QStringLiteral("7.30"), QStringLiteral("\"7.30\" není čas HH:MM"));
+  refused("hour 24 with seconds", QStringLiteral("24:00:00"), QStringLiteral("24:00:00 je mimo rozsah 00:00 až 23:59"));
+  refused("minute 60", QStringLiteral("7:60"), QStringLiteral("7:60 je mimo rozsah"));
+  // A time the panel holds out of range comes back with seconds: it stays,
+  // where another one out of range is refused.
+  QTest::newRow("held out of range") << (25 << 8) << QStringLiteral("25:00:00") << QStringLiteral("25:00") << QString();
+  QTest::newRow("another out of range") << (25 << 8) << QStringLiteral("26:00:00") << QString()
+                                        << QStringLiteral("26:00:00 je mimo rozsah");
+}
+
+// A program time in every form a spreadsheet writes one back, in the list
+// as exported: the time it is, or a refusal that changes nothing.
+void CsvInputTest::spreadsheetTimes() {
+  QFETCH(int, held);
+  QFETCH(QString, cell);
+  QFETCH(QString, time);
+  QFETCH(QString, problem);
+  QByteArray image = NoisySettings();
+  const Field& from = *FindField(kMemSubsystems, "programFrom");
+  const int at = memmap::kBlocks[kMemSubsystems].fileOffset + FieldsOf(kMemSubsystems).OffsetOf(from, 0, 5);
+  image[at] = char(held & 0xFF);
+  image[at + 1] = char(held >> 8);
+  std::optional<CsvProblem> syntax;
+  QList<CsvRecord> records =
+      ParseCsv(QString::fromUtf8(ExportListCsv(CsvList::kSubsystems, image, false)), &syntax);
+  records[1 + 5].cells[records[0].cells.indexOf(FieldLabel(from))] = cell;
+  const int line = records[1 + 5].line;  // the noisy texts hold line breaks
+  QString file;
+  for (const CsvRecord& r : records) file += CsvLine(r.cells);
+
+  QByteArray after = image;
+  const QString report = Report(ImportListCsv(CsvList::kSubsystems, file.toUtf8(), &after));
+  if (time.isEmpty()) {
+    QVERIFY2(report.startsWith(QStringLiteral("řádek %1: %2: ").arg(line).arg(FieldLabel(from)) + problem),
+             qPrintable(report));
+    QCOMPARE(after, image);
+  } else {
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+    QCOMPARE(Value(after, kMemSubsystems, "programFrom", 0, 5), time);
+    // Nothing else changed.
+    after[at] = image[at];
+    after[at + 1] = image[at + 1];
+    QCOMPARE(after, image);
+  }
 }
 
 void CsvInputTest::readInChunks_data() {

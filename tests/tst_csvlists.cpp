@@ -68,6 +68,8 @@ class CsvListsTest : public QObject {
   void roundTrip_data();
   void roundTrip();
   void codesOnlyWhenAsked();
+  void forSpreadsheets_data();
+  void forSpreadsheets();
   void spreadsheet();
   void badRows_data();
   void badRows();
@@ -134,6 +136,36 @@ void CsvListsTest::roundTrip() {
   QCOMPARE(ExportListCsv(list, again, true), csv);
 }
 
+void CsvListsTest::forSpreadsheets_data() {
+  QTest::addColumn<CsvList>("list");
+  QTest::addColumn<TextLanguage>("language");
+  QTest::addColumn<QString>("separator");
+  for (const QString& name : CsvListNames()) {
+    QTest::addRow("%s cs", qPrintable(name)) << *CsvListByName(name) << TextLanguage::kCzech << QStringLiteral(";");
+    QTest::addRow("%s en", qPrintable(name)) << *CsvListByName(name) << TextLanguage::kEnglish << QStringLiteral(",");
+  }
+}
+
+// A list opens in its columns, with its letters, in a spreadsheet on
+// Windows: a UTF-8 byte order mark first, then the header's labels split
+// at the separator of that language's spreadsheets (a Czech one splits at
+// semicolons, its decimal mark being the comma).
+void CsvListsTest::forSpreadsheets() {
+  QFETCH(CsvList, list);
+  QFETCH(TextLanguage, language);
+  QFETCH(QString, separator);
+  const LanguageScope scope(language);
+  const QByteArray csv = ExportListCsv(list, NoisySettings(), true);
+  QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+  std::optional<CsvProblem> syntax;
+  const QList<CsvRecord> records = ParseCsv(QString::fromUtf8(csv), &syntax);
+  QVERIFY(!syntax);
+  const QString header = QString::fromUtf8(csv.mid(3, csv.indexOf("\r\n") - 3));
+  QCOMPARE(header.split(separator), records[0].cells);
+  QVERIFY(records[0].cells.size() > 2);
+  for (const CsvRecord& r : records) QCOMPARE(r.cells.size(), records[0].cells.size());
+}
+
 void CsvListsTest::codesOnlyWhenAsked() {
   QByteArray image(kCfgFileSize, '\0');
   std::memcpy(image.data() + (At(image, kMemKeypad, "code", 1, 2) - reinterpret_cast<const uint8_t*>(image.constData())),
@@ -142,7 +174,7 @@ void CsvListsTest::codesOnlyWhenAsked() {
   const QByteArray with = ExportListCsv(CsvList::kUsers, image, true);
   QVERIFY(!without.contains("4711"));
   QVERIFY(!without.contains(FieldLabel(*FindField(kMemKeypad, "code")).toUtf8()));
-  QVERIFY(with.contains("\r\n19,,0,4711\r\n"));
+  QVERIFY(with.contains("\r\n19;;0;4711\r\n"));
   // A list without the code column keeps the codes.
   QByteArray back = image;
   QVERIFY(ImportListCsv(CsvList::kUsers, without, &back).isEmpty());
@@ -238,21 +270,22 @@ void CsvListsTest::badRows_data() {
   const QString wiredHeader = QString::fromUtf8(ExportListCsv(CsvList::kWired, blank, false).split('\r').first());
   const QString wiredRow = QString::fromUtf8(ExportListCsv(CsvList::kWired, blank, false).split('\n').at(1)).trimmed();
   // modul 0, vstup 0: name, pco, rest, then the pulse length.
-  QStringList cells = wiredRow.split(QLatin1Char(','));
+  const QLatin1Char separator(ListSeparator(TextLanguage::kCzech));
+  QStringList cells = wiredRow.split(separator);
   cells[5] = QStringLiteral("70000");
   QTest::newRow("number out of range") << CsvList::kWired << wiredHeader + QLatin1Char('\n')
-                                       << cells.join(QLatin1Char(',')) + QLatin1Char('\n') << 2
+                                       << cells.join(separator) + QLatin1Char('\n') << 2
                                        << QStringLiteral("70000 je mimo rozsah 0 až 65535");
 
   const QString numbersHeader = QString::fromUtf8(ExportListCsv(CsvList::kNumbers, blank, false).split('\r').first());
   const QString numbersRow = QString::fromUtf8(ExportListCsv(CsvList::kNumbers, blank, false).split('\n').at(1)).trimmed();
   // The first zone column (modul 0 › prozvonit) follows the five number columns.
-  QStringList nc = numbersRow.split(QLatin1Char(','));
+  QStringList nc = numbersRow.split(separator);
   nc[6] = QStringLiteral("\"3, 16\"");
   QStringList other = nc;
   other[0] = QStringLiteral("2");
   QTest::newRow("unknown zone") << CsvList::kNumbers << numbersHeader + QLatin1Char('\n')
-                                << numbersRow + QLatin1Char('\n') + other.join(QLatin1Char(',')) + QLatin1Char('\n')
+                                << numbersRow + QLatin1Char('\n') + other.join(separator) + QLatin1Char('\n')
                                 << 3 << QStringLiteral("neznámá zóna \"16\": zóny jsou 0 až 15");
 
   QTest::newRow("bad time") << CsvList::kSubsystems

@@ -164,7 +164,8 @@ class TestListFiles : public QObject {
     // for its field: the good change must not be taken either.
     csv.replace(typed.toUtf8(), page == CBrentaDlg::kNumbersPage ? "111" : "Jiný");
     const int thirdLine = csv.indexOf("\r\n", csv.indexOf("\r\n") + 2) + 2;
-    const int cellEnd = csv.indexOf(',', csv.indexOf(',', thirdLine) + 1);
+    const char separator = ListSeparator(CurrentLanguage());
+    const int cellEnd = csv.indexOf(separator, csv.indexOf(separator, thirdLine) + 1);
     csv.insert(cellEnd, QByteArray(300, '9'));
     QVERIFY(WriteAll(csvPath, csv));
 

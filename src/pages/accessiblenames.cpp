@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRect>
 #include <QWidget>
 
@@ -74,6 +75,9 @@ void SetSpokenName(QWidget* w, const QString& name) {
   if (!w || w->accessibleName() == name) return;
   w->setAccessibleName(name);
   auto* combo = qobject_cast<QComboBox*>(w);
+  // The edit field of an editable box is an object of its own to a screen
+  // reader, which says the field's name when the field has the focus.
+  if (combo && combo->lineEdit()) combo->lineEdit()->setAccessibleName(name);
   QWidget* parent = combo ? combo->parentWidget() : nullptr;
   if (!parent) return;
   const QString labelName = combo->objectName() + QStringLiteral("Label");

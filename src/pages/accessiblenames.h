@@ -26,7 +26,8 @@ void NameFromCaptions(const DialogTemplate& dialog, const QHash<int, QWidget*>& 
 // Gives `w` the name `name`. A combo box says its value where other
 // controls say their name (Qt on Linux names it by the label it is the
 // buddy of), so it gets a hidden label of its own holding the name
-// (object name: the box's and "Label").
+// (object name: the box's and "Label"); the edit field of an editable box
+// gets the name as well.
 void SetSpokenName(QWidget* w, const QString& name);
 
 // A caption as a name: on one line, without the mnemonic's ampersand and

@@ -246,14 +246,14 @@ std::optional<QString> StoreCell(const Field& f, uint8_t* at, int row, const QSt
       return std::nullopt;
     }
     case FieldKind::kProgramTime: {
-      // A spreadsheet that took the time for one writes it with seconds.
-      static const QRegularExpression time(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})(:00)?$"));
-      const QRegularExpressionMatch m = time.match(t);
-      if (!m.hasMatch()) return PanelStr(kStrNotATime).arg(t);
-      const int h = m.captured(1).toInt();
-      const int min = m.captured(2).toInt();
-      if (h > 23 || min > 59) return PanelStr(kStrTimeOutOfRange).arg(t);
-      PutU16(at, uint16_t(h << 8 | min));
+      // In any form a spreadsheet writes a time back (panel/cellforms.h).
+      const std::optional<CellClock> clock = CellTime(t);
+      if (!clock) return PanelStr(kStrNotATime).arg(t);
+      const uint16_t value = uint16_t(clock->hour << 8 | clock->minute);
+      // The time held, out of range or not, stays.
+      if (value == GetU16(at)) return std::nullopt;
+      if (clock->hour > 23 || clock->minute > 59) return PanelStr(kStrTimeOutOfRange).arg(t);
+      PutU16(at, value);
       return std::nullopt;
     }
     case FieldKind::kCombo: {
@@ -475,7 +475,8 @@ QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCode
   QStringList header;
   for (const KeyColumn& k : layout.keys) header << PanelLabel(k.labelId);
   for (const ValueColumn& c : columns) header << c.header;
-  QString out = CsvLine(header);
+  const char separator = ListSeparator(CurrentLanguage());
+  QString out = QChar(0xFEFF) + CsvLine(header, separator);
   for (int p = 0; p < layout.rows; ++p) {
     QStringList cells;
     for (int v : KeyValues(layout, p)) cells << QString::number(v);
@@ -483,29 +484,12 @@ QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCode
       const QString text = CellText(table, c, block, p);
       cells << (IsText(*c.field) ? SpreadsheetText(text, c.field->kind == FieldKind::kPhoneNumber) : text);
     }
-    out += CsvLine(cells);
+    out += CsvLine(cells, separator);
   }
   return out.toUtf8();
 }
 
-
-QString SpreadsheetText(const QString& text, bool phoneNumber) {
-  if (text.isEmpty()) return text;
-  static const QString formulaStart = QStringLiteral("=+-@\t\r'");
-  // Numbers, dates, times and phone numbers as a spreadsheet reads them.
-  static const QRegularExpression numeric(QStringLiteral("^\\s*[-+(]?[0-9][0-9\\s.,:/%()+-]*$"));
-  static const QRegularExpression scientific(QStringLiteral("^\\s*[-+]?[0-9]+([.,][0-9]*)?[eE][-+]?[0-9]+\\s*$"));
-  // A short whole number comes back as it was.
-  static const QRegularExpression plain(QStringLiteral("^(0|[1-9][0-9]{0,7})$"));
-  const bool mark = formulaStart.contains(text.front()) ||
-                    ((numeric.match(text).hasMatch() || scientific.match(text).hasMatch()) &&
-                     (phoneNumber || !plain.match(text).hasMatch()));
-  return mark ? QLatin1Char('\'') + text : text;
-}
-
-QString TextOfCell(const QString& cell) {
-  return cell.startsWith(QLatin1Char('\'')) ? cell.mid(1) : cell;
-}
+char ListSeparator(TextLanguage language) { return language == TextLanguage::kCzech ? ';' : ','; }
 
 QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted) {
   QStringList lines;

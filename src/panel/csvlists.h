@@ -2,14 +2,16 @@
 // the phone numbers with their ring and SMS zones of every module address,
 // the keypad users, the wired and the wireless inputs and the subsystems.
 //
-// A list is UTF-8 text, comma-separated, quoted as RFC 4180, lines ending in
-// CRLF, with a header row of the field labels (panel/fields.h,
+// A list is UTF-8 text after a byte order mark (which tells a spreadsheet
+// on Windows its encoding), its cells separated as the spreadsheets of the
+// language it is written in expect (ListSeparator), quoted as RFC 4180,
+// lines ending in CRLF, with a header row of the field labels (panel/fields.h,
 // panel/fieldtext.h) and one row per input, number, user or subsystem. The
 // first columns name the row as the page numbers it ("modul", "vstup",
 // "číslo", "uživatel", "podsystém"); values read as the pages show them
 // ("ano", "žádná", "0, 3, 5", "07:30", the combo boxes' items). Texts a
-// spreadsheet would run or change carry a leading apostrophe
-// (SpreadsheetText below).
+// spreadsheet would run or change carry a leading apostrophe, and times
+// come back in the forms spreadsheets write them (panel/cellforms.h).
 //
 // An import reads UTF-8, with or without a byte order mark, or
 // Windows-1250, as a spreadsheet set to Czech saves; which one is decided
@@ -34,7 +36,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "panel/cellforms.h"
 #include "panel/csvrecords.h"
+#include "panel/language.h"
 
 enum class CsvList { kNumbers, kUsers, kWired, kWireless, kSubsystems };
 
@@ -43,7 +47,7 @@ QString CsvListName(CsvList list);
 std::optional<CsvList> CsvListByName(const QString& name);
 QStringList CsvListNames();
 
-// The list's CSV from a whole settings file image. Keypad codes are written
+// The list's CSV from a whole settings file image, in the current language. Keypad codes are written
 // only with `withCodes`; without it the users' list has no code column.
 QByteArray ExportListCsv(CsvList list, const QByteArray& cfgImage, bool withCodes);
 
@@ -66,12 +70,7 @@ QList<CsvProblem> ImportListCsv(CsvList list, QIODevice* file, QByteArray* cfgIm
 // then "a dalších N" when `unlisted` more were found.
 QStringList CsvReportLines(const QList<CsvProblem>& problems, qsizetype unlisted);
 
-// A text value as the export writes it: with a leading apostrophe when a
-// spreadsheet would run it (it begins with = + - @, a tab or a CR), read it
-// as a number and write it back otherwise (a leading + or 0, a long run of
-// digits, a date, any phone number), or take the apostrophe it begins with
-// as its mark of text. Calc and Excel both keep such a text as it is, the
-// apostrophe included.
-QString SpreadsheetText(const QString& text, bool phoneNumber);
-// A text cell's value on import: without one leading apostrophe.
-QString TextOfCell(const QString& cell);
+// The separator of the lists written in `language`: a semicolon in Czech,
+// as a Czech spreadsheet (whose decimal mark is the comma) splits columns,
+// a comma in English.
+char ListSeparator(TextLanguage language);

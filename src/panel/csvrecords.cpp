@@ -245,7 +245,7 @@ QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* proble
   return records;
 }
 
-QString CsvLine(const QStringList& cells) {
+QString CsvLine(const QStringList& cells, char separator) {
   QStringList quoted;
   for (const QString& cell : cells) {
     if (NeedsQuotes(cell)) {
@@ -256,5 +256,5 @@ QString CsvLine(const QStringList& cells) {
       quoted << cell;
     }
   }
-  return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  return quoted.join(QLatin1Char(separator)) + QStringLiteral("\r\n");
 }

@@ -108,5 +108,6 @@ bool HasUtf8Bom(QByteArrayView bytes);
 // is skipped.
 QList<CsvRecord> ParseCsv(const QString& text, std::optional<CsvProblem>* problem);
 
-// One record, cells quoted where they need it, ending in CRLF.
-QString CsvLine(const QStringList& cells);
+// One record, cells separated by `separator` and quoted where they need it
+// (a comma or a semicolon in them is quoted either way), ending in CRLF.
+QString CsvLine(const QStringList& cells, char separator = ',');
