@@ -195,7 +195,6 @@ bool CsvReader::Next(CsvRecord* record) {
   };
 
   for (;;) {
-    if (TooLong(record->line, false)) return false;
     cell.clear();
     bad = {};
     const qsizetype column = record->cells.size();
@@ -239,6 +238,7 @@ bool CsvReader::Next(CsvRecord* record) {
       if (TooLong(record->line, false)) return false;
       if (!takePlain(separator_)) take();
     }
+    if (TooLong(record->line, false)) return false;
     record->cells << (keep ? Decode(cell) : QString());
     record->bad << bad;
     if (!Have(1)) return true;

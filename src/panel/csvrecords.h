@@ -15,9 +15,10 @@
 // encoding is noted with its line and column, for the import to refuse; the
 // line ends between records are no part of any cell.
 //
-// A record is at most kMaxRecordBytes long, line ends and cells nobody reads
-// included: a longer one ends the reading (problem()), so a file without a
-// line break, or with a quote never closed, costs no more than that.
+// A record is at most kMaxRecordBytes long, from its first byte to its line
+// end, cells nobody reads and line breaks inside quotes included: a longer
+// one ends the reading (problem()), so a file without a line break, or with
+// a quote never closed, costs no more than that.
 #pragma once
 
 #include <QByteArray>
