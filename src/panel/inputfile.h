@@ -8,11 +8,11 @@
 //   a CSV list        a record at a time, kMaxRecordBytes each (csvrecords.h)
 //   the notes         kMaxNotesBytes
 //
-// A FIFO, a device, a socket or a folder is refused before it is opened,
-// with the reason: opening a FIFO waits until something writes to it (the
-// window would freeze), and a device may never end (/dev/zero) or hand out
-// bytes nobody wrote (the zeros would load as settings). Plain Qt, so the
-// same on every system.
+// A FIFO, a device or a socket is refused before it is opened, with the
+// reason: opening a FIFO waits until something writes to it (the window
+// would freeze), and a device may never end (/dev/zero) or hand out bytes
+// nobody wrote (the zeros would load as settings). A folder does not open.
+// Plain Qt, so the same on every system.
 #pragma once
 
 #include <QByteArray>
