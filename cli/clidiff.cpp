@@ -5,6 +5,7 @@
 #include "cliargs.h"
 #include "clistrings.h"
 #include "panel/cfglayout.h"
+#include "panel/inputfile.h"
 #include "panel/paneltext.h"
 
 namespace {
@@ -16,20 +17,17 @@ constexpr int kStrDifferences = 294;     // "%1 rozdílů"
 
 bool ReadSettingsFile(const QString& path, QByteArray* image, QString* reason) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = CliStr(clistr::kCannotRead).arg(path, OpenProblem(file));
+  const std::optional<FileStart> read = ReadRegularFile(&file, kCfgFileSize, Longer::kTakeStart, reason);
+  if (!read) {
+    *reason = CliStr(clistr::kCannotRead).arg(path, ReadProblem(file, *reason));
     return false;
   }
-  *image = file.read(kCfgFileSize + 1);
-  if (file.error() != QFileDevice::NoError) {
-    *reason = CliStr(clistr::kCannotRead).arg(path, file.errorString());
-    return false;
-  }
+  *image = read->bytes;
   if (image->size() < kCfgFileSize) {
     *reason = CliStr(clistr::kSettingsShort).arg(path, BytesText(image->size()), QString::number(kCfgFileSize));
     return false;
   }
-  if (image->size() > kCfgFileSize) {
+  if (read->size > kCfgFileSize) {
     *reason = CliStr(clistr::kSettingsLonger).arg(path, BytesText(kCfgFileSize));
     return false;
   }

@@ -7,6 +7,7 @@
 #include "clistrings.h"
 #include "link/safefile.h"
 #include "panel/csvlists.h"
+#include "panel/inputfile.h"
 #include "panel/paneltext.h"
 
 namespace {
@@ -51,8 +52,8 @@ int RunImport(const QString& kind, const QString& cfgPath, const QString& csvPat
   if (!ListAndSettings(kind, cfgPath, &list, &image, say)) return kExitUsage;
   QString reason;
   QFile file(csvPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    say(CliStr(clistr::kCannotRead).arg(csvPath, OpenProblem(file)));
+  if (!OpenRegularFile(&file, &reason)) {
+    say(CliStr(clistr::kCannotRead).arg(csvPath, ReadProblem(file, reason)));
     return kExitUsage;
   }
   qsizetype unlisted = 0;

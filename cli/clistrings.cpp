@@ -18,6 +18,10 @@ QString OpenProblem(const QFile& file) {
   return file.errorString();
 }
 
+QString ReadProblem(const QFile& file, const QString& reason) {
+  return file.error() != QFileDevice::NoError ? OpenProblem(file) : reason;
+}
+
 QString CliUsage() {
   return CliStr(clistr::kHelp1) + CliStr(clistr::kHelp2) + CliStr(clistr::kHelp3) + CliStr(clistr::kHelp4);
 }

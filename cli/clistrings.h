@@ -140,3 +140,7 @@ QString BytesText(qint64 n);
 // without read permission in the current language, anything else as the
 // system tells it.
 QString OpenProblem(const QFile& file);
+// Why `file` was not read by OpenRegularFile or ReadRegularFile
+// (panel/inputfile.h), which gave `reason`: OpenProblem when it did not open
+// or read, else `reason` (not a regular file, too large).
+QString ReadProblem(const QFile& file, const QString& reason);

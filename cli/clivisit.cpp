@@ -13,6 +13,7 @@
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/printable.h"
 #include "panel/writejournal.h"
 #include "panelbackup.h"
 #include "panelclient.h"
@@ -268,6 +269,7 @@ int ListBook(const QString& root, const VisitIo& io) {
   for (const BookPanel& p : BookPanels(root)) {
     QString name = p.name;
     name.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    name = PrintableText(name);
     const QString visit =
         p.lastVisit.isValid() ? p.lastVisit.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QStringLiteral("-");
     io.print(QStringLiteral("%1\t%2\t%3\t%4\n").arg(p.imei, name.isEmpty() ? QStringLiteral("-") : name, visit).arg(p.configCount));

@@ -17,6 +17,7 @@
 #include "clistrings.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
+#include "panel/inputfile.h"
 #include "panel/language.h"
 #include "panel/panelbook.h"
 #include "link/console.h"
@@ -56,20 +57,18 @@ void Say(const QString& text) {
 
 int ReadInputFile(const QString& path, uint32_t address, QByteArray* bytes) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Say(CliStr(clistr::kCannotRead).arg(path, OpenProblem(file)));
+  QString reason;
+  const std::optional<FileStart> read = ReadRegularFile(&file, kMaxWriteLength, Longer::kTakeStart, &reason);
+  if (!read) {
+    Say(CliStr(clistr::kCannotRead).arg(path, ReadProblem(file, reason)));
     return kExitUsage;
   }
-  *bytes = file.read(kMaxWriteLength + 1);
-  if (file.error() != QFileDevice::NoError) {
-    Say(CliStr(clistr::kCannotRead).arg(path, file.errorString()));
-    return kExitUsage;
-  }
+  *bytes = read->bytes;
   if (bytes->isEmpty()) {
     Say(CliStr(clistr::kEmptyNothingToWrite).arg(path));
     return kExitUsage;
   }
-  if (bytes->size() > kMaxWriteLength) {
+  if (!read->whole()) {
     Say(CliStr(clistr::kLargerThan).arg(path, BytesText(kMaxWriteLength)));
     return kExitUsage;
   }
@@ -84,23 +83,18 @@ int ReadInputFile(const QString& path, uint32_t address, QByteArray* bytes) {
 // configuration is never sent.
 int ReadConfigFile(const QString& path, QByteArray* image) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Say(CliStr(clistr::kCannotRead).arg(path, OpenProblem(file)));
+  QString reason;
+  const std::optional<FileStart> read = ReadRegularFile(&file, kCfgFileSize, Longer::kTakeStart, &reason);
+  if (!read) {
+    Say(CliStr(clistr::kCannotRead).arg(path, ReadProblem(file, reason)));
     return kExitUsage;
   }
-  *image = file.read(kCfgFileSize + 1);
-  if (file.error() != QFileDevice::NoError) {
-    Say(CliStr(clistr::kCannotRead).arg(path, file.errorString()));
-    return kExitUsage;
-  }
+  *image = read->bytes;
   if (image->size() < kCfgFileSize) {
     Say(CliStr(clistr::kConfigShort).arg(path, BytesText(image->size()), QString::number(kCfgFileSize)));
     return kExitUsage;
   }
-  if (image->size() > kCfgFileSize) {
-    Say(CliStr(clistr::kConfigLonger).arg(path, QString::number(kCfgFileSize)));
-    image->truncate(kCfgFileSize);
-  }
+  if (!read->whole()) Say(CliStr(clistr::kConfigLonger).arg(path, QString::number(kCfgFileSize)));
   return kExitDone;
 }
 

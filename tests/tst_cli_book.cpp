@@ -10,8 +10,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "clitest.h"
+#include "oddfiles.h"
 #include "link/frame.h"
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
@@ -94,6 +96,10 @@ class CliBookTest : public QObject {
   void noWayBackNoWrite_data();
   void noWayBackNoWrite();
   void concurrentBackups();
+  void bookFilesOwnerOnly_data();
+  void bookFilesOwnerOnly();
+  void notesFromOutside_data();
+  void notesFromOutside();
 
  private:
   CliRun Run(const QStringList& args);
@@ -455,6 +461,77 @@ void CliBookTest::concurrentBackups() {
     for (const CfgSlice& s : kCfgSlices)
       QVERIFY2(saved.mid(s.fileOffset, s.size) == sim->memory(s.panelAddress, uint32_t(s.size)), s.name);
   }
+}
+
+void CliBookTest::bookFilesOwnerOnly_data() {
+  QTest::addColumn<QString>("command");
+  QTest::newRow("backup --book") << "backup";
+  QTest::newRow("restore") << "restore";
+}
+
+// The configurations in the book hold the keypad users' codes: owner-only,
+// whatever the umask, as the journal's entries are.
+void CliBookTest::bookFilesOwnerOnly() {
+  QFETCH(QString, command);
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(36);
+  const QString input = WriteFile(QStringLiteral("in.cfg"), SeededImage(37));
+  QVERIFY(!input.isEmpty());
+  const mode_t umaskBefore = ::umask(0);
+  const CliRun run = Run(Args(sim) + (command == "backup" ? QStringList{"backup", "--book"} : QStringList{"restore", input}));
+  ::umask(umaskBefore);
+  VERIFY_RUN(run, 0);
+  const QList<BookConfig> saved = BookConfigs(book(), kImei);
+  QCOMPARE(saved.size(), 1);
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  QCOMPARE(QFile::permissions(saved.first().path) & (ownerOnly | others), ownerOnly);
+  const QString journal = JournalFolder(PanelFolder(book(), kImei));
+  for (const QFileInfo& entry : QDir(journal).entryInfoList(QDir::Files))
+    QCOMPARE(entry.permissions() & (ownerOnly | others), ownerOnly);
+}
+
+void CliBookTest::notesFromOutside_data() {
+  QTest::addColumn<QString>("kind");       // "text" (the bytes below), else oddfiles::Make
+  QTest::addColumn<QByteArray>("notes");
+  QTest::addColumn<QString>("name");       // as the list shows it
+
+  const QString r(QChar::ReplacementCharacter);
+  QTest::newRow("a name") << "text" << QByteArray("name: Novákovi\nklíč u souseda\n") << "Novákovi";
+  QTest::newRow("a terminal title escape") << "text" << QByteArray("name: \033]0;owned\007Novákovi\n")
+                                           << r + "]0;owned" + r + "Novákovi";
+  QTest::newRow("a carriage return") << "text" << QByteArray("name: fake\rNovákovi\n") << "fake" + r + "Novákovi";
+  QTest::newRow("a C1 control sequence") << "text" << QByteArray("name: \xC2\x9B" "2JNovákovi\n") << r + "2JNovákovi";
+  QTest::newRow("a tab: the column separator") << "text" << QByteArray("name: a\tb\n") << "a b";
+  QTest::newRow("notes over 1 MiB") << "text" << QByteArray("name: Škola\n") + QByteArray(2 << 20, 'x') << "Škola";
+  QTest::newRow("a FIFO nobody writes to") << "FIFO" << QByteArray() << "-";
+  QTest::newRow("a link to /dev/zero") << "link to /dev/zero" << QByteArray() << "-";
+}
+
+// brenta-cli book lists a panel whatever its notes file is: a name with
+// control characters shows them as U+FFFD, a FIFO or a device is not read.
+void CliBookTest::notesFromOutside() {
+  QFETCH(QString, kind);
+  QFETCH(QByteArray, notes);
+  QFETCH(QString, name);
+  QString path, error;
+  QVERIFY2(SaveToBook(book(), kImei, SeededImage(38), QDateTime::fromString("2026-12-15T14:32", Qt::ISODate), &path,
+                      &error),
+           qPrintable(error));
+  const QString notesPath = NotesPath(book(), kImei);
+  if (kind == "text") {
+    QFile f(notesPath);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(notes) == notes.size());
+  } else {
+    QVERIFY(!oddfiles::Make(kind, notesPath).isEmpty());
+  }
+  const CliRun run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(QString::fromUtf8(run.out), kImei + '\t' + name + QStringLiteral("\t2026-12-15 14:32\t1\n"));
+  QCOMPARE(run.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(CliBookTest)

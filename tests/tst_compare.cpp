@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/comparedialog.h"
+#include "oddfiles.h"
 #include "pagefaults.h"
 #include "pagefixture.h"
 #include "panel/cfglayout.h"
@@ -221,6 +222,26 @@ class TestCompare : public QObject {
 
     QVERIFY(!Compare(f, 0, path));
     QCOMPARE(f.prompts.errors, QStringList{U("Soubor %1 nelze porovnat: %2").arg(path, reason)});
+    QCOMPARE(f.Status(), QStringLiteral("-"));
+  }
+
+  // What is no file is not opened: the window does not wait on a FIFO.
+  void oddFile_data() {
+    QTest::addColumn<QString>("kind");  // oddfiles::Make
+    QTest::newRow("FIFO nobody writes to") << "FIFO";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero";
+  }
+  void oddFile() {
+    QFETCH(QString, kind);
+    PageFixture f({}, /*withPanel=*/false);
+    QTemporaryDir dir;
+    const QString path = oddfiles::Make(kind, dir.filePath(QStringLiteral("odd.cfg")));
+    QVERIFY(!path.isEmpty());
+    f.dlg->SetStatusText(QStringLiteral("-"));
+    QVERIFY(!Compare(f, 0, path));
+    QCOMPARE(f.prompts.errors,
+             QStringList{U("Soubor %1 nelze porovnat: není obyčejný soubor, ale roura, zařízení nebo soket").arg(path)});
     QCOMPARE(f.Status(), QStringLiteral("-"));
   }
 

@@ -11,6 +11,7 @@
 
 #include "cliargs.h"
 #include "clitest.h"
+#include "oddfiles.h"
 #include "panel/cfglayout.h"
 #include "panel/csvlists.h"
 #include "panel/fields.h"
@@ -73,6 +74,10 @@ class CsvInputTest : public QObject {
   void spreadsheetTimes();
   void readInChunks_data();
   void readInChunks();
+  void recordLimit_data();
+  void recordLimit();
+  void cliRefusesOddFiles_data();
+  void cliRefusesOddFiles();
 };
 
 // The wired inputs' list of a blank file with input 5 of module 3 named.
@@ -519,6 +524,97 @@ void CsvInputTest::readInChunks() {
     QVERIFY2(report.startsWith(problem), qPrintable(report));
     QCOMPARE(fromFile, image);
   }
+}
+
+void CsvInputTest::recordLimit_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("problem");  // the report, or empty
+
+  const qsizetype limit = CsvReader::kMaxRecordBytes;
+  const QByteArray head = QStringLiteral("uživatel,název,podsystém,poznámka\r\n").toUtf8();
+  const QByteArray row = "3,Jana,0,";
+  const QByteArray last = "\r\n4,Petr,1,\r\n";
+  const QString tooLong = QStringLiteral("řádek %1: řádek je delší než 1048576 bajtů");
+  const QString quotedTooLong =
+      QStringLiteral("řádek %1: hodnota v uvozovkách je delší než 1048576 bajtů: chybí koncové uvozovky?");
+  QTest::newRow("a note up to the limit") << head + row + QByteArray(limit - row.size(), 'x') + last << QString();
+  QTest::newRow("a note one byte over") << head + row + QByteArray(limit - row.size() + 1, 'x') + last
+                                        << tooLong.arg(2);
+  QTest::newRow("a quoted note up to the limit")
+      << head + row + '"' + QByteArray(limit - row.size() - 2, 'x') + '"' + last << QString();
+  QTest::newRow("a quoted note and its closing quote one byte over")
+      << head + row + '"' + QByteArray(limit - row.size() - 1, 'x') + '"' + last << tooLong.arg(2);
+  QTest::newRow("a quoted note one byte over")
+      << head + row + '"' + QByteArray(limit - row.size(), 'x') + '"' + last << quotedTooLong.arg(2);
+  QTest::newRow("a quote never closed, 2 MiB on")
+      << head + row + "\"Jana" + last + QByteArray(2 * limit, 'x') << quotedTooLong.arg(2);
+  QTest::newRow("lines inside quotes count")
+      << head + row + '"' + QByteArray(limit / 2, '\n') + QByteArray(limit / 2, 'x') + '"' + last
+      << quotedTooLong.arg(2);
+  QTest::newRow("no line break at all") << head.trimmed() + QByteArray(2 * limit, 'x') << tooLong.arg(1);
+  QTest::newRow("separators only, 2 MiB") << head + QByteArray(2 * limit, ',') << tooLong.arg(2);
+}
+
+// A record longer than the limit ends the import with its line, whether the
+// file is in memory or read a chunk at a time; one at the limit imports.
+void CsvInputTest::recordLimit() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, problem);
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  const QString path = WriteHomeFile(home, QStringLiteral("list.csv"), file);
+  QVERIFY(!path.isEmpty());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray image = NoisySettings();
+  QByteArray inMemory = image;
+  QByteArray fromFile = image;
+  QCOMPARE(Report(ImportListCsv(CsvList::kUsers, file, &inMemory)), problem);
+  QCOMPARE(Report(ImportListCsv(CsvList::kUsers, &f, &fromFile)), problem);
+  if (problem.isEmpty()) {
+    QCOMPARE(Value(fromFile, kMemKeypad, "name", 0, 2), QStringLiteral("Jana"));
+    QCOMPARE(Value(fromFile, kMemKeypad, "name", 0, 3), QStringLiteral("Petr"));
+  } else {
+    QCOMPARE(fromFile, image);
+  }
+  QCOMPARE(inMemory, fromFile);
+}
+
+void CsvInputTest::cliRefusesOddFiles_data() {
+  QTest::addColumn<QString>("kind");  // oddfiles::Make
+  QTest::addColumn<qint64>("size");
+  QTest::addColumn<QString>("said");  // after "brenta-cli: ", {csv} for the list's path
+
+  const QString notRegular = QStringLiteral("cannot read {csv}: not a regular file but a pipe, a device or a socket\n");
+  QTest::newRow("/dev/zero") << "/dev/zero" << qint64(0) << notRegular;
+  QTest::newRow("/dev/null") << "/dev/null" << qint64(0) << notRegular;
+  QTest::newRow("FIFO nobody writes to") << "FIFO" << qint64(0) << notRegular;
+  QTest::newRow("link to /dev/zero") << "link to /dev/zero" << qint64(0) << notRegular;
+  QTest::newRow("300 MB without a line break")
+      << "regular" << qint64(300) * 1000 * 1000
+      << QStringLiteral("{csv}: line 1: the row is longer than 1048576 bytes\nbrenta-cli: 1 problem: no file was written\n");
+  QTest::newRow("folder") << "folder" << qint64(0) << QStringLiteral("cannot read {csv}: it is a folder\n");
+}
+
+// brenta-cli import of what is no list: refused at once with the reason,
+// exit 1, nothing written.
+void CsvInputTest::cliRefusesOddFiles() {
+  QFETCH(QString, kind);
+  QFETCH(qint64, size);
+  QFETCH(QString, said);
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  const QString cfg = WriteHomeFile(home, QStringLiteral("house.cfg"), NoisySettings());
+  const QString csv = oddfiles::Make(kind, home.filePath(QStringLiteral("users.csv")), size);
+  QVERIFY(!cfg.isEmpty() && !csv.isEmpty());
+  const QString out = home.filePath(QStringLiteral("new.cfg"));
+  QProcess p;
+  QVERIFY(StartCli(p, home, {QStringLiteral("import"), QStringLiteral("users"), cfg, csv, QStringLiteral("-o"), out}));
+  const CliRun run = FinishCli(p);
+  QCOMPARE(run.exitCode, int(kExitUsage));
+  QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("brenta-cli: ") + QString(said).replace(QStringLiteral("{csv}"), csv));
+  QCOMPARE(run.out, QByteArray());
+  QVERIFY(!QFile::exists(out));
 }
 
 QTEST_GUILESS_MAIN(CsvInputTest)

@@ -7,7 +7,9 @@
 #include <QtTest>
 
 #include "app/cbrentadlg.h"
+#include "app/settingsfile.h"
 #include "pages/filefolders.h"
+#include "oddfiles.h"
 #include "pagefixture.h"
 #include "panel/csvlists.h"
 
@@ -178,6 +180,42 @@ class TestListFiles : public QObject {
     QVERIFY(f.prompts.questions.isEmpty());
     QCOMPARE(Shown(f, page, edit), typed);
     Q_UNUSED(list);
+  }
+
+  // A list is read only from a regular file, a row at most 1 MiB long: a
+  // FIFO would freeze the window, /dev/zero or a file without a line break
+  // would fill its memory. One message with the reason, nothing changed.
+  void importOfWhatIsNoList_data() {
+    QTest::addColumn<QString>("kind");  // oddfiles::Make
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("error");  // {csv}: the file's path
+    const QString notRegular = QStringLiteral("Soubor {csv} nelze načíst: není obyčejný soubor, ale roura, zařízení nebo soket");
+    QTest::newRow("FIFO nobody writes to") << "FIFO" << qint64(0) << notRegular;
+    QTest::newRow("/dev/zero") << "/dev/zero" << qint64(0) << notRegular;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << qint64(0) << notRegular;
+    QTest::newRow("300 MB without a line break")
+        << "regular" << qint64(300) * 1000 * 1000
+        << QStringLiteral("Soubor {csv} obsahuje chybné řádky, nic nebylo změněno:\nřádek 1: řádek je delší než 1048576 bajtů");
+  }
+  void importOfWhatIsNoList() {
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    const int page = CBrentaDlg::kKeypadPage;
+    QVERIFY(TypeFirstRow(f, page, 1605, 0, QStringLiteral("Novák")));
+    const QByteArray before = CfgOfShownPages(*f.dlg);
+    const QString csv = oddfiles::Make(kind, dir.filePath(QStringLiteral("users.csv")), size);
+    QVERIFY(!csv.isEmpty());
+    f.dlg->SetStatusText(QStringLiteral("-"));
+    f.prompts.nextFileNames << csv;
+    QVERIFY(f.Click(page, kImport));
+    QCOMPARE(f.prompts.errors, QStringList{QString(error).replace(QStringLiteral("{csv}"), csv)});
+    QVERIFY(f.prompts.questions.isEmpty());
+    QCOMPARE(f.Status(), QStringLiteral("-"));
+    QCOMPARE(f.Text(page, 1605), QStringLiteral("Novák"));
+    QCOMPARE(CfgOfShownPages(*f.dlg), before);
   }
 
   void keypadCodesOnlyWhenAsked_data() {

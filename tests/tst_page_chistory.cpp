@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "oddfiles.h"
 #include "pagefaults.h"
 #include "pages/chistory.h"
 #include "pages/filefolders.h"
@@ -400,6 +401,43 @@ class TestPageChistory : public QObject {
     f->Click(kPage, kLoadButton);
     QCOMPARE(f->Status(), kFileLoadError);
     QCOMPARE(Chistory::HistoryText(), QStringLiteral("old\n"));
+  }
+
+  // What is no history file, or one far larger than a panel's history, is
+  // refused with the reason before a byte of it is read: the window does
+  // not wait on a FIFO, nor fill its memory from /dev/zero.
+  void loadRefused_data() {
+    QTest::addColumn<QString>("kind");  // oddfiles::Make
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("status");
+
+    const QString notRegular = kFileLoadError + QStringLiteral(": není obyčejný soubor, ale roura, zařízení nebo soket");
+    const QString tooLarge = kFileLoadError + QStringLiteral(": soubor je větší než 16777216 bajtů");
+    QTest::newRow("FIFO nobody writes to") << "FIFO" << qint64(0) << notRegular;
+    QTest::newRow("/dev/zero") << "/dev/zero" << qint64(0) << notRegular;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << qint64(0) << notRegular;
+    QTest::newRow("one byte over 16 MiB") << "regular" << qint64(16 * 1024 * 1024 + 1) << tooLarge;
+    QTest::newRow("1 GB") << "regular" << (qint64(1) << 30) << tooLarge;
+    QTest::newRow("folder") << "folder" << qint64(0) << kFileLoadError;
+  }
+
+  void loadRefused() {
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, status);
+
+    f->Page(kPage);
+    Chistory::HistoryText() = QStringLiteral("old\n");
+    View()->setPlainText(QStringLiteral("old\n"));
+    const QString path = oddfiles::Make(kind, Path("odd.hst"), size);
+    QVERIFY(!path.isEmpty());
+    f->prompts.nextFileNames << path;
+    f->Click(kPage, kLoadButton);
+    QCOMPARE(f->Status(), status);
+    QCOMPARE(Chistory::HistoryText(), QStringLiteral("old\n"));
+    QCOMPARE(Shown(), QStringLiteral("old\n"));
+    QCOMPARE(SeenMark(), kNotRead);
+    QVERIFY(f->prompts.errors.isEmpty());
   }
 
   void screenshot() {

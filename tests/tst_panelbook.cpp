@@ -12,9 +12,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "panel/cfglayout.h"
 #include "panel/panelbook.h"
+#include "oddfiles.h"
 
 namespace {
 
@@ -45,10 +47,14 @@ class PanelBookTest : public QObject {
   void saveNeverReplaces();
   void saveRefused_data();
   void saveRefused();
+  void savedOwnerOnly_data();
+  void savedOwnerOnly();
   void listing();
   void concurrentSaves();
   void notes_data();
   void notes();
+  void notesFromOutside_data();
+  void notesFromOutside();
   void notesFile();
 };
 
@@ -123,6 +129,29 @@ void PanelBookTest::saveRefused() {
   QVERIFY(!error.isEmpty());
   QVERIFY(path.isEmpty());
   QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void PanelBookTest::savedOwnerOnly_data() {
+  QTest::addColumn<int>("mask");
+  QTest::newRow("umask 000") << 0;
+  QTest::newRow("umask 022") << 022;
+}
+
+// A configuration holds the keypad users' codes: only its owner reads it,
+// whatever the umask, and so does the folder listing show nothing else.
+void PanelBookTest::savedOwnerOnly() {
+  QFETCH(int, mask);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  QString path, error;
+  const mode_t before = ::umask(mode_t(mask));
+  const bool saved = SaveToBook(root.path(), kImei, Seeded(7), At("2026-12-15T14:32:50"), &path, &error);
+  ::umask(before);
+  QVERIFY2(saved, qPrintable(error));
+  struct stat st{};
+  QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+  QCOMPARE(int(st.st_mode & 0777), 0600);
+  QCOMPARE(ReadAll(path), Seeded(7));
 }
 
 // The listing counts only whole configurations named by time, and only
@@ -215,6 +244,40 @@ void PanelBookTest::notes() {
 }
 
 // A person reads and edits the file; one written by hand reads as meant.
+// Notes are read only from a regular file, at most 1 MiB of it: a FIFO
+// would hang every listing of the book and the window's title, a device
+// would never end.
+void PanelBookTest::notesFromOutside_data() {
+  QTest::addColumn<QString>("kind");  // oddfiles::Make, or "long" (a name, then 2 MiB of notes)
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("notesSize");
+  QTest::newRow("FIFO nobody writes to") << "FIFO" << "" << 0;
+  QTest::newRow("/dev/zero by a link") << "link to /dev/zero" << "" << 0;
+  QTest::newRow("a folder") << "folder" << "" << 0;
+  QTest::newRow("2 MiB of notes: the first 1 MiB") << "long" << "Škola" << (1 << 20) - 13;
+}
+void PanelBookTest::notesFromOutside() {
+  QFETCH(QString, kind);
+  QFETCH(QString, name);
+  QFETCH(int, notesSize);
+  QTemporaryDir root;
+  const QString path = NotesPath(root.path(), kImei);
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  if (kind == "long") {
+    QFile f(path);
+    const QByteArray text = QByteArray("name: Škola\n") + QByteArray(2 << 20, 'x');
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+  } else {
+    QVERIFY(!oddfiles::Make(kind, path).isEmpty());
+  }
+  const PanelNotes notes = ReadNotes(root.path(), kImei);
+  QCOMPARE(notes.name, name);
+  QCOMPARE(notes.notes.size(), notesSize);
+  const QList<BookPanel> panels = BookPanels(root.path());
+  QCOMPARE(panels.size(), 1);
+  QCOMPARE(panels.first().name, name);
+}
+
 void PanelBookTest::notesFile() {
   QCOMPARE(NotesFileText({QStringLiteral("Škola"), QStringLiteral("a\nb")}), QByteArray("name: Škola\na\nb\n"));
   PanelNotes n = NotesFromText("name:Chata\r\nvoda vypuštěna\r\n");

@@ -8,6 +8,7 @@
 #include "pages/filefolders.h"
 #include "panel/cfgdiff.h"
 #include "panel/cfglayout.h"
+#include "oddfiles.h"
 #include "pagefixture.h"
 
 namespace {
@@ -223,6 +224,40 @@ class TestSettingsFile : public QObject {
       const int at = memmap::kBlocks[d.block].fileOffset + FieldsOf(d.block).OffsetOf(*d.field, d.unit, d.row);
       QVERIFY2(at < reached, qPrintable(d.label));
     }
+  }
+
+  // A settings file is read only from a regular file: a FIFO would freeze
+  // the window, a device would fill the pages with its zeros (and a save
+  // after it would write them). Refused with the reason, the pages as they
+  // were.
+  void loadRefusesWhatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");  // oddfiles::Make
+    QTest::addColumn<QString>("status");
+    const QString notRegular = QStringLiteral("chyba načtení nastavení: není obyčejný soubor, ale roura, zařízení nebo soket");
+    QTest::newRow("FIFO nobody writes to") << "FIFO" << notRegular;
+    QTest::newRow("/dev/zero") << "/dev/zero" << notRegular;
+    QTest::newRow("/dev/null") << "/dev/null" << notRegular;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << notRegular;
+    QTest::newRow("folder") << "folder" << QStringLiteral("chyba načtení nastavení");
+  }
+  void loadRefusesWhatIsNoFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    PageFixture f({}, /*withPanel=*/false);
+    const QString before = dir.filePath("before.cfg");
+    QVERIFY(WriteFileSafely(before, Pattern(kCfgFileSize, 3), nullptr));
+    f.prompts.nextFileNames << before;
+    LoadSettings(*f.dlg);
+    const QByteArray shown = CfgFromPages(*f.dlg);
+    const QString path = oddfiles::Make(kind, dir.filePath("odd.cfg"));
+    QVERIFY(!path.isEmpty());
+    f.prompts.nextFileNames << path;
+    LoadSettings(*f.dlg);
+    QCOMPARE(f.Status(), status);
+    QCOMPARE(CfgFromPages(*f.dlg), shown);
+    QCOMPARE(SettingsFileName(*f.dlg), QStringLiteral("before.cfg"));
+    QVERIFY(f.prompts.errors.isEmpty());
   }
 
   // A full disk (here the file size limit): the message names the system's

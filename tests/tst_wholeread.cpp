@@ -13,6 +13,7 @@
 
 #include "app/comparedialog.h"
 #include "app/settingsfile.h"
+#include "oddfiles.h"
 #include "pagefaults.h"
 #include "panel/cfglayout.h"
 #include "panel/cfgplan.h"
@@ -131,6 +132,44 @@ class TestWholeRead : public QObject {
     QFile backupFile(backup);
     QVERIFY(backupFile.open(QIODevice::ReadOnly));
     QCOMPARE(backupFile.readAll(), inBook);
+  }
+
+  // The title names the panel by its notes: control characters in the name
+  // show as U+FFFD, a notes file that is a FIFO or a device is not read (the
+  // window would wait on it), and the title falls back to the IMEI. The
+  // configuration goes into the book owner-only.
+  void titleFromTheNotes_data() {
+    QTest::addColumn<QString>("kind");  // "text" (the bytes below), else oddfiles::Make
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QString>("title");
+    const QString r(QChar::ReplacementCharacter);
+    const QString brenta = QStringLiteral("brenta – ");
+    QTest::newRow("a name") << "text" << QByteArray("name: Novákovi\n") << brenta + "Novákovi";
+    QTest::newRow("a terminal title escape") << "text" << QByteArray("name: \033]0;owned\007Novákovi\n")
+                                             << brenta + r + "]0;owned" + r + "Novákovi";
+    QTest::newRow("a carriage return") << "text" << QByteArray("name: fake\rNovákovi\n") << brenta + "fake" + r + "Novákovi";
+    QTest::newRow("a FIFO nobody writes to") << "FIFO" << QByteArray() << brenta + kImei;
+    QTest::newRow("a link to /dev/zero") << "link to /dev/zero" << QByteArray() << brenta + kImei;
+  }
+  void titleFromTheNotes() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, notes);
+    QFETCH(QString, title);
+    const QString notesPath = NotesPath(book_.path(), kImei);
+    QVERIFY(QDir().mkpath(QFileInfo(notesPath).path()));
+    if (kind == "text") {
+      QFile file(notesPath);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(notes) == notes.size());
+    } else {
+      QVERIFY(!oddfiles::Make(kind, notesPath).isEmpty());
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    QCOMPARE(f->Status(), QStringLiteral("ústředna načtena"));
+    QCOMPARE(f->dlg->windowTitle(), title);
+    const QList<BookConfig> saved = Saved();
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(QFile::permissions(saved.first().path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
 
   void secondVisitTellsWhatChanged() {

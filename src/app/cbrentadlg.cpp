@@ -41,6 +41,7 @@
 #include "pages/filefolders.h"
 #include "pages/prompts.h"
 #include "panel/panelbook.h"
+#include "panel/printable.h"
 
 namespace {
 constexpr int kDialogId = 102;
@@ -314,7 +315,7 @@ void CBrentaDlg::RefreshTitle() {
     setWindowTitle(caption_);
     return;
   }
-  const QString name = ReadNotes(BookRoot(), imei).name.trimmed();
+  const QString name = PrintableText(ReadNotes(BookRoot(), imei).name.trimmed());
   setWindowTitle(Str(kStringPanelTitle).arg(name.isEmpty() ? imei : name));
 }
 

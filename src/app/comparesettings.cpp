@@ -1,6 +1,5 @@
 #include "app/comparesettings.h"
 
-#include <QFile>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "pages/filefolders.h"
 #include "pages/prompts.h"
 #include "panel/cfglayout.h"
+#include "panel/inputfile.h"
 
 namespace {
 
@@ -30,23 +30,13 @@ constexpr int kStrWhichOther = 298;   // "Porovnat nastavení na stránkách se 
 }  // namespace
 
 bool ReadComparedFile(const QString& path, QByteArray* bytes, QString* reason) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *reason = file.errorString();
+  const std::optional<FileStart> read = ReadRegularFile(path, kCfgFileSize, Longer::kTakeStart, reason);
+  if (!read) return false;
+  if (read->size != kCfgFileSize) {
+    *reason = PanelCount(read->size, kStrWrongSizeOne, kStrWrongSizeFew, kStrWrongSize).arg(kCfgFileSize);
     return false;
   }
-  // One byte more than a settings file tells a longer file from one that fits.
-  const QByteArray read = file.read(kCfgFileSize + 1);
-  if (file.error() != QFileDevice::NoError) {
-    *reason = file.errorString();
-    return false;
-  }
-  if (read.size() != kCfgFileSize) {
-    const qint64 size = read.size() > kCfgFileSize ? file.size() : read.size();
-    *reason = PanelCount(size, kStrWrongSizeOne, kStrWrongSizeFew, kStrWrongSize).arg(kCfgFileSize);
-    return false;
-  }
-  *bytes = read;
+  *bytes = read->bytes;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "pages/page.h"
 #include "pages/filefolders.h"
 #include "pages/prompts.h"
+#include "panel/inputfile.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ void ImportList(CBrentaDlg& dlg, CsvList list) {
   if (path.isEmpty()) return;
   RememberFileFolder(FileKind::kSettings, path);
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Prompts().Error(&dlg, Str(kStrCannotRead).arg(path, file.errorString()));
+  QString reason;
+  if (!OpenRegularFile(&file, &reason)) {
+    Prompts().Error(&dlg, Str(kStrCannotRead).arg(path, reason));
     return;
   }
   const QByteArray before = CfgFromPages(dlg);

@@ -15,11 +15,11 @@
 #include "panel/blockimages.h"
 #include "panel/cfgfile.h"
 #include "panel/cfglayout.h"
+#include "panel/inputfile.h"
 
 namespace {
 
 constexpr int kStrSaveTitle = 30;
-constexpr int kStrLoadError = 29;
 constexpr int kStrSaved = 31;
 constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
 constexpr int kStrFilters = 261;     // the file dialogs' filter list for *.cfg
@@ -110,18 +110,17 @@ bool SaveSettings(CBrentaDlg& dlg) {
 
 bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    dlg.SetStatusString(kStrLoadError);
+  QString reason;
+  const std::optional<FileStart> read = ReadRegularFile(&file, kCfgFileSize, Longer::kTakeStart, &reason);
+  if (!read) {
+    dlg.SetStatusText(LoadErrorText(file, reason));
     return false;
   }
-  const qint64 size = file.size();
-  const QByteArray bytes = file.read(kCfgFileSize);
-  file.close();
 
-  ShowPages(dlg, bytes);
+  ShowPages(dlg, read->bytes);
   dlg.PagesMatchSource();
   RememberFile(dlg, path);
-  dlg.SetStatusText(CfgLoadText(size));
+  dlg.SetStatusText(CfgLoadText(read->size));
   dlg.ActivatePage(0);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "pages/prompts.h"
 #include "pages/transfer.h"
 #include "panel/historyfile.h"
+#include "panel/inputfile.h"
 
 namespace {
 constexpr int kView = 1596;
@@ -31,7 +32,6 @@ constexpr int kClearTimeout = 100;
 // long (a time-out value: ticks / 10): four times the wait for the first.
 constexpr int kLastRecordQuiet = 4 * kReadTimeout;
 
-constexpr int kStrLoadError = 29;    // "chyba načtení nastavení"
 constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
 constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
 constexpr int kStrCannotSave = 246;  // "Soubor %1 nelze uložit: %2"
@@ -206,16 +206,13 @@ void Chistory::LoadHistory() {
   if (path.isEmpty()) return;
   RememberFileFolder(FileKind::kHistory, path);
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Status(kStrLoadError);
+  QString reason;
+  const std::optional<FileStart> read = ReadRegularFile(&file, kMaxHistoryFileBytes, Longer::kRefuse, &reason);
+  if (!read) {
+    StatusText(LoadErrorText(file, reason));
     return;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    Status(kStrLoadError);
-    return;
-  }
-  HistoryText() = HistoryFromFile(bytes);
+  HistoryText() = HistoryFromFile(read->bytes);
   ShowHistory();
   SetSource(Source::kKnown);
 }

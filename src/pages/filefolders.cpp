@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "pages/dialogtable.h"
+
 namespace {
 
 QString Key(FileKind kind) {
@@ -32,4 +34,10 @@ void RememberFileFolder(FileKind kind, const QString& chosenPath) {
   if (chosenPath.isEmpty()) return;
   QSettings settings = UserSettings();
   settings.setValue(Key(kind), QFileInfo(chosenPath).absolutePath());
+}
+
+QString LoadErrorText(const QFileDevice& file, const QString& reason) {
+  constexpr int kStrLoadError = 29;     // "chyba načtení nastavení"
+  constexpr int kStrLoadErrorWhy = 974;  // "chyba načtení nastavení: %1"
+  return file.error() != QFileDevice::NoError ? Str(kStrLoadError) : Str(kStrLoadErrorWhy).arg(reason);
 }

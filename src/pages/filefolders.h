@@ -5,6 +5,7 @@
 // files/hstFolder).
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 enum class FileKind { kSettings, kHistory };
@@ -20,3 +21,9 @@ QString FileFolder(FileKind kind);
 // Keeps the folder of `chosenPath` (a file the user picked) as the last one
 // used for `kind`. An empty path (a cancelled dialog) changes nothing.
 void RememberFileFolder(FileKind kind, const QString& chosenPath);
+
+// The status line after a settings or history file was not loaded
+// (panel/inputfile.h): "chyba načtení nastavení" when it did not open or
+// read, the same with `reason` when it was refused (a FIFO, a device, a
+// file too large).
+QString LoadErrorText(const QFileDevice& file, const QString& reason);

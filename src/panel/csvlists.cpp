@@ -8,6 +8,7 @@
 
 #include "panel/fields.h"
 #include "panel/fieldtext.h"
+#include "panel/inputfile.h"
 #include "panel/language.h"
 #include "panel/numberrange.h"
 #include "panel/numbers.h"
@@ -636,7 +637,8 @@ QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cf
 
 QList<CsvProblem> ImportListCsv(CsvList list, QIODevice* file, QByteArray* cfgImage, qsizetype* unlisted) {
   if (!file->isSequential()) return ImportFrom(list, CsvSource{{}, file}, cfgImage, unlisted);
-  // A pipe is read once, so it is read whole.
-  const QByteArray bytes = file->readAll();
-  return ImportFrom(list, CsvSource{bytes}, cfgImage, unlisted);
+  // A pipe or a device cannot be read again, nor told to end.
+  ProblemList problems;
+  problems.Add(CsvProblem{1, NotRegularFileText()});
+  return problems.Take(unlisted);
 }

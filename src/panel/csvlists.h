@@ -58,11 +58,13 @@ constexpr int kCsvProblemsListed = 50;
 // image. Returns the first kCsvProblemsListed problems found, in the order
 // of their lines; *unlisted (when asked for) gets how many more there were.
 // When there is any, *cfgImage is left as it was. The file is read one row
-// at a time, so its size does not matter to the memory used.
+// at a time, so its size does not matter to the memory used; a row may be
+// CsvReader::kMaxRecordBytes long.
 QList<CsvProblem> ImportListCsv(CsvList list, QByteArrayView csv, QByteArray* cfgImage,
                                 qsizetype* unlisted = nullptr);
-// The same from an open file, read from its start a chunk at a time (a
-// pipe, which cannot be read twice, is read whole).
+// The same from an open regular file (panel/inputfile.h), read from its
+// start a chunk at a time. A pipe or a device, which cannot be read twice,
+// is refused.
 QList<CsvProblem> ImportListCsv(CsvList list, QIODevice* file, QByteArray* cfgImage,
                                 qsizetype* unlisted = nullptr);
 

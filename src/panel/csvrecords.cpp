@@ -3,9 +3,13 @@
 #include "panel/paneltext.h"
 #include "panel/text8.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStrNoClosingQuote = 235;
+constexpr int kStrRecordTooLong = 972;  // "řádek je delší než %1 bajtů"
+constexpr int kStrQuotedTooLong = 973;  // "hodnota v uvozovkách je delší než %1 bajtů: ..."
 constexpr int kStrLine = 135;        // "řádek %1: %2"
 constexpr int kStrLineColumn = 401;  // "řádek %1, sloupec %2: %3"
 
@@ -79,17 +83,20 @@ CsvReader::CsvReader(QIODevice* device, CsvEncoding encoding) : device_(device),
   device_->seek(0);
   window_ = device_->read(3);
   bom_ = HasUtf8Bom(window_);
-  // The separator as above, the first line counted a chunk at a time.
+  // The separator as above, the first line counted a chunk at a time, as
+  // far as a record may reach.
   qsizetype semicolons = 0, commas = 0;
   QByteArrayView chunk = bom_ ? QByteArrayView() : QByteArrayView(window_);
+  qsizetype seen = 0;
   for (;;) {
     const qsizetype end = chunk.indexOf('\n');
     const QByteArrayView part = end < 0 ? chunk : chunk.first(end);
     semicolons += part.count(';');
     commas += part.count(',');
-    if (end >= 0) break;
+    if (end >= 0 || seen > kMaxRecordBytes) break;
     window_ = device_->read(kChunk);
     if (window_.isEmpty()) break;
+    seen += window_.size();
     chunk = window_;
   }
   separator_ = semicolons > commas ? ';' : ',';
@@ -102,6 +109,7 @@ bool CsvReader::Have(qsizetype k) {
   if (at_ + k <= bytes_.size()) return true;
   if (device_ == nullptr) return false;
   window_.remove(0, at_);
+  dropped_ += at_;
   at_ = 0;
   while (window_.size() < k) {
     const QByteArray more = device_->read(kChunk);
@@ -114,7 +122,8 @@ bool CsvReader::Have(qsizetype k) {
 
 qsizetype CsvReader::PlainRun(char stop) const {
   qsizetype end = at_;
-  const qsizetype n = bytes_.size();
+  const qsizetype room = std::max<qsizetype>(kMaxRecordBytes + 1 - (dropped_ + at_ - record_), 0);
+  const qsizetype n = std::min(bytes_.size(), at_ + room);
   while (end < n) {
     const char b = bytes_[end];
     if (b < 0x20 || b > 0x7E || b == stop || b == '"') break;
@@ -123,12 +132,19 @@ qsizetype CsvReader::PlainRun(char stop) const {
   return end - at_;
 }
 
+bool CsvReader::TooLong(int line, bool quoted) {
+  if (dropped_ + at_ - record_ <= kMaxRecordBytes) return false;
+  problem_ = CsvProblem{line, PanelStr(quoted ? kStrQuotedTooLong : kStrRecordTooLong).arg(kMaxRecordBytes)};
+  return true;
+}
+
 QString CsvReader::Decode(QByteArrayView cell) const {
   return encoding_ == CsvEncoding::kUtf8 ? QString::fromUtf8(cell) : DecodeWindows1250(cell);
 }
 
 bool CsvReader::Next(CsvRecord* record) {
   if (problem_ || !Have(1)) return false;
+  record_ = dropped_ + at_;
   record->line = line_;
   record->cells.clear();
   record->bad.clear();
@@ -189,6 +205,7 @@ bool CsvReader::Next(CsvRecord* record) {
       ++column_;
       bool closed = false;
       while (Have(1)) {
+        if (TooLong(quoteLine, true)) return false;
         if (takePlain('"')) continue;
         const char ch = bytes_[at_];
         if (ch == '"') {
@@ -217,8 +234,11 @@ bool CsvReader::Next(CsvRecord* record) {
     }
     // Unquoted text, or what follows a closing quote, up to the separator
     // or a line end.
-    while (Have(1) && bytes_[at_] != separator_ && bytes_[at_] != '\n' && bytes_[at_] != '\r')
+    while (Have(1) && bytes_[at_] != separator_ && bytes_[at_] != '\n' && bytes_[at_] != '\r') {
+      if (TooLong(record->line, false)) return false;
       if (!takePlain(separator_)) take();
+    }
+    if (TooLong(record->line, false)) return false;
     record->cells << (keep ? Decode(cell) : QString());
     record->bad << bad;
     if (!Have(1)) return true;

@@ -14,6 +14,11 @@
 // a quoted text, ...) or its first byte that is no character of the
 // encoding is noted with its line and column, for the import to refuse; the
 // line ends between records are no part of any cell.
+//
+// A record is at most kMaxRecordBytes long, from its first byte to its line
+// end, cells nobody reads and line breaks inside quotes included: a longer
+// one ends the reading (problem()), so a file without a line break, or with
+// a quote never closed, costs no more than that.
 #pragma once
 
 #include <QByteArray>
@@ -62,12 +67,13 @@ class CsvReader {
   // able to seek (a regular file) and outlive the reader.
   CsvReader(QIODevice* device, CsvEncoding encoding);
   static constexpr qsizetype kChunk = 64 * 1024;
+  static constexpr qsizetype kMaxRecordBytes = 1024 * 1024;
 
   // Whether the bytes start with a UTF-8 byte order mark (skipped).
   bool hadBom() const { return bom_; }
 
   // The next record into *record; false at the end, or at a quote that is
-  // never closed (problem()).
+  // never closed or a record longer than kMaxRecordBytes (problem()).
   bool Next(CsvRecord* record);
 
   // Only the cells of columns marked here are kept (from the next record
@@ -84,8 +90,12 @@ class CsvReader {
   // dropping the bytes before at_) when they are not yet.
   bool Have(qsizetype k);
   // How many bytes from at_ are printable ASCII other than `stop` and the
-  // quote: the same in both encodings, taken without a look each.
+  // quote: the same in both encodings, taken without a look each. Never
+  // more than the record may still take.
   qsizetype PlainRun(char stop) const;
+  // Whether the record begun at record_ has grown past kMaxRecordBytes;
+  // notes the problem when it has.
+  bool TooLong(int line, bool quoted);
 
   QByteArrayView bytes_;   // the bytes, or the part of the device's read so far
   QIODevice* device_ = nullptr;
@@ -94,6 +104,8 @@ class CsvReader {
   CsvEncoding encoding_;
   char separator_;
   qsizetype at_ = 0;
+  qsizetype dropped_ = 0;  // bytes of the device before window_
+  qsizetype record_ = 0;   // where the record being read starts (from the start)
   int line_ = 1;
   int column_ = 1;  // of the byte at at_
   std::optional<CsvProblem> problem_;

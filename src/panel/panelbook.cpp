@@ -9,6 +9,7 @@
 
 #include "link/safefile.h"
 #include "panel/cfglayout.h"
+#include "panel/inputfile.h"
 #include "panel/paneltext.h"
 
 namespace {
@@ -115,7 +116,9 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
     const QString target = QDir(folder).filePath(BookFileName(now, sequence));
     // The name is ours once this exclusive create succeeds.
     QFile claim(target);
-    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // The bytes include the keypad users' codes: owner-only from the first
+    // moment, and the whole file takes the placeholder's permissions.
+    if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
       if (QFileInfo::exists(target)) continue;
       *error = claim.errorString();
       return false;
@@ -167,11 +170,13 @@ PanelNotes NotesFromText(const QByteArray& text) {
 }
 
 PanelNotes ReadNotes(const QString& root, const QString& imei) {
-  // Notes are a few lines; a file far larger is not read past this.
-  constexpr qint64 kMaxNotes = 1 << 20;
-  QFile file(NotesPath(root, imei));
-  if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
-  return NotesFromText(file.read(kMaxNotes));
+  // Notes are a few lines; a file far larger is not read past the limit,
+  // nor a FIFO or a device at all.
+  QString ignored;
+  const QString path = NotesPath(root, imei);
+  const std::optional<FileStart> read =
+      path.isEmpty() ? std::nullopt : ReadRegularFile(path, kMaxNotesBytes, Longer::kTakeStart, &ignored);
+  return read ? NotesFromText(read->bytes) : PanelNotes{};
 }
 
 bool WriteNotes(const QString& root, const QString& imei, const PanelNotes& notes, QString* error) {
