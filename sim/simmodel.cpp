@@ -137,7 +137,10 @@ QList<QByteArray> SimModel::Answer(const SimRequest& request, SimFaults& f, cons
   } else {
     switch (h.command) {
       case kCmdMemory:
-        if (h.operation == kOpWrite) {
+        if (h.operation == kOpWrite && f.writeStatus != 0) {
+          frames << ResponseFrame(h, f.writeStatus, {});
+          f.writeStatus = 0;
+        } else if (h.operation == kOpWrite) {
           WriteMemory(h.address, request.payload);
           const uint64_t clearAt = kHistoryClearAddress;
           if (h.address <= clearAt && clearAt < uint64_t(h.address) + request.payload.size()) {

@@ -283,7 +283,8 @@ void CliBookTest::undoRefusedAfterChange() {
   QCOMPARE(run.out.count('\n'), 1);
 }
 
-// Without a copy first, the earlier bytes are unknown: named, left alone.
+// Without a copy first, the earlier bytes are unknown: named, left alone,
+// and the undo that undoes nothing fails and says so.
 void CliBookTest::undoUnknown() {
   SimPanelThread sim;
   QVERIFY(sim.isOpen());
@@ -298,10 +299,11 @@ void CliBookTest::undoUnknown() {
   const QByteArray after = sim.memory(0, 0x30000);
   sim.ClearLog();
   run = Run(Args(sim) + QStringList{"undo"});
-  VERIFY_RUN(run, 0);
+  VERIFY_RUN(run, 1);
   QCOMPARE(Writes(sim.log()), 0);
   QCOMPARE(sim.memory(0, 0x30000), after);
   QCOMPARE(run.out.count("left alone, what it held before is unknown: "), kAllChunks);
+  QVERIFY2(run.err.contains("nothing was undone") && run.err.contains("new.cfg"), run.err.constData());
 }
 
 // The adapter is pulled out in the middle of the answer to one write: the

@@ -14,6 +14,7 @@
 #include "panel/chunkdiff.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/paneltext.h"
 #include "panel/writejournal.h"
 #include "simdemo.h"
 
@@ -113,7 +114,9 @@ class TestWriteBack : public QObject {
     QCOMPARE(*entry->chunks.front().before, before);
     f->ClearRequests();
     QVERIFY(PersonClick(f->WindowCtl(kUndo)));
-    QCOMPARE(f->Status(), QStringLiteral("poslední zápis vrácen: 1 z 1 částí"));
+    // It names the write it took back: its source and when it began.
+    QCOMPARE(f->Status(), QStringLiteral("poslední zápis vrácen: 1 z 1 částí (zápis „výstupy“ z %1)")
+                              .arg(PanelDateTime(entry->started)));
     QCOMPARE(Outputs(), before);
     // Read back first, then written back.
     QCOMPARE(Plan(f->Requests()), (QStringList{PlanLine(1, 'r', 0xB000, 564), PlanLine(1, 'w', 0xB000, 564)}));

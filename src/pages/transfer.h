@@ -5,6 +5,7 @@
 // inside one outer Transfer that counts all chunks.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,7 +34,11 @@ enum TransferString {
   kStrWrongPassword = 9,   // "nesprávné heslo"
   kStrTransfer = 11,       // "přenos"
   kStrInterrupted = 40,    // "přenos přerušen"
+  kStrOtherStatus = 942,   // "ústředna odpověděla na zápis stavovým bajtem %1, ne „a“: nepřijato"
 };
+
+// The final word of a write answered with `status`, neither 'a' nor 'h'.
+QString OtherStatusText(uint8_t status);
 
 class Transfer {
  public:
