@@ -165,6 +165,27 @@ QByteArray NotesFileText(const PanelNotes& notes) {
   return text;
 }
 
+namespace {
+
+// Whether `bytes` hold a character of two to four bytes as UTF-8 writes it:
+// text in Windows-1250 hardly ever does, text in UTF-8 with letters that
+// are not ASCII always does.
+bool HasUtf8Sequence(const QByteArray& bytes) {
+  const auto follows = [&bytes](qsizetype at, int n) {
+    for (int k = 1; k <= n; ++k)
+      if (at + k >= bytes.size() || (uint8_t(bytes[at + k]) & 0xC0) != 0x80) return false;
+    return true;
+  };
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = uint8_t(bytes[i]);
+    const int n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    if (n > 0 && follows(i, n)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<QString> DecodeNotes(const QByteArray& bytes) {
   if (bytes.contains('\0')) return std::nullopt;
   static const QByteArray kBom("\xEF\xBB\xBF");
@@ -173,6 +194,9 @@ std::optional<QString> DecodeNotes(const QByteArray& bytes) {
   QString text = utf8(bom ? bytes.mid(kBom.size()) : bytes);
   if (!utf8.hasError()) return text;
   if (bom) return std::nullopt;  // marked UTF-8, and not
+  // UTF-8 in part and not in whole: a UTF-8 file with a broken byte, which
+  // Windows-1250 would turn into other letters everywhere.
+  if (HasUtf8Sequence(bytes)) return std::nullopt;
   for (const char c : bytes)
     for (const uint8_t missing : {0x81, 0x83, 0x88, 0x90, 0x98})
       if (uint8_t(c) == missing) return std::nullopt;

@@ -98,8 +98,9 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
 // A person may have saved it from any editor, so it is read as UTF-8 when
 // its bytes are UTF-8 (a byte order mark is dropped), else as Windows-1250
 // (Notepad's "ANSI" on a Czech Windows). Bytes that make it text in neither
-// (a zero byte, or one of the five bytes Windows-1250 leaves out) make it
-// undecodable. Only a regular file is opened (a FIFO or a device would block
+// (a zero byte, one of the five bytes Windows-1250 leaves out, or UTF-8
+// letters beside bytes that are not UTF-8: a UTF-8 file with a broken byte)
+// make it undecodable. Only a regular file is opened (a FIFO or a device would block
 // or never end), and not past kMaxNotesBytes.
 //
 // The notes are written back only over a file that was read whole and
