@@ -17,8 +17,8 @@ struct SimFaults {
   int silence = 0;                  // the next N requests get no answer and are not carried out
   bool wrongPassword = false;       // the next answer says 'h' whatever the password
   // The next memory write is answered with this status byte instead of 'a',
-  // and not carried out (0: none).
-  uint8_t writeStatus = 0;
+  // and not carried out (-1: none).
+  int writeStatus = -1;
   bool badHeaderChecksum = false;   // the next answer's first header checksum is off by one
   bool badPayloadChecksum = false;  // the next frame with a payload has its checksum off by one
   int shortBy = 0;                  // the next answer with a payload carries N bytes fewer than due
@@ -61,7 +61,7 @@ inline SimFaults FaultHistoryRecord(const QByteArray& record) {
   f.historyBeforeAnswer = record;
   return f;
 }
-inline SimFaults FaultWriteStatus(uint8_t status) {
+inline SimFaults FaultWriteStatus(int status) {
   SimFaults f;
   f.writeStatus = status;
   return f;

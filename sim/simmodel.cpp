@@ -1,6 +1,7 @@
 #include "simmodel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "simframes.h"
 
@@ -137,9 +138,8 @@ QList<QByteArray> SimModel::Answer(const SimRequest& request, SimFaults& f, cons
   } else {
     switch (h.command) {
       case kCmdMemory:
-        if (h.operation == kOpWrite && f.writeStatus != 0) {
-          frames << ResponseFrame(h, f.writeStatus, {});
-          f.writeStatus = 0;
+        if (h.operation == kOpWrite && f.writeStatus >= 0) {
+          frames << ResponseFrame(h, uint8_t(std::exchange(f.writeStatus, -1)), {});
         } else if (h.operation == kOpWrite) {
           WriteMemory(h.address, request.payload);
           const uint64_t clearAt = kHistoryClearAddress;
