@@ -10,7 +10,7 @@ TransferWord FinalReadWord(const TransferResult& r) {
 TransferWord FinalWriteWord(const TransferResult& r) {
   if (r.portLost) return TransferWord::kPortLost;
   if (r.stopped) return TransferWord::kInterrupted;
-  if (r.otherStatus != 0) return TransferWord::kOtherStatus;
+  if (r.otherStatus >= 0) return TransferWord::kOtherStatus;
   if (!r.complete) return TransferWord::kSaveError;
   return r.wrongPassword ? TransferWord::kWrongPassword : TransferWord::kSaved;
 }

@@ -30,10 +30,10 @@ struct TransferResult {
   bool stopped = false;        // the user stopped the transfer
   bool portLost = false;       // the port went away during the transfer
   bool unrecorded = false;     // a write not sent: the way back could not be recorded
-  uint8_t otherStatus = 0;     // a write answered with this status byte, neither 'a' nor 'h'
-                               // (not accepted); 0: none
+  int otherStatus = -1;        // a write answered with this status byte, neither 'a' nor 'h'
+                               // (not accepted); -1: none
   void Merge(const TransferResult& other) {
-    if (otherStatus == 0) otherStatus = other.otherStatus;
+    if (otherStatus < 0) otherStatus = other.otherStatus;
     unrecorded = unrecorded || other.unrecorded;
     complete = complete && other.complete;
     wrongPassword = wrongPassword || other.wrongPassword;

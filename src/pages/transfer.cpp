@@ -108,7 +108,7 @@ bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int b
   // with the byte.
   if (r == ChunkResult::kOtherStatus) {
     result.complete = false;
-    if (result.otherStatus == 0) result.otherStatus = got.status;
+    if (result.otherStatus < 0) result.otherStatus = got.status;
     host_.SetStatusText(OtherStatusText(got.status));
   }
   return true;
@@ -168,7 +168,7 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
     }
     // An answer the program does not know ends the write: what the panel
     // made of the chunk is not known, and the rest is not sent after it.
-    if (result.otherStatus != 0) break;
+    if (result.otherStatus >= 0) break;
     // An accepted chunk is what the panel holds there now.
     const size_t at = size_t(bufferOffset + chunk.offset);
     if (lastStatus_ == kStatusAccepted && at + size_t(chunk.length) <= host_.buffer().size())
@@ -189,7 +189,7 @@ void Transfer::FinishWrite(const Result& r) {
   if (r.unrecorded) return;
   const TransferWord word = FinalWriteWord(r);
   if (word == TransferWord::kOtherStatus) {
-    host_.SetStatusText(OtherStatusText(r.otherStatus));
+    host_.SetStatusText(OtherStatusText(uint8_t(r.otherStatus)));
     return;
   }
   ShowWord(word);

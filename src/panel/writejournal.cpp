@@ -25,7 +25,7 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 constexpr qint64 kMaxEntryBytes = 16 << 20;
 constexpr int kMaxChunks = 65536;
 
-constexpr int kStrLine = 135;           // "řádek %1: %2"
+constexpr int kStrSpoilt = 948;         // "záznam je poškozený na řádku %1"
 constexpr int kStrNoFolder = 420;       // "složku %1 nelze vytvořit"
 constexpr int kStrChunkTooBig = 421;    // "část na adrese 0x%2 (%1 B) nelze zaznamenat"
 constexpr int kStrTooManyChunks = 422;  // "příliš mnoho částí k zaznamenání"
@@ -216,8 +216,10 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error,
     if (!line.startsWith(k)) return std::nullopt;
     return line.mid(k.size());
   };
+  // `what` says what was wrong to a person reading this code.
   auto bad = [&](const char* what) {
-    if (error) *error = PanelStr(kStrLine).arg(at).arg(QLatin1String(what));
+    Q_UNUSED(what);
+    if (error) *error = PanelStr(kStrSpoilt).arg(at);
     // The line that failed was the text's last, or there was none left: the
     // text stops before the entry does.
     if (cutShort) *cutShort = at >= lines.size();
