@@ -163,6 +163,9 @@ class TestWriteBack : public QObject {
     QVERIFY(f->WindowCtl(kFinish)->isEnabled());
 
     QVERIFY(f->sim->Replug());
+    // Time-outs at their own length again: the quick ones served the pulled
+    // line, and would cut short answers on a busy machine.
+    f->dlg->link().SetTickInterval(PanelLink::kTickMs);
     f->knowPanel = false;
     QVERIFY(PersonClick(f->WindowCtl(kSearch)));
     QVERIFY(f->WaitFound());
