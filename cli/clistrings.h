@@ -131,6 +131,7 @@ enum Id : int {
   kNotAcceptedWrite = 938,
   kBlockNotAccepted = 939,
   kFutureConfig = 940,
+  kNotAcceptedRequest = 949,
 };
 }  // namespace clistr
 

@@ -174,6 +174,11 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
   const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), payload, buffer, kClockTimeout,
                          CliStr(clistr::kClockSetting), &a);
   if (rc != kExitDone) return rc;
+  // A write like any other: only 'a' accepts it.
+  if (a.status != kStatusAccepted) {
+    say_(CliStr(clistr::kNotAcceptedRequest).arg(CliStr(clistr::kClockSetting), StatusByteText(a.status)));
+    return kExitNotAccepted;
+  }
   *text = ClockText(ClockAnswerBytes(now).data());
   return kExitDone;
 }

@@ -16,8 +16,8 @@
 struct SimFaults {
   int silence = 0;                  // the next N requests get no answer and are not carried out
   bool wrongPassword = false;       // the next answer says 'h' whatever the password
-  // The next memory write is answered with this status byte instead of 'a',
-  // and not carried out (-1: none).
+  // The next write (memory or clock) is answered with this status byte
+  // instead of 'a', and not carried out (-1: none).
   int writeStatus = -1;
   bool badHeaderChecksum = false;   // the next answer's first header checksum is off by one
   bool badPayloadChecksum = false;  // the next frame with a payload has its checksum off by one

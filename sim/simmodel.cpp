@@ -158,7 +158,9 @@ QList<QByteArray> SimModel::Answer(const SimRequest& request, SimFaults& f, cons
         break;
 
       case kCmdClock:
-        if (h.operation == kOpWrite) {
+        if (h.operation == kOpWrite && f.writeStatus >= 0) {
+          frames << ResponseFrame(h, uint8_t(std::exchange(f.writeStatus, -1)), {});
+        } else if (h.operation == kOpWrite) {
           WriteClock(request.payload, now);
           frames << ResponseFrame(h, kStatusAccepted, {});
         } else {
