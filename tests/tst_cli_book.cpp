@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "clitest.h"
@@ -17,6 +18,7 @@
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/text8.h"
 #include "panel/writejournal.h"
 #include "simthread.h"
 
@@ -100,6 +102,8 @@ class CliBookTest : public QObject {
   void notAccepted_data();
   void notAccepted();
   void futureConfig();
+  void bookNotes_data();
+  void bookNotes();
 
  private:
   CliRun Run(const QStringList& args);
@@ -640,6 +644,36 @@ void CliBookTest::futureConfig() {
   VERIFY_RUN(run, 0);
   QCOMPARE(run.out, QByteArray("0 differences\n"));
   QVERIFY2(run.err.contains((future + " is dated in the future").toUtf8()), run.err.constData());
+}
+
+void CliBookTest::bookNotes_data() {
+  QTest::addColumn<QString>("kind");      // "file" or "fifo"
+  QTest::addColumn<QByteArray>("bytes");  // the notes file's bytes
+  QTest::addColumn<QString>("name");      // the name book prints
+  QTest::newRow("Windows-1250, as Notepad saves") << "file" << EncodeText8("name: Žluťoučký kůň\r\nklíč u souseda\r\n")
+                                                  << "Žluťoučký kůň";
+  QByteArray big = "name: Chata\n";
+  while (big.size() <= kMaxNotesBytes) big += "voda vypuštěna\n";
+  QTest::newRow("over 1 MB") << "file" << big << "Chata";
+  // Never opened: it would wait for a writer for ever.
+  QTest::newRow("a FIFO") << "fifo" << QByteArray() << "-";
+}
+
+// book reads the names from any notes file without hanging on one.
+void CliBookTest::bookNotes() {
+  QFETCH(QString, kind);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, name);
+  const QString path = NotesPath(book(), kImei);
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  if (kind == "file") {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+  const CliRun run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(QString::fromUtf8(run.out), kImei + QLatin1Char('\t') + name + QStringLiteral("\t-\t0\n"));
 }
 
 QTEST_GUILESS_MAIN(CliBookTest)
