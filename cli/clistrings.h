@@ -132,6 +132,7 @@ enum Id : int {
   kBlockNotAccepted = 939,
   kFutureConfig = 940,
   kNotAcceptedRequest = 949,
+  kUndoOf = 950,
 };
 }  // namespace clistr
 

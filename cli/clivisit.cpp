@@ -280,7 +280,7 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
   }
   io.print(CliStr(clistr::kUndoing).arg(EntryName(*entry)) + QLatin1Char('\n'));
   JournalWriter journal;
-  if (!BeginEntry(journal, folder, JournalKind::kUndo, QStringLiteral("undo of %1").arg(QFileInfo(entry->path).fileName()),
+  if (!BeginEntry(journal, folder, JournalKind::kUndo, CliStr(clistr::kUndoOf).arg(QFileInfo(entry->path).fileName()),
                   decision.writeBack, io))
     return kExitUsage;
   std::vector<int> all(decision.writeBack.size());

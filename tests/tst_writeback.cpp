@@ -248,6 +248,8 @@ class TestWriteBack : public QObject {
                                                    << QStringLiteral("nejnovější záznam v deníku %E nelze přečíst: ");
     QTest::newRow("finish, the newest entry spoilt") << "a cut write, its entry spoilt" << kFinish
                                                      << QStringLiteral("nejnovější záznam v deníku %E nelze přečíst: ");
+    QTest::newRow("undo, the panel as before the write") << "a write, then the panel as before" << kUndo
+                                                         << QStringLiteral("není co vrátit (zápis „výstupy“ z %T)");
     QTest::newRow("undo, the earlier bytes unknown")
         << "a write not read before" << kUndo
         << QStringLiteral("nic nevráceno, dřívější obsah neznámý: výstupy 0xb000–0xb233 (zápis „výstupy“ z %T)");
@@ -276,6 +278,7 @@ class TestWriteBack : public QObject {
       QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
       QVERIFY(f->WindowCtl(kFinish)->isEnabled());
     }
+    if (before.endsWith("the panel as before")) f->sim->SetMemory(0xB000, *Last()->chunks.front().before);
     const QList<JournalEntry> written = Entries();
     const QString newest = written.isEmpty() ? QString() : written.last().path;
     const QString started = written.isEmpty() ? QString() : PanelDateTime(written.last().started);

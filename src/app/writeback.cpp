@@ -1,5 +1,6 @@
 #include "app/writeback.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <cstring>
 
@@ -28,6 +29,7 @@ constexpr int kStrChunksOne = 341, kStrChunksFew = 342, kStrChunksMany = 343;  /
 constexpr int kStrAllUnknown = 943;     // "nic nevráceno, dřívější obsah neznámý: %1"
 constexpr int kStrWhichWrite = 944;     // " (zápis „%1“ z %2)"
 constexpr int kStrNothingWritten = 945; // "%1; nic nezapsáno"
+constexpr int kStrUndoOf = 950;         // "vrácení zápisu %1"
 constexpr int kStrNoImei = 947;         // "ústředna neodpověděla svým IMEI: její deník zápisů nelze najít"
 
 // Ticks a memory chunk waits for its answer (the pages' longest).
@@ -135,11 +137,11 @@ void UndoLastWrite(CBrentaDlg& dlg) {
   }
   const QString leftAlone = plan.unknown.empty() ? QString() : Str(kStrLeftAlone).arg(Names(plan.unknown));
   if (decision.writeBack.empty()) {
-    dlg.SetStatusText(Str(kStrNothingToUndo) + leftAlone);
+    dlg.SetStatusText(Str(kStrNothingToUndo) + WhichWrite(*entry) + leftAlone);
     return;
   }
   dlg.writeRecord().SetKind(JournalKind::kUndo);
-  dlg.writeRecord().SetSource(QStringLiteral("undo of %1").arg(entry->path));
+  dlg.writeRecord().SetSource(Str(kStrUndoOf).arg(QFileInfo(entry->path).fileName()));
   Transfer::Result total;
   const int taken = WriteChunks(dlg, transfer, decision.writeBack, &total);
   ShowTakenInPages(dlg, decision.writeBack, taken);
