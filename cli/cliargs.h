@@ -21,6 +21,7 @@ enum ExitCode {
   kExitNoPort = 2,         // the port cannot be opened, or no port answers
   kExitNoAnswer = 3,       // time-out, after the resends of a write chunk
   kExitWrongPassword = 4,  // the panel answered 'h'
+  kExitNotAccepted = 5,    // a write answered with another status byte than 'a' or 'h'
 };
 
 // Exit codes of diff, as diff(1) has them.

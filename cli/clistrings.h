@@ -126,6 +126,13 @@ enum Id : int {
   kNoSuchFile = 711,
   kIsFolder = 712,
   kAccessDenied = 713,
+  kUndoAllUnknown = 936,
+  kUndoing = 937,
+  kNotAcceptedWrite = 938,
+  kBlockNotAccepted = 939,
+  kFutureConfig = 940,
+  kNotAcceptedRequest = 949,
+  kUndoOf = 950,
 };
 }  // namespace clistr
 

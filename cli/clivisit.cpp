@@ -62,9 +62,9 @@ void KnowImage(KnownPanel& known, const QByteArray& image) {
 }
 
 bool BeginEntry(JournalWriter& journal, const QString& folder, JournalKind kind, const QString& source,
-                const std::vector<JournalChunk>& chunks, const VisitIo& io) {
+                const std::vector<JournalChunk>& chunks, const VisitIo& io, const QByteArray& imageDigest = {}) {
   QString reason;
-  if (journal.Begin(folder, kind, source, chunks, QDateTime::currentDateTime(), &reason)) return true;
+  if (journal.Begin(folder, kind, source, chunks, QDateTime::currentDateTime(), &reason, imageDigest)) return true;
   io.say(CliStr(clistr::kCannotBeginEntry).arg(JournalFolder(folder), reason));
   io.say(CliStr(clistr::kNoWayBack));
   return false;
@@ -102,6 +102,8 @@ int WriteChunks(PanelClient& client, JournalWriter& journal, const std::vector<J
         continue;
       case PanelClient::ChunkResult::kPortLost:
         return client.PortLost();
+      case PanelClient::ChunkResult::kOtherStatus:
+        return client.NotAccepted(c.address, c.sent.size());
       case PanelClient::ChunkResult::kWrongLength:
       case PanelClient::ChunkResult::kNoAnswer:
         io.say(CliStr(clistr::kNoAnswerWrite)
@@ -118,6 +120,31 @@ int WriteChunks(PanelClient& client, JournalWriter& journal, const std::vector<J
 QString EntryName(const JournalEntry& e) {
   return CliStr(clistr::kEntryName)
       .arg(QFileInfo(e.path).fileName(), e.source, e.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// The panel's last write, as undo and resume take it; none when the journal
+// holds none (said with `nothing`) or its newest entry cannot be read (said,
+// and nothing is written: an older entry is no stand-in for it).
+std::optional<JournalEntry> LastWrite(const QString& folder, const QString& imei, clistr::Id nothing,
+                                      const VisitIo& io) {
+  NewestEntry newest = NewestJournalEntry(folder);
+  if (!newest.problem.isEmpty()) {
+    io.say(newest.problem);
+    io.say(CliStr(clistr::kNothingWritten));
+  } else if (!newest.entry) {
+    io.say(CliStr(nothing).arg(imei));
+  }
+  return newest.entry;
+}
+
+// Whether `entry` is the write of the settings file `file` holding `image`:
+// the same bytes, all of them. An entry that keeps no digest (written by an
+// earlier brenta) must have written every chunk from these bytes and name
+// the same file.
+bool IsWriteOf(const JournalEntry& entry, const QString& file, const QByteArray& image) {
+  if (entry.kind != JournalKind::kWrite) return false;
+  if (!entry.imageDigest.isEmpty()) return entry.imageDigest == SettingsDigest(image);
+  return EntryWrites(entry, image) && QFileInfo(entry.source) == QFileInfo(file);
 }
 
 }  // namespace
@@ -172,7 +199,7 @@ int JournalledRestore(PanelClient& client, const QString& root, const QString& f
       sends.emplace_back(c.address, image.mid(kCfgSlices[b].fileOffset + qsizetype(c.sliceOffset), c.length));
   JournalWriter journal;
   if (!BeginEntry(journal, folder, JournalKind::kWrite, QFileInfo(file).absoluteFilePath(),
-                  JournalChunks(sends, &known), io))
+                  JournalChunks(sends, &known), io, SettingsDigest(image)))
     return kExitUsage;
 
   PanelBackup backup(client, io.say);
@@ -192,12 +219,9 @@ int ResumeRestore(PanelClient& client, const QString& root, const QString& file,
   QString imei, folder;
   int rc = Identify(client, root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
-  std::optional<JournalEntry> entry = LastJournalEntry(folder);
-  if (!entry) {
-    io.say(CliStr(clistr::kNothingToResume).arg(imei));
-    return kExitUsage;
-  }
-  if (entry->kind != JournalKind::kWrite || !EntryWrites(*entry, image)) {
+  std::optional<JournalEntry> entry = LastWrite(folder, imei, clistr::kNothingToResume, io);
+  if (!entry) return kExitUsage;
+  if (!IsWriteOf(*entry, file, image)) {
     io.say(CliStr(clistr::kLastWriteOther).arg(imei, file, EntryName(*entry)));
     return kExitUsage;
   }
@@ -222,11 +246,8 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
   QString imei, folder;
   int rc = Identify(client, root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
-  const std::optional<JournalEntry> entry = LastJournalEntry(folder);
-  if (!entry) {
-    io.say(CliStr(clistr::kNothingToUndo).arg(imei));
-    return kExitUsage;
-  }
+  const std::optional<JournalEntry> entry = LastWrite(folder, imei, clistr::kNothingToUndo, io);
+  if (!entry) return kExitUsage;
   const UndoPlan plan = PlanUndo(*entry);
 
   // First what the panel holds now, all of it, before anything is written.
@@ -242,6 +263,11 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
   }
   for (const JournalChunk& c : plan.unknown)
     io.print(CliStr(clistr::kLeftAloneUnknown).arg(ChunkName(c.address, int(c.sent.size()))) + QLatin1Char('\n'));
+  // Nothing of it can be taken back.
+  if (plan.check.empty()) {
+    io.say(CliStr(clistr::kUndoAllUnknown).arg(EntryName(*entry)));
+    return kExitUsage;
+  }
 
   const UndoDecision decision = DecideUndo(plan, now);
   if (!decision.changed.empty()) {
@@ -249,12 +275,14 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
     for (const QString& label : ChangedFieldLabels(decision)) io.print(label + QLatin1Char('\n'));
     return kExitUsage;
   }
+  // An undo that changes nothing says so and fails, as a resume does.
   if (decision.writeBack.empty()) {
-    io.print(CliStr(clistr::kNothingToWriteBack).arg(EntryName(*entry)) + QLatin1Char('\n'));
-    return kExitDone;
+    io.say(CliStr(clistr::kNothingToWriteBack).arg(EntryName(*entry)));
+    return kExitUsage;
   }
+  io.print(CliStr(clistr::kUndoing).arg(EntryName(*entry)) + QLatin1Char('\n'));
   JournalWriter journal;
-  if (!BeginEntry(journal, folder, JournalKind::kUndo, QStringLiteral("undo of %1").arg(QFileInfo(entry->path).fileName()),
+  if (!BeginEntry(journal, folder, JournalKind::kUndo, CliStr(clistr::kUndoOf).arg(QFileInfo(entry->path).fileName()),
                   decision.writeBack, io))
     return kExitUsage;
   std::vector<int> all(decision.writeBack.size());
@@ -267,6 +295,7 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
 
 int ListBook(const QString& root, const VisitIo& io) {
   for (const BookPanel& p : BookPanels(root)) {
+    for (const QString& path : p.future) io.say(CliStr(clistr::kFutureConfig).arg(path));
     QString name = p.name;
     name.replace(QLatin1Char('\t'), QLatin1Char(' '));
     name = PrintableText(name);
@@ -282,7 +311,10 @@ int BookDiff(const QString& root, const QString& imei, bool showCodes, const Vis
     io.say(CliStr(clistr::kNotImei).arg(imei));
     return kDiffTrouble;
   }
-  const QList<BookConfig> configs = BookConfigs(root, imei);
+  const QList<BookConfig> all = BookConfigs(root, imei);
+  for (const BookConfig& c : all)
+    if (c.future) io.say(CliStr(clistr::kFutureConfig).arg(c.path));
+  const QList<BookConfig> configs = DatedConfigs(all);
   if (configs.size() < 2) {
     io.say(configs.isEmpty() ? CliStr(clistr::kBookHoldsNone).arg(root, imei)
                              : CliStr(clistr::kBookHoldsOne).arg(imei));

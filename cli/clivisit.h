@@ -51,9 +51,11 @@ int ResumeRestore(PanelClient& client, const QString& root, const QString& file,
 int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io);
 
 // book: one line per panel: IMEI, name, last visit, configurations, split
-// by tabs.
+// by tabs. A configuration dated in the future is named on standard error
+// (panel/panelbook.h: it is not the last visit).
 int ListBook(const QString& root, const VisitIo& io);
 
 // book diff IMEI: the difference list between the panel's two newest
-// configurations; kDiffSame, kDiffDiffers or kDiffTrouble.
+// configurations not dated in the future (those are named on standard
+// error); kDiffSame, kDiffDiffers or kDiffTrouble.
 int BookDiff(const QString& root, const QString& imei, bool showCodes, const VisitIo& io);

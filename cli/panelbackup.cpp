@@ -62,6 +62,7 @@ int PanelBackup::Backup(QByteArray* image) {
           return kExitWrongPassword;
         case PanelClient::ChunkResult::kPortLost:
           return client_.PortLost();
+        case PanelClient::ChunkResult::kOtherStatus:  // reads take any status but 'h'
         case PanelClient::ChunkResult::kWrongLength:
           say_(CliStr(clistr::kBlockReadLength)
                    .arg(Name(block), BytesText(c.length), Hex(c.address), BytesText(answered)));
@@ -124,6 +125,12 @@ int PanelBackup::Restore(const QByteArray& image, const CfgChunkPlan& plan) {
           client_.PortLost();
           SayWritten();
           return kExitNoPort;
+        case PanelClient::ChunkResult::kOtherStatus:
+          // What the panel made of it is not known: nothing more is sent.
+          say_(CliStr(clistr::kBlockNotAccepted)
+                   .arg(Name(block), BytesText(c.length), Hex(c.address), StatusByteText(client_.lastStatus())));
+          SayWritten();
+          return kExitNotAccepted;
         case PanelClient::ChunkResult::kWrongLength:
         case PanelClient::ChunkResult::kNoAnswer:
           say_(CliStr(clistr::kBlockNoAnswerWrite)

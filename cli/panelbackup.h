@@ -46,7 +46,8 @@ class PanelBackup {
 
   // Writes the seven slices of `image` (at least kCfgFileSize bytes; the
   // subsystems block without its read-only tail). A chunk that stays
-  // unanswered stops the restore (kExitNoAnswer). A refused chunk does not:
+  // unanswered stops the restore (kExitNoAnswer), and so does one answered
+  // with a status byte neither 'a' nor 'h' (kExitNotAccepted). A refused chunk does not:
   // the restore goes on and ends with kExitWrongPassword. Whenever not every
   // block was written, says which ones were.
   int Restore(const QByteArray& image);

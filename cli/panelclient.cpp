@@ -174,6 +174,11 @@ int PanelClient::SetClock(const QDateTime& now, QString* text) {
   const int rc = AskOnce(Request(kCmdClock, kOpWrite, 0, 6), payload, buffer, kClockTimeout,
                          CliStr(clistr::kClockSetting), &a);
   if (rc != kExitDone) return rc;
+  // A write like any other: only 'a' accepts it.
+  if (a.status != kStatusAccepted) {
+    say_(CliStr(clistr::kNotAcceptedRequest).arg(CliStr(clistr::kClockSetting), StatusByteText(a.status)));
+    return kExitNotAccepted;
+  }
   *text = ClockText(ClockAnswerBytes(now).data());
   return kExitDone;
 }
@@ -202,6 +207,7 @@ int PanelClient::Read(uint32_t address, uint32_t length, QByteArray* bytes) {
         return Refused();
       case ChunkResult::kPortLost:
         return PortLost();
+      case ChunkResult::kOtherStatus:  // reads take any status but 'h'
       case ChunkResult::kWrongLength:
         say_(CliStr(clistr::kReadAnswerLength).arg(Hex(chunk.address), BytesText(answered)).arg(chunk.length));
         return kExitNoAnswer;
@@ -225,6 +231,8 @@ int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
         return Refused();
       case ChunkResult::kPortLost:
         return PortLost();
+      case ChunkResult::kOtherStatus:
+        return NotAccepted(chunk.address, chunk.length);
       case ChunkResult::kWrongLength:
       case ChunkResult::kNoAnswer:
         say_(CliStr(clistr::kNoAnswerWrite).arg(BytesText(chunk.length), Hex(chunk.address)).arg(kResends + 1));
@@ -232,6 +240,11 @@ int PanelClient::Write(uint32_t address, const QByteArray& bytes) {
     }
   }
   return kExitDone;
+}
+
+int PanelClient::NotAccepted(uint32_t address, qsizetype length) {
+  say_(CliStr(clistr::kNotAcceptedWrite).arg(BytesText(length), Hex(address), StatusByteText(lastStatus())));
+  return kExitNotAccepted;
 }
 
 int PanelClient::Credit(const QString& code, QString* text) {

@@ -68,6 +68,11 @@ class PanelClient {
   // Writes `bytes` (at most one chunk) at `address`; an unanswered write is
   // sent again, up to kResends more times. A refused write is not resent.
   ChunkResult WriteChunk(uint32_t address, std::span<const uint8_t> bytes);
+  // The status byte of the last write's answer (kOtherStatus names it).
+  uint8_t lastStatus() const { return policy_.lastStatus(); }
+  // "the panel answered the write of … with status byte …", said for a
+  // write of `length` bytes at `address` that got kOtherStatus; the exit code.
+  int NotAccepted(uint32_t address, qsizetype length);
   // The panel's answer text; empty when the answer carries none.
   int Credit(const QString& code, QString* text);
 

@@ -11,6 +11,8 @@ QString SimCommandHelp() {
       "  wrl CODE          send the learnt-code line \"WRL: CODE\"\n"
       "  silence N         leave the next N requests unanswered (and not carried out)\n"
       "  wrongpw           answer the next request with status 'h'\n"
+      "  writestatus B     answer the next write with status byte B (0 to 255, or a\n"
+      "                    character) instead of 'a', and do not carry it out\n"
       "  badsum header     spoil the header checksum of the next answer\n"
       "  badsum payload    spoil the payload checksum of the next answer with a payload\n"
       "  short N           the next answer with a payload carries N bytes fewer\n"
@@ -69,6 +71,15 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
   }
   if (word == "wrongpw" && args.isEmpty()) {
     f.wrongPassword = true;
+    return ok;
+  }
+  if (word == "writestatus") {
+    int status = 0;
+    if (args.size() == 1 && args[0].size() == 1 && !args[0][0].isDigit() && args[0][0].unicode() < 0x80)
+      status = args[0][0].unicode();
+    else if (args.size() != 1 || !ParseCount(args[0], &status) || status > 255)
+      return QStringLiteral("error: writestatus takes a byte (0 to 255) or one character");
+    f.writeStatus = status;
     return ok;
   }
   if (word == "badsum" && args.size() == 1) {

@@ -16,6 +16,9 @@
 struct SimFaults {
   int silence = 0;                  // the next N requests get no answer and are not carried out
   bool wrongPassword = false;       // the next answer says 'h' whatever the password
+  // The next write (memory or clock) is answered with this status byte
+  // instead of 'a', and not carried out (-1: none).
+  int writeStatus = -1;
   bool badHeaderChecksum = false;   // the next answer's first header checksum is off by one
   bool badPayloadChecksum = false;  // the next frame with a payload has its checksum off by one
   int shortBy = 0;                  // the next answer with a payload carries N bytes fewer than due
@@ -56,6 +59,11 @@ inline SimFaults FaultLearntCode(const QByteArray& code) {
 inline SimFaults FaultHistoryRecord(const QByteArray& record) {
   SimFaults f;
   f.historyBeforeAnswer = record;
+  return f;
+}
+inline SimFaults FaultWriteStatus(int status) {
+  SimFaults f;
+  f.writeStatus = status;
   return f;
 }
 inline SimFaults FaultUnplug(int afterBytes) {

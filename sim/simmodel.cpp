@@ -1,6 +1,7 @@
 #include "simmodel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "simframes.h"
 
@@ -137,7 +138,9 @@ QList<QByteArray> SimModel::Answer(const SimRequest& request, SimFaults& f, cons
   } else {
     switch (h.command) {
       case kCmdMemory:
-        if (h.operation == kOpWrite) {
+        if (h.operation == kOpWrite && f.writeStatus >= 0) {
+          frames << ResponseFrame(h, uint8_t(std::exchange(f.writeStatus, -1)), {});
+        } else if (h.operation == kOpWrite) {
           WriteMemory(h.address, request.payload);
           const uint64_t clearAt = kHistoryClearAddress;
           if (h.address <= clearAt && clearAt < uint64_t(h.address) + request.payload.size()) {
@@ -155,7 +158,9 @@ QList<QByteArray> SimModel::Answer(const SimRequest& request, SimFaults& f, cons
         break;
 
       case kCmdClock:
-        if (h.operation == kOpWrite) {
+        if (h.operation == kOpWrite && f.writeStatus >= 0) {
+          frames << ResponseFrame(h, uint8_t(std::exchange(f.writeStatus, -1)), {});
+        } else if (h.operation == kOpWrite) {
           WriteClock(request.payload, now);
           frames << ResponseFrame(h, kStatusAccepted, {});
         } else {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "clitest.h"
 #include "oddfiles.h"
@@ -18,6 +19,7 @@
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/text8.h"
 #include "panel/writejournal.h"
 #include "simthread.h"
 
@@ -100,6 +102,13 @@ class CliBookTest : public QObject {
   void bookFilesOwnerOnly();
   void notesFromOutside_data();
   void notesFromOutside();
+  void nothingClaimed_data();
+  void nothingClaimed();
+  void notAccepted_data();
+  void notAccepted();
+  void futureConfig();
+  void bookNotes_data();
+  void bookNotes();
 
  private:
   CliRun Run(const QStringList& args);
@@ -289,7 +298,8 @@ void CliBookTest::undoRefusedAfterChange() {
   QCOMPARE(run.out.count('\n'), 1);
 }
 
-// Without a copy first, the earlier bytes are unknown: named, left alone.
+// Without a copy first, the earlier bytes are unknown: named, left alone,
+// and the undo that undoes nothing fails and says so.
 void CliBookTest::undoUnknown() {
   SimPanelThread sim;
   QVERIFY(sim.isOpen());
@@ -304,10 +314,11 @@ void CliBookTest::undoUnknown() {
   const QByteArray after = sim.memory(0, 0x30000);
   sim.ClearLog();
   run = Run(Args(sim) + QStringList{"undo"});
-  VERIFY_RUN(run, 0);
+  VERIFY_RUN(run, 1);
   QCOMPARE(Writes(sim.log()), 0);
   QCOMPARE(sim.memory(0, 0x30000), after);
   QCOMPARE(run.out.count("left alone, what it held before is unknown: "), kAllChunks);
+  QVERIFY2(run.err.contains("nothing was undone") && run.err.contains("new.cfg"), run.err.constData());
 }
 
 // The adapter is pulled out in the middle of the answer to one write: the
@@ -532,6 +543,211 @@ void CliBookTest::notesFromOutside() {
   VERIFY_RUN(run, 0);
   QCOMPARE(QString::fromUtf8(run.out), kImei + '\t' + name + QStringLiteral("\t2026-12-15 14:32\t1\n"));
   QCOMPARE(run.err, QByteArray());
+void CliBookTest::nothingClaimed_data() {
+  QTest::addColumn<QString>("before");  // what went on before, see below
+  QTest::addColumn<QStringList>("command");
+  QTest::addColumn<QStringList>("said");  // on standard error; "%A", "%B": the files, "%E": the newest entry
+  // A restore --changed-from of A cut in its second chunk; B is A with one
+  // more change, where the cut write does not go.
+  QTest::newRow("resume of another file") << "cut A, B one change more" << QStringList{"restore", "--resume", "%B"}
+                                          << QStringList{"was not a write of %B", "%A"};
+  // A written whole, and the panel holds what it held before again.
+  QTest::newRow("undo of a write taken back by hand") << "A, then the panel as before" << QStringList{"undo"}
+                                                      << QStringList{"nothing to write back", "%A"};
+  // A written, then B; the newest entry, B's, is spoilt or unreadable.
+  QTest::newRow("undo, the newest entry spoilt") << "A, B, B's entry spoilt" << QStringList{"undo"}
+                                                  << QStringList{"%E cannot be read", "nothing was written"};
+  QTest::newRow("undo, the newest entry unreadable") << "A, B, B's entry unreadable" << QStringList{"undo"}
+                                                      << QStringList{"%E cannot be read", "nothing was written"};
+  // A cut, then B written whole and its entry spoilt: A's cut write is not
+  // the panel's last one, and is not finished over B.
+  QTest::newRow("resume, the newest entry spoilt") << "cut A, B, B's entry spoilt"
+                                                   << QStringList{"restore", "--resume", "%A"}
+                                                   << QStringList{"%E cannot be read", "nothing was written"};
+}
+
+// Undo and resume that would change nothing, or that cannot tell what the
+// panel's last write was, say so, end with 1 and write nothing.
+void CliBookTest::nothingClaimed() {
+  QFETCH(QString, before);
+  QFETCH(QStringList, command);
+  QFETCH(QStringList, said);
+  if (before.contains("unreadable") && ::geteuid() == 0) QSKIP("root reads a file without read permission");
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(40);
+  const QByteArray start = sim.memory(0, 0x30000);
+  QString a, b;
+  if (before.startsWith("cut A")) {
+    CliRun run = Run(Args(sim) + QStringList{"backup", home_->filePath("old.cfg")});
+    VERIFY_RUN(run, 0);
+    QByteArray image = ReadFile(home_->filePath("old.cfg"));
+    image.replace(kCfgSlices[kCfgKeypad].fileOffset + 100, 4, "1234");
+    image.replace(kCfgSlices[kCfgNumbers].fileOffset + 10, 3, "777");
+    a = WriteFile("a.cfg", image);
+    image.replace(kCfgSlices[kCfgWired].fileOffset, 6, QByteArray("Sklep\0", 6));
+    if (before.contains("one change more")) b = WriteFile("b.cfg", image);
+    // The copy first, then the two changed chunks: the line dies in the
+    // answer to the second.
+    sim.FaultsAtRequest(kQueries + kAllChunks + 2, FaultUnplug(8));
+    run = Run(Args(sim) + QStringList{"restore", "--changed-from", home_->filePath("old.cfg"), a});
+    VERIFY_RUN(run, 2);
+    QVERIFY(sim.Replug());
+  } else {
+    a = WriteFile("a.cfg", SeededImage(41));
+    const CliRun run = Run(Args(sim) + QStringList{"restore", a});
+    VERIFY_RUN(run, 0);
+  }
+  if (before.contains("the panel as before")) sim.SetMemory(0, start);
+  if (before.contains(", B,")) {
+    b = WriteFile("b.cfg", SeededImage(42));
+    const CliRun run = Run(Args(sim) + QStringList{"restore", b});
+    VERIFY_RUN(run, 0);
+  }
+  const QString newest = JournalEntries(PanelFolder(book(), kImei)).last().path;
+  if (before.endsWith("spoilt")) {
+    QByteArray text = ReadFile(newest);
+    text.replace(text.indexOf("\nsent ") + 7, 1, "g");
+    QFile f(newest);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size());
+  }
+  if (before.endsWith("unreadable")) QVERIFY(QFile::setPermissions(newest, QFileDevice::WriteOwner));
+
+  const QByteArray memory = sim.memory(0, 0x30000);
+  const QDir journal(JournalFolder(PanelFolder(book(), kImei)));
+  const QStringList entries = journal.entryList(QDir::Files);
+  for (QString& word : command) word.replace("%A", a).replace("%B", b);
+  sim.ClearLog();
+  const CliRun run = Run(Args(sim) + command);
+  VERIFY_RUN(run, 1);
+  for (QString text : said) {
+    text.replace("%A", a).replace("%B", b).replace("%E", newest);
+    QVERIFY2(run.err.contains(text.toUtf8()), qPrintable(text + " / " + QString::fromUtf8(run.err)));
+  }
+  QCOMPARE(Writes(sim.log()), 0);
+  QCOMPARE(sim.memory(0, 0x30000), memory);
+  // Nothing was journalled either.
+  QCOMPARE(journal.entryList(QDir::Files), entries);
+}
+
+void CliBookTest::notAccepted_data() {
+  QTest::addColumn<QString>("command");  // "write" or "restore"
+  QTest::addColumn<int>("status");       // the status byte of the answer
+  QTest::addColumn<int>("atWrite");      // the write it answers, from 1
+  QTest::addColumn<QString>("byte");     // as it is named
+  QTest::newRow("write answered 'x'") << "write" << int('x') << 1 << "0x78 'x'";
+  QTest::newRow("write answered 0") << "write" << 0x00 << 2 << "0x00";
+  QTest::newRow("write answered 'A'") << "write" << int('A') << 1 << "0x41 'A'";
+  QTest::newRow("write answered 0xff") << "write" << 0xff << 2 << "0xff";
+  QTest::newRow("restore, chunk 3 answered 'x'") << "restore" << int('x') << 3 << "0x78 'x'";
+}
+
+// Only 'a' accepts a write: any other status byte ends the command with 5,
+// naming the byte; nothing more is sent, the journal does not mark the chunk
+// taken, and a resume sends it again.
+void CliBookTest::notAccepted() {
+  QFETCH(QString, command);
+  QFETCH(int, status);
+  QFETCH(int, atWrite);
+  QFETCH(QString, byte);
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(43);
+  const QByteArray memory = sim.memory(0, 0x30000);
+  const QByteArray image = SeededImage(44);
+  const QString file = WriteFile("new.cfg", command == "write" ? image.left(1000) : image);
+  // The request before the refused write sets the fault for the write after it.
+  const int before = (command == "write" ? 0 : kQueries + kAllChunks) + atWrite - 1;
+  if (before == 0)
+    sim.SetFaults(FaultWriteStatus(status));
+  else
+    sim.FaultsAtRequest(before, FaultWriteStatus(status));
+  const QStringList args = command == "write" ? QStringList{"write", "0x1000", file} : QStringList{"restore", file};
+  CliRun run = Run(Args(sim) + args);
+  VERIFY_RUN(run, 5);
+  QVERIFY2(run.err.contains(("status byte " + byte + ", not 'a'").toUtf8()), run.err.constData());
+  QCOMPARE(Writes(sim.log()), atWrite);
+  if (command == "write") {
+    // The chunks before went; the one refused and the rest did not.
+    const int went = (atWrite - 1) * 512;
+    QCOMPARE(sim.memory(0x1000, uint32_t(went)), image.left(went));
+    QCOMPARE(sim.memory(0x1000 + uint32_t(went), uint32_t(1000 - went)), memory.mid(0x1000 + went, 1000 - went));
+    return;
+  }
+  const std::optional<JournalEntry> entry = LastJournalEntry(PanelFolder(book(), kImei));
+  QVERIFY(entry);
+  QCOMPARE(entry->acceptedCount(), atWrite - 1);
+  QVERIFY(!entry->chunks[size_t(atWrite - 1)].accepted);
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"restore", "--resume", file});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(Writes(sim.log()), kAllChunks - atWrite + 1);
+  QCOMPARE(RestoredPart(sim), RestoredPart(image));
+}
+
+// A configuration dated next year (a wrong clock) is named and is neither
+// the last visit nor one of the two that book diff compares.
+void CliBookTest::futureConfig() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(45);
+  for (int i = 0; i < 2; ++i) {
+    const CliRun run = Run(Args(sim) + QStringList{"backup", "--book"});
+    VERIFY_RUN(run, 0);
+  }
+  const QList<BookConfig> real = BookConfigs(book(), kImei);
+  QCOMPARE(real.size(), 2);
+  QByteArray other = ReadFile(real.last().path);
+  other.replace(kCfgSlices[kCfgWired].fileOffset, 6, QByteArray("Sklep\0", 6));
+  const QString future = QDir(PanelFolder(book(), kImei))
+                             .filePath(BookFileName(QDateTime::currentDateTime().addYears(1)));
+  {
+    QFile f(future);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(other) == other.size());
+  }
+  CliRun run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  QVERIFY2(run.err.contains((future + " is dated in the future").toUtf8()), run.err.constData());
+  const QStringList fields = QString::fromUtf8(run.out).trimmed().split('\t');
+  QCOMPARE(fields.value(2), real.last().time.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+  QCOMPARE(fields.value(3), QStringLiteral("3"));
+  run = Run({"book", "diff", kImei});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(run.out, QByteArray("0 differences\n"));
+  QVERIFY2(run.err.contains((future + " is dated in the future").toUtf8()), run.err.constData());
+}
+
+void CliBookTest::bookNotes_data() {
+  QTest::addColumn<QString>("kind");      // "file" or "fifo"
+  QTest::addColumn<QByteArray>("bytes");  // the notes file's bytes
+  QTest::addColumn<QString>("name");      // the name book prints
+  QTest::newRow("Windows-1250, as Notepad saves") << "file" << EncodeText8("name: Žluťoučký kůň\r\nklíč u souseda\r\n")
+                                                  << "Žluťoučký kůň";
+  QByteArray big = "name: Chata\n";
+  while (big.size() <= kMaxNotesBytes) big += "voda vypuštěna\n";
+  QTest::newRow("over 1 MB") << "file" << big << "Chata";
+  // Never opened: it would wait for a writer for ever.
+  QTest::newRow("a FIFO") << "fifo" << QByteArray() << "-";
+}
+
+// book reads the names from any notes file without hanging on one.
+void CliBookTest::bookNotes() {
+  QFETCH(QString, kind);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, name);
+  const QString path = NotesPath(book(), kImei);
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  if (kind == "file") {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+  const CliRun run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(QString::fromUtf8(run.out), kImei + QLatin1Char('\t') + name + QStringLiteral("\t-\t0\n"));
 }
 
 QTEST_GUILESS_MAIN(CliBookTest)

@@ -124,7 +124,7 @@ QString CliRunTest::WriteFile(const QString& name, const QByteArray& bytes) {
 
 void CliRunTest::commands_data() {
   QTest::addColumn<QStringList>("simCommands");  // sent to the panel before the run
-  QTest::addColumn<QStringList>("args");         // "{port}" and "{pw}" are filled in
+  QTest::addColumn<QStringList>("args");         // "{port}", "{pw}" and "{file}" (600 bytes) are filled in
   QTest::addColumn<int>("exitCode");
   QTest::addColumn<QString>("out");  // pattern for the whole of stdout
 
@@ -156,6 +156,11 @@ void CliRunTest::commands_data() {
                                          << "^$";
   QTest::newRow("wrong password: clock --set")
       << QStringList() << (wrong + QStringList{"clock", "--set"}) << 4 << "^$";
+  // Only 'a' accepts a write.
+  QTest::newRow("clock --set answered with another status byte")
+      << QStringList{"writestatus x"} << (pw + QStringList{"clock", "--set"}) << 5 << "^$";
+  QTest::newRow("write answered with status byte 0")
+      << QStringList{"writestatus 0"} << (pw + QStringList{"write", "0x1000", "{file}"}) << 5 << "^$";
   QTest::newRow("wrong password: credit") << QStringList()
                                           << (wrong + QStringList{"credit", "*22#"}) << 4 << "^$";
   QTest::newRow("refused read of several chunks")
@@ -181,6 +186,7 @@ void CliRunTest::commands() {
   for (const QString& c : simCommands) QVERIFY2(sim.Command(c), qPrintable(c));
   args.replaceInStrings(QStringLiteral("{port}"), sim.port());
   args.replaceInStrings(QStringLiteral("{pw}"), kPassword);
+  args.replaceInStrings(QStringLiteral("{file}"), WriteFile(QStringLiteral("bytes.bin"), QByteArray(600, 'b')));
 
   const CliRun run = Run(args);
   QVERIFY2(run.exitCode == exitCode,

@@ -146,6 +146,9 @@ class TestPageCOut : public QObject {
     QTest::newRow("answered at the fourth try") << Silence(3) << 4 << kSaved;
     QTest::newRow("given up after three resends") << Silence(4) << 4 << kSaveError;
     QTest::newRow("wrong password") << WrongPassword() << 1 << kWrongPassword;
+    // Only 'a' accepts a write; the panel's answer is named, not resent.
+    QTest::newRow("another status byte") << FaultWriteStatus('x') << 1
+                                         << QStringLiteral("ústředna odpověděla na zápis stavovým bajtem 0x78 'x', ne „a“: nepřijato");
   }
 
   void writeFailures() {

@@ -14,9 +14,13 @@
 #include <QtTest>
 #include <sys/stat.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "panel/cfglayout.h"
 #include "panel/panelbook.h"
 #include "oddfiles.h"
+#include "panel/text8.h"
 
 namespace {
 
@@ -56,6 +60,10 @@ class PanelBookTest : public QObject {
   void notesFromOutside_data();
   void notesFromOutside();
   void notesFile();
+  void notesFileKinds_data();
+  void notesFileKinds();
+  void futureConfigs_data();
+  void futureConfigs();
 };
 
 void PanelBookTest::imei_data() {
@@ -289,6 +297,106 @@ void PanelBookTest::notesFile() {
   QTemporaryDir root;
   QCOMPARE(ReadNotes(root.path(), kImei).name, QString());
   QCOMPARE(ReadNotes(root.path(), QStringLiteral("../x")).notes, QString());
+}
+
+void PanelBookTest::notesFileKinds_data() {
+  QTest::addColumn<QString>("kind");       // "file", or what stands at the notes file's path
+  QTest::addColumn<QByteArray>("bytes");   // the file's bytes
+  QTest::addColumn<QString>("name");       // the name read
+  QTest::addColumn<bool>("replaced");      // a save writes the file anew
+  const QByteArray bom("\xEF\xBB\xBF");
+  QByteArray big = "name: Chata\n";
+  while (big.size() <= kMaxNotesBytes) big += "řádek poznámek, který se opakuje\n";
+  QTest::newRow("UTF-8") << "file" << QByteArray("name: Novákovi\nklíč u souseda\n") << "Novákovi" << true;
+  QTest::newRow("UTF-8 with a byte order mark") << "file" << bom + "name: Škola\nx\n" << "Škola" << true;
+  QTest::newRow("Windows-1250, as Notepad saves") << "file" << EncodeText8("name: Žluťoučký kůň\nčíslo 5\r\n")
+                                                  << "Žluťoučký kůň" << true;
+  const QByteArray exact = "name: Chata\n" + QByteArray(kMaxNotesBytes - 13, 'a') + "\n";
+  QTest::newRow("exactly 1 MB") << "file" << exact << "Chata" << true;
+  QTest::newRow("over 1 MB") << "file" << big << "Chata" << false;
+  QTest::newRow("a zero byte") << "file" << QByteArray("name: Dům\n\0x\n", 13) << "Dům" << false;
+  QTest::newRow("a byte Windows-1250 lacks") << "file" << QByteArray("name: Chata\x81\n") << "" << false;
+  QTest::newRow("UTF-8 with a broken byte") << "file" << QByteArray("name: Kůň\nžluťoučký \xff\n") << "" << false;
+  QTest::newRow("marked UTF-8 and not") << "file" << bom + EncodeText8("name: Kůň\n") << "" << false;
+  QTest::newRow("a FIFO") << "fifo" << QByteArray() << "" << false;
+  QTest::newRow("a folder") << "folder" << QByteArray() << "" << false;
+  QTest::newRow("no read permission") << "unreadable" << QByteArray("name: A\n") << "" << false;
+}
+
+// A notes file from any editor is read as its encoding says; a save goes
+// over it only when it was read whole and understood, else it says why and
+// the file stays as it was. A FIFO or a device is never opened (a FIFO
+// would block the program).
+void PanelBookTest::notesFileKinds() {
+  QFETCH(QString, kind);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, name);
+  QFETCH(bool, replaced);
+  if (kind == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file without read permission");
+  QTemporaryDir root;
+  const QString path = NotesPath(root.path(), kImei);
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  if (kind == "folder") QVERIFY(QDir().mkpath(path));
+  if (kind == "file" || kind == "unreadable") {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+  if (kind == "unreadable") QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+  const NotesFileRead read = ReadNotesFile(root.path(), kImei);
+  if (!name.isEmpty()) QCOMPARE(read.notes.name, name);
+  QCOMPARE(read.problem.isEmpty(), replaced);
+  if (!replaced) QVERIFY2(read.problem.contains(path), qPrintable(read.problem));
+
+  const PanelNotes typed{QStringLiteral("Nový název"), QStringLiteral("nová poznámka")};
+  QString error;
+  QCOMPARE(WriteNotes(root.path(), kImei, typed, &error), replaced);
+  const QFileInfo after(path);
+  if (replaced) {
+    QCOMPARE(ReadAll(path), NotesFileText(typed));
+    return;
+  }
+  QCOMPARE(error, read.problem);
+  QCOMPARE(after.isDir(), kind == "folder");
+  QCOMPARE(after.isFile(), kind == "file" || kind == "unreadable");
+  if (kind == "file") QCOMPARE(ReadAll(path), bytes);
+}
+
+void PanelBookTest::futureConfigs_data() {
+  QTest::addColumn<QString>("saved");  // the second save's time; the first is 2026-12-15T14:32,
+                                       // the clock says 2026-12-16T14:40
+  QTest::addColumn<bool>("future");    // it is flagged
+  QTest::newRow("a year ahead") << "2027-12-15T14:32:00" << true;
+  QTest::newRow("a day ahead") << "2026-12-17T14:40:00" << true;
+  QTest::newRow("an hour and a minute ahead") << "2026-12-16T15:41:00" << true;
+  QTest::newRow("an hour ahead") << "2026-12-16T15:40:00" << false;
+  QTest::newRow("half an hour ahead") << "2026-12-16T15:10:00" << false;
+  QTest::newRow("earlier today") << "2026-12-16T09:00:00" << false;
+}
+
+// A configuration saved by a clock that was wrong (a name dated ahead of
+// this computer's clock by more than the tolerance) is listed and flagged,
+// and the last visit is the newest of the others.
+void PanelBookTest::futureConfigs() {
+  QFETCH(QString, saved);
+  QFETCH(bool, future);
+  QTemporaryDir root;
+  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-16T14:40:00"), Qt::ISODate);
+  QString path, error;
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(1), At("2026-12-15T14:32:00"), &path, &error));
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(2), QDateTime::fromString(saved, Qt::ISODate), &path, &error));
+  const QList<BookConfig> configs = BookConfigs(root.path(), kImei, now);
+  QCOMPARE(configs.size(), 2);
+  QCOMPARE(configs.last().path, path);
+  QCOMPARE(configs.last().future, future);
+  QVERIFY(!configs.first().future);
+  QCOMPARE(DatedConfigs(configs).last().path, future ? configs.first().path : path);
+  const QList<BookPanel> panels = BookPanels(root.path(), now);
+  QCOMPARE(panels.size(), 1);
+  QCOMPARE(panels.first().lastVisit, future ? At("2026-12-15T14:32:00") : QDateTime::fromString(saved, Qt::ISODate));
+  QCOMPARE(panels.first().future, future ? QStringList{path} : QStringList{});
+  QCOMPARE(panels.first().configCount, 2);
 }
 
 int main(int argc, char* argv[]) {

@@ -7,23 +7,28 @@
 // still leaves the configuration shown and in the book.
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "app/comparedialog.h"
 #include "app/settingsfile.h"
 #include "oddfiles.h"
+#include "app/wholeread.h"
 #include "pagefaults.h"
 #include "panel/cfglayout.h"
 #include "panel/cfgplan.h"
 #include "panel/panelbook.h"
+#include "panel/text8.h"
 
 using namespace pagetest;
 
 namespace {
 
-constexpr int kReadWhole = 1780, kVisitChanges = 1782;
+constexpr int kReadWhole = 1780, kPanelBook = 1781, kVisitChanges = 1782;
 constexpr int kImeiEdit = 1010;
 constexpr int kCountersPage = CBrentaDlg::kCountersPage;
 constexpr int kCounterValue = 1261, kCounterMaximum = 1292, kSmsCount = 1309, kCountersMark = 1850;
@@ -280,6 +285,114 @@ class TestWholeRead : public QObject {
     // Module 1 never arrived: the pages still hold what they held before.
     QVERIFY(before.mid(wired + moduleSize, moduleSize) != panel.mid(wired + moduleSize, moduleSize));
     QCOMPARE(pages.mid(wired + moduleSize), before.mid(wired + moduleSize));
+  }
+
+  // A configuration saved by a wrong clock, its name dated next year, is
+  // not the last visit: the next read compares with the one before it, and
+  // the book window marks it.
+  void lastVisitNotFromTheFuture_data() {
+    QTest::addColumn<int>("aheadMinutes");  // how far the other file's name is ahead of the clock
+    QTest::addColumn<bool>("future");
+    QTest::newRow("dated next year") << 365 * 24 * 60 << true;
+    QTest::newRow("dated two hours ahead") << 120 << true;
+    QTest::newRow("dated half an hour ahead") << 30 << false;
+  }
+  void lastVisitNotFromTheFuture() {
+    QFETCH(int, aheadMinutes);
+    QFETCH(bool, future);
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    const BookConfig first = Saved().first();
+    QFile read(first.path);
+    QVERIFY(read.open(QIODevice::ReadOnly));
+    QByteArray other = read.readAll();
+    other.replace(kCfgSlices[kCfgWired].fileOffset, 6, QByteArray("Sklep\0", 6));
+    const QDateTime ahead = QDateTime::currentDateTime().addSecs(60 * aheadMinutes);
+    const QString otherPath = QDir(PanelFolder(book_.path(), kImei)).filePath(BookFileName(ahead));
+    QFile write(otherPath);
+    QVERIFY(write.open(QIODevice::WriteOnly) && write.write(other) == other.size());
+    write.close();
+
+    const QList<BookConfig> before = Saved();
+    QCOMPARE(before.last().path, otherPath);
+    QCOMPARE(before.last().future, future);
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    const QString expected =
+        future ? QStringLiteral("ústředna načtena – od %1 beze změny").arg(VisitText(first.time))
+               : QStringLiteral("ústředna načtena – od %1 změněno 1 pole").arg(VisitText(before.last().time));
+    QCOMPARE(f->Status(), expected);
+    QCOMPARE(f->WindowCtl(kVisitChanges)->isEnabled(), !future);
+
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* configs = f->dlg->findChild<QListWidget*>(QStringLiteral("id1804"));
+    QVERIFY(configs && configs->count() == 3);
+    // The newest first by name: the file dated ahead.
+    QCOMPARE(configs->item(0)->data(Qt::UserRole).toString(), otherPath);
+    QCOMPARE(configs->item(0)->text().endsWith(QStringLiteral(" – datum v budoucnosti")), future);
+    QVERIFY(!configs->item(1)->text().contains(QStringLiteral("budoucnosti")));
+  }
+
+  void notesInTheBookWindow_data() {
+    QTest::addColumn<QString>("kind");      // "file" or "fifo"
+    QTest::addColumn<QByteArray>("bytes");  // the notes file's bytes
+    QTest::addColumn<QString>("name");      // the name the window shows, and the title
+    QTest::addColumn<QString>("notes");     // the notes kept by a save; empty: not saved over
+    QByteArray big = "name: Chata\n";
+    while (big.size() <= kMaxNotesBytes) big += "voda vypuštěna, klíč u souseda\n";
+    QTest::newRow("Windows-1250, as Notepad saves") << "file" << EncodeText8("name: Žluťoučký kůň\r\nklíč u souseda\r\n")
+                                                    << "Žluťoučký kůň" << "klíč u souseda";
+    QTest::newRow("UTF-8") << "file" << QByteArray("name: Novákovi\nklíč u souseda\n") << "Novákovi"
+                           << "klíč u souseda";
+    QTest::newRow("over 1 MB") << "file" << big << "Chata" << "";
+    // Shown as far as it goes, never saved over.
+    QTest::newRow("UTF-8 with a broken byte") << "file" << QByteArray("name: Kůň\nžluťoučký \xff\n") << "Kůň" << "";
+    QTest::newRow("a FIFO") << "fifo" << QByteArray() << "" << "";
+  }
+
+  // The title and the book window read the notes as their encoding says,
+  // never from a FIFO (the window would freeze); "ulož název a poznámky"
+  // goes over the file only when it was read whole and understood, else it
+  // says why and the file stays as it was.
+  void notesInTheBookWindow() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, notes);
+    const QString path = NotesPath(book_.path(), kImei);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == "file") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    QCOMPARE(f->Status(), QStringLiteral("ústředna načtena"));
+    QCOMPARE(f->dlg->windowTitle(), QStringLiteral("brenta – ") + (name.isEmpty() ? kImei : name));
+
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* nameEdit = f->dlg->findChild<QLineEdit*>(QStringLiteral("id1801"));
+    QVERIFY(nameEdit);
+    if (!name.isEmpty()) QCOMPARE(nameEdit->text(), name);
+    QVERIFY(PersonType(nameEdit, QStringLiteral("Chata u lesa")));
+    QVERIFY(PersonClick(f->dlg->findChild<QPushButton*>(QStringLiteral("id1803"))));
+    const QFileInfo after(path);
+    if (!notes.isEmpty()) {
+      QCOMPARE(f->prompts.errors, QStringList{});
+      QCOMPARE(f->Status(), QStringLiteral("název a poznámky uloženy"));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("name: Chata u lesa\n") + notes + "\n");
+      QCOMPARE(f->dlg->windowTitle(), QStringLiteral("brenta – Chata u lesa"));
+      return;
+    }
+    QCOMPARE(f->prompts.errors.size(), 1);
+    QVERIFY2(f->prompts.errors.first().startsWith(QStringLiteral("Název a poznámky nelze uložit: ") + path),
+             qPrintable(f->prompts.errors.first()));
+    QCOMPARE(after.isFile(), kind == "file");
+    if (kind == "file") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), bytes);
+    }
   }
 };
 

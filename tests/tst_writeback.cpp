@@ -14,6 +14,7 @@
 #include "panel/chunkdiff.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/paneltext.h"
 #include "panel/writejournal.h"
 #include "simdemo.h"
 
@@ -53,6 +54,7 @@ class TestWriteBack : public QObject {
   QByteArray Outputs() { return f->sim->memory(kCfgSlices[kCfgOutputs].panelAddress, kCfgSlices[kCfgOutputs].size); }
 
   std::optional<JournalEntry> Last() { return LastJournalEntry(PanelFolder(book_.path(), kImei)); }
+  QList<JournalEntry> Entries() { return JournalEntries(PanelFolder(book_.path(), kImei)); }
 
   bool WriteOutputName(const QString& name) {
     return f->Click(CBrentaDlg::kOutputsPage, kOutputsRead) &&
@@ -113,7 +115,9 @@ class TestWriteBack : public QObject {
     QCOMPARE(*entry->chunks.front().before, before);
     f->ClearRequests();
     QVERIFY(PersonClick(f->WindowCtl(kUndo)));
-    QCOMPARE(f->Status(), QStringLiteral("poslední zápis vrácen: 1 z 1 částí"));
+    // It names the write it took back: its source and when it began.
+    QCOMPARE(f->Status(), QStringLiteral("poslední zápis vrácen: 1 z 1 částí (zápis „výstupy“ z %1)")
+                              .arg(PanelDateTime(entry->started)));
     QCOMPARE(Outputs(), before);
     // Read back first, then written back.
     QCOMPARE(Plan(f->Requests()), (QStringList{PlanLine(1, 'r', 0xB000, 564), PlanLine(1, 'w', 0xB000, 564)}));
@@ -159,6 +163,9 @@ class TestWriteBack : public QObject {
     QVERIFY(f->WindowCtl(kFinish)->isEnabled());
 
     QVERIFY(f->sim->Replug());
+    // Time-outs at their own length again: the quick ones served the pulled
+    // line, and would cut short answers on a busy machine.
+    f->dlg->link().SetTickInterval(PanelLink::kTickMs);
     f->knowPanel = false;
     QVERIFY(PersonClick(f->WindowCtl(kSearch)));
     QVERIFY(f->WaitFound());
@@ -224,6 +231,107 @@ class TestWriteBack : public QObject {
     const CfgSlice& keypad = kCfgSlices[kCfgKeypad];
     QVERIFY(sent.first().header.address >= keypad.panelAddress &&
             sent.first().header.address < keypad.panelAddress + uint32_t(keypad.size));
+  }
+
+  void nothingClaimed_data() {
+    QTest::addColumn<QString>("before");  // what went on before, see below
+    QTest::addColumn<int>("button");      // clicked: a window button, or the outputs page's "ulož data"
+    QTest::addColumn<QString>("status");  // its beginning; "%E": the newest entry, "%T": when it began
+    const QString noImei = QStringLiteral("ústředna neodpověděla svým IMEI");
+    QTest::newRow("write, no IMEI in the answer") << "no IMEI" << kOutputsWrite
+                                                  << noImei + QStringLiteral(": zápis nelze zaznamenat, nic nezapsáno");
+    QTest::newRow("undo, no IMEI in the answer") << "a write, then no IMEI" << kUndo
+                                                 << noImei + QStringLiteral(": její deník zápisů nelze najít");
+    QTest::newRow("finish, no IMEI in the answer") << "a cut write, then no IMEI" << kFinish
+                                                   << noImei + QStringLiteral(": její deník zápisů nelze najít");
+    QTest::newRow("undo, the newest entry spoilt") << "two writes, the newest entry spoilt" << kUndo
+                                                   << QStringLiteral("nejnovější záznam v deníku %E nelze přečíst: ");
+    QTest::newRow("finish, the newest entry spoilt") << "a cut write, its entry spoilt" << kFinish
+                                                     << QStringLiteral("nejnovější záznam v deníku %E nelze přečíst: ");
+    QTest::newRow("undo, the panel as before the write") << "a write, then the panel as before" << kUndo
+                                                         << QStringLiteral("není co vrátit (zápis „výstupy“ z %T)");
+    QTest::newRow("undo, the earlier bytes unknown")
+        << "a write not read before" << kUndo
+        << QStringLiteral("nic nevráceno, dřívější obsah neznámý: výstupy 0xb000–0xb233 (zápis „výstupy“ z %T)");
+  }
+
+  // A write that cannot be journalled, an undo or a finish that cannot tell
+  // the panel's last write or would change nothing: each says so, and
+  // nothing is written or journalled.
+  void nothingClaimed() {
+    QFETCH(QString, before);
+    QFETCH(int, button);
+    QFETCH(QString, status);
+    if (before.startsWith("a write,") || before.startsWith("two writes"))
+      QVERIFY(WriteOutputName(QStringLiteral("siréna venku")));
+    if (before.startsWith("two writes")) QVERIFY(WriteOutputName(QStringLiteral("siréna vzadu")));
+    if (before == "a write not read before") {
+      QVERIFY(f->SetText(CBrentaDlg::kOutputsPage, kOutputName2, QStringLiteral("siréna venku")));
+      QVERIFY(f->Click(CBrentaDlg::kOutputsPage, kOutputsWrite));
+      QCOMPARE(f->Status(), kSaved);
+    }
+    if (before.startsWith("a cut write")) {
+      // "ulož změny" of three chunks; the panel does not take the second.
+      for (auto [page, read] : {std::pair{1, 1460}, std::pair{3, kOutputsRead}}) QVERIFY(f->Click(page, read));
+      QVERIFY(Edit());
+      f->sim->FaultsAtRequest(1, FaultWriteStatus('x'));
+      QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+      QVERIFY(f->WindowCtl(kFinish)->isEnabled());
+    }
+    if (before.endsWith("the panel as before")) f->sim->SetMemory(0xB000, *Last()->chunks.front().before);
+    const QList<JournalEntry> written = Entries();
+    const QString newest = written.isEmpty() ? QString() : written.last().path;
+    const QString started = written.isEmpty() ? QString() : PanelDateTime(written.last().started);
+    if (before.endsWith("spoilt")) {
+      QFile file(newest);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QByteArray text = file.readAll();
+      file.close();
+      text.replace(text.indexOf("\nsent ") + 7, 1, "g");
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
+    }
+    if (before.endsWith("no IMEI")) {
+      // An old firmware, or a GSM module out of order.
+      f->sim->SetText(kCmdImei, "ERROR");
+      f->dlg->knownPanel().Forget();
+    }
+    if (button == kOutputsWrite)
+      QVERIFY(f->SetText(CBrentaDlg::kOutputsPage, kOutputName2, QStringLiteral("siréna venku")));
+    const QByteArray outputs = Outputs();
+    const QList<JournalEntry> entries = Entries();
+    f->ClearRequests();
+    QVERIFY(button == kOutputsWrite ? f->Click(CBrentaDlg::kOutputsPage, button) : PersonClick(f->WindowCtl(button)));
+    status.replace(QLatin1String("%E"), newest).replace(QLatin1String("%T"), started);
+    QVERIFY2(f->Status().startsWith(status), qPrintable(f->Status()));
+    if (before.endsWith("spoilt"))
+      QVERIFY2(f->Status().endsWith(QStringLiteral("; nic nezapsáno")), qPrintable(f->Status()));
+    for (const SimLogEntry& e : f->Requests()) QVERIFY(e.header.operation != kOpWrite);
+    QCOMPARE(Outputs(), outputs);
+    QCOMPARE(Entries().size(), entries.size());
+  }
+
+  // "ulož změny" whose second chunk is answered with a status byte that is
+  // neither 'a' nor 'h': the write stops there, says so with the byte, and
+  // "dokonči zápis" sends that chunk again and the last one.
+  void notAcceptedThenFinished() {
+    for (auto [page, button] : {std::pair{1, 1460}, std::pair{3, kOutputsRead}}) QVERIFY(f->Click(page, button));
+    QVERIFY(Edit());
+    const QByteArray panel = f->sim->memory(0x1000, 0x30000 - 0x1000);
+    f->ClearRequests();
+    f->sim->FaultsAtRequest(1, FaultWriteStatus(0));
+    QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+    QCOMPARE(f->Status(), QStringLiteral("ústředna odpověděla na zápis stavovým bajtem 0x00, ne „a“: nepřijato – "
+                                         "zapsáno 1 z 3 částí, zápis lze dokončit („dokonči zápis“)"));
+    QCOMPARE(Plan(f->Requests()), kEditChunks.mid(0, 2));
+    // The first chunk went; the second did not, nor the third.
+    QVERIFY(f->sim->memory(0x1200, 512) == panel.mid(0x200, 512));
+    QCOMPARE(Outputs(), panel.mid(0xB000 - 0x1000, kCfgSlices[kCfgOutputs].size));
+    QCOMPARE(Last()->acceptedCount(), 1);
+    f->ClearRequests();
+    QVERIFY(PersonClick(f->WindowCtl(kFinish)));
+    QCOMPARE(f->Status(), QStringLiteral("zápis dokončen: 2 části"));
+    QCOMPARE(Plan(f->Requests()), kEditChunks.mid(1));
+    QVERIFY(Last()->finished());
   }
 };
 

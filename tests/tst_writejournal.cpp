@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
@@ -58,6 +59,11 @@ class WriteJournalTest : public QObject {
   void changedFields();
   void entryWrites();
   void fieldLabels();
+  void numbering_data();
+  void numbering();
+  void newestUnreadable_data();
+  void newestUnreadable();
+  void imageDigest();
 };
 
 void WriteJournalTest::entryRoundTrip() {
@@ -352,6 +358,114 @@ void WriteJournalTest::fieldLabels() {
   QCOMPARE(labels, QStringList{ChunkName(0x1000, 512)});
   QCOMPARE(labels[0], PageLabel(kMemWired) + QStringLiteral(" 0x1000–0x11ff"));
   QVERIFY(DifferingFieldLabels({{0x1000, a}}, {{0x1000, a}}).isEmpty());
+}
+
+void WriteJournalTest::numbering_data() {
+  QTest::addColumn<QStringList>("existing");  // entry files there before
+  QTest::addColumn<QString>("number");        // the new entry's number, as its name begins
+  QTest::newRow("empty journal") << QStringList{} << "000001";
+  QTest::newRow("after 41") << QStringList{"000040_2026-12-15_143000.txt", "000041_2026-12-15_143205.txt"}
+                            << "000042";
+  QTest::newRow("after 999999999") << QStringList{"000007_2026-12-15_143205.txt", "999999999_2026-01-01_000000.txt"}
+                                   << "1000000000";
+  QTest::newRow("a number past 64 bits") << QStringList{"000003_2026-12-15_143205.txt",
+                                                        "18446744073709551616_2026-01-01_000000.txt"}
+                                         << "18446744073709551617";
+  QTest::newRow("leading zeros") << QStringList{"000000000000000000000123_2026-01-01_000000.txt",
+                                                "000099_2026-12-15_143205.txt"}
+                                 << "000124";
+  // The clock of the computer that wrote an entry does not order it.
+  QTest::newRow("an entry dated in the future") << QStringList{"000005_2099-01-01_000000.txt"} << "000006";
+  QTest::newRow("an entry dated in the past") << QStringList{"000008_1999-01-01_000000.txt",
+                                                             "000007_2026-12-15_143205.txt"}
+                                              << "000009";
+}
+
+// Whatever numbers the folder holds, a new entry is the newest one, and no
+// entry is hidden from the listing.
+void WriteJournalTest::numbering() {
+  QFETCH(QStringList, existing);
+  QFETCH(QString, number);
+  QTemporaryDir folder;
+  QVERIFY(QDir().mkpath(JournalFolder(folder.path())));
+  for (const QString& name : existing) {
+    QFile f(QDir(JournalFolder(folder.path())).filePath(name));
+    const QByteArray text = JournalText(JournalKind::kWrite, name, QDateTime::currentDateTime(), ThreeChunks());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+  }
+  JournalWriter w;
+  QString error;
+  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-15T14:32:05"), Qt::ISODate);
+  QVERIFY2(w.Begin(folder.path(), JournalKind::kWrite, "new.cfg", ThreeChunks(), now, &error), qPrintable(error));
+  QCOMPARE(QFileInfo(w.path()).fileName(), number + QStringLiteral("_2026-12-15_143205.txt"));
+  const std::optional<JournalEntry> last = LastJournalEntry(folder.path());
+  QVERIFY(last);
+  QCOMPARE(last->source, QStringLiteral("new.cfg"));
+  const QList<JournalEntry> entries = JournalEntries(folder.path());
+  QCOMPARE(entries.size(), existing.size() + 1);
+  QCOMPARE(entries.last().path, w.path());
+}
+
+void WriteJournalTest::newestUnreadable_data() {
+  QTest::addColumn<QString>("damage");     // done to the newest entry's file
+  QTest::addColumn<bool>("olderTaken");    // the entry before stands in for it
+  QTest::newRow("spoilt in the middle") << "spoilt" << false;
+  QTest::newRow("larger than an entry can be") << "huge" << false;
+  QTest::newRow("no read permission") << "unreadable" << false;
+  // Its plan never reached the disk whole: its write never began.
+  QTest::newRow("cut short before it began") << "cut" << true;
+}
+
+// The newest entry is the panel's last write: when it cannot be read, an
+// older one is not taken for it (an undo would undo the write before); it
+// is named instead.
+void WriteJournalTest::newestUnreadable() {
+  QFETCH(QString, damage);
+  QFETCH(bool, olderTaken);
+  if (damage == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file without read permission");
+  QTemporaryDir folder;
+  QString error, newest;
+  for (const char* source : {"older.cfg", "newer.cfg"}) {
+    JournalWriter w;
+    QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, source, ThreeChunks(), QDateTime::currentDateTime(), &error));
+    QVERIFY(w.Accepted(0, &error));
+    newest = w.path();
+  }
+  QByteArray text = ReadAll(newest);
+  if (damage == "spoilt") text.replace("sent 61 62", "sent 6g 62");
+  if (damage == "huge") text += QByteArray(16 << 20, '\n');
+  if (damage == "cut") text.truncate(text.indexOf("begin\n"));
+  {
+    QFile f(newest);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size());
+  }
+  if (damage == "unreadable") QVERIFY(QFile::setPermissions(newest, QFileDevice::WriteOwner));
+  const NewestEntry got = NewestJournalEntry(folder.path());
+  if (olderTaken) {
+    QVERIFY(got.entry);
+    QCOMPARE(got.entry->source, QStringLiteral("older.cfg"));
+    QVERIFY(got.problem.isEmpty());
+  } else {
+    QVERIFY(!got.entry);
+    QVERIFY2(got.problem.contains(QFileInfo(newest).fileName()), qPrintable(got.problem));
+    QVERIFY(!LastJournalEntry(folder.path()));
+  }
+}
+
+// The digest of a settings file written whole comes back from the entry; a
+// digest line that is not one spoils the entry.
+void WriteJournalTest::imageDigest() {
+  const QByteArray digest = SettingsDigest(QByteArray(kCfgFileSize, 'x'));
+  QCOMPARE(digest.size(), 32);
+  const QByteArray text = JournalText(JournalKind::kWrite, "f.cfg", QDateTime::currentDateTime(), ThreeChunks(), digest);
+  std::optional<JournalEntry> e = ParseJournal(text);
+  QVERIFY(e);
+  QCOMPARE(e->imageDigest, digest);
+  e = ParseJournal(JournalText(JournalKind::kWrite, "f.cfg", QDateTime::currentDateTime(), ThreeChunks()));
+  QVERIFY(e && e->imageDigest.isEmpty());
+  QByteArray spoilt = text;
+  spoilt.replace(digest.toHex(), digest.toHex().left(60));
+  QVERIFY(!ParseJournal(spoilt));
 }
 
 QTEST_GUILESS_MAIN(WriteJournalTest)

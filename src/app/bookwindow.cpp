@@ -44,6 +44,7 @@ constexpr int kStrNotesFailed = 330;  // "Název a poznámky nelze uložit: %1"
 constexpr int kStrFolderFailed = 331; // "Složku %1 nelze otevřít."
 constexpr int kStrCannotCompare = 266;  // "Soubor %1 nelze porovnat: %2"
 constexpr int kStrClose = 269;        // "zavři"
+constexpr int kStrFuture = 946;       // " – datum v budoucnosti"
 
 // Object names of the controls.
 constexpr int kPanelsId = 1800;
@@ -208,8 +209,9 @@ void BookWindow::ShowPanel() {
     // The newest first: the one a person looks for.
     const QList<BookConfig> configs = BookConfigs(root_, imei);
     for (auto it = configs.crbegin(); it != configs.crend(); ++it) {
-      auto* item = new QListWidgetItem(VisitText(it->time) + (it->sequence > 1 ? QStringLiteral(" (%1)").arg(it->sequence)
-                                                                            : QString()),
+      auto* item = new QListWidgetItem(VisitText(it->time) +
+                                           (it->sequence > 1 ? QStringLiteral(" (%1)").arg(it->sequence) : QString()) +
+                                           (it->future ? Str(kStrFuture) : QString()),
                                        configs_);
       item->setData(Qt::UserRole, it->path);
       item->setToolTip(it->path);

@@ -71,7 +71,8 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   const QString imei = dlg.knownPanel().imei();
   if (imei.isEmpty()) return Str(kStrNoImei);
   const QString root = BookRoot();
-  const QList<BookConfig> earlier = BookConfigs(root, imei);
+  // The last visit: the newest configuration not dated in the future.
+  const QList<BookConfig> earlier = DatedConfigs(BookConfigs(root, imei));
   QString path, error;
   QString said;
   // Why not (the system's words) is not shown.

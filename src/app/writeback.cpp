@@ -1,5 +1,6 @@
 #include "app/writeback.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <cstring>
 
@@ -25,16 +26,21 @@ constexpr int kStrLeftAlone = 338;     // "; ponecháno, dřívější obsah nez
 constexpr int kStrNothingToFinish = 339;  // "není co dokončit"
 constexpr int kStrFinished = 340;      // "zápis dokončen: %1"
 constexpr int kStrChunksOne = 341, kStrChunksFew = 342, kStrChunksMany = 343;  // "%1 část/části/částí"
+constexpr int kStrAllUnknown = 943;     // "nic nevráceno, dřívější obsah neznámý: %1"
+constexpr int kStrWhichWrite = 944;     // " (zápis „%1“ z %2)"
+constexpr int kStrNothingWritten = 945; // "%1; nic nezapsáno"
+constexpr int kStrUndoOf = 950;         // "vrácení zápisu %1"
+constexpr int kStrNoImei = 947;         // "ústředna neodpověděla svým IMEI: její deník zápisů nelze najít"
 
 // Ticks a memory chunk waits for its answer (the pages' longest).
 constexpr int kChunkTimeout = 100;
 
 // The panel's IMEI inside `transfer`; false when the status line already
 // says why there is none.
-bool Identify(CBrentaDlg& dlg, Transfer& transfer, int nothingString) {
+bool Identify(CBrentaDlg& dlg, Transfer& transfer) {
   switch (IdentifyInWindow(dlg, transfer)) {
     case IdentifyResult::kKnown: return true;
-    case IdentifyResult::kNoImei: dlg.SetStatusString(nothingString); return false;
+    case IdentifyResult::kNoImei: dlg.SetStatusString(kStrNoImei); return false;
     case IdentifyResult::kWrongPassword: dlg.SetStatusString(kStrWrongPassword); return false;
     case IdentifyResult::kPortLost: dlg.ShowPortLost(); return false;
     case IdentifyResult::kStopped: dlg.SetStatusString(kStrInterrupted); return false;
@@ -42,8 +48,20 @@ bool Identify(CBrentaDlg& dlg, Transfer& transfer, int nothingString) {
   return false;
 }
 
-std::optional<JournalEntry> LastEntry(CBrentaDlg& dlg) {
-  return LastJournalEntry(PanelFolder(BookRoot(), dlg.knownPanel().imei()));
+// The panel's last write; none when the status line says why (`nothing`,
+// or the newest entry that cannot be read: never an older one instead).
+std::optional<JournalEntry> LastEntry(CBrentaDlg& dlg, int nothing) {
+  const NewestEntry newest = NewestJournalEntry(PanelFolder(BookRoot(), dlg.knownPanel().imei()));
+  if (!newest.problem.isEmpty())
+    dlg.SetStatusText(Str(kStrNothingWritten).arg(newest.problem));
+  else if (!newest.entry)
+    dlg.SetStatusString(nothing);
+  return newest.entry;
+}
+
+// " (zápis „ulož změny“ z 15. 12. 2026 14:32)".
+QString WhichWrite(const JournalEntry& entry) {
+  return Str(kStrWhichWrite).arg(entry.source, PanelDateTime(entry.started));
 }
 
 // Writes `chunks` one by one through `transfer`; stops at the first one not
@@ -88,13 +106,14 @@ QString Names(const std::vector<JournalChunk>& chunks) {
 void UndoLastWrite(CBrentaDlg& dlg) {
   if (dlg.link().busy()) return;
   Transfer transfer(dlg, 0);
-  if (!Identify(dlg, transfer, kStrNothingToUndo)) return;
-  const std::optional<JournalEntry> entry = LastEntry(dlg);
-  if (!entry) {
-    dlg.SetStatusString(kStrNothingToUndo);
+  if (!Identify(dlg, transfer)) return;
+  const std::optional<JournalEntry> entry = LastEntry(dlg, kStrNothingToUndo);
+  if (!entry) return;
+  const UndoPlan plan = PlanUndo(*entry);
+  if (plan.check.empty()) {
+    dlg.SetStatusText(Str(kStrAllUnknown).arg(Names(plan.unknown)) + WhichWrite(*entry));
     return;
   }
-  const UndoPlan plan = PlanUndo(*entry);
   // What the panel holds now where the write went.
   std::vector<QByteArray> now;
   for (const JournalChunk& c : plan.check) {
@@ -118,11 +137,11 @@ void UndoLastWrite(CBrentaDlg& dlg) {
   }
   const QString leftAlone = plan.unknown.empty() ? QString() : Str(kStrLeftAlone).arg(Names(plan.unknown));
   if (decision.writeBack.empty()) {
-    dlg.SetStatusText(Str(kStrNothingToUndo) + leftAlone);
+    dlg.SetStatusText(Str(kStrNothingToUndo) + WhichWrite(*entry) + leftAlone);
     return;
   }
   dlg.writeRecord().SetKind(JournalKind::kUndo);
-  dlg.writeRecord().SetSource(QStringLiteral("undo of %1").arg(entry->path));
+  dlg.writeRecord().SetSource(Str(kStrUndoOf).arg(QFileInfo(entry->path).fileName()));
   Transfer::Result total;
   const int taken = WriteChunks(dlg, transfer, decision.writeBack, &total);
   ShowTakenInPages(dlg, decision.writeBack, taken);
@@ -130,15 +149,16 @@ void UndoLastWrite(CBrentaDlg& dlg) {
     if (!total.unrecorded) transfer.FinishWrite(total);
     return;
   }
-  dlg.SetStatusText(Str(kStrUndone).arg(taken).arg(decision.writeBack.size()) + leftAlone);
+  dlg.SetStatusText(Str(kStrUndone).arg(taken).arg(decision.writeBack.size()) + WhichWrite(*entry) + leftAlone);
 }
 
 void FinishLastWrite(CBrentaDlg& dlg) {
   if (dlg.link().busy()) return;
   Transfer transfer(dlg, 0);
-  if (!Identify(dlg, transfer, kStrNothingToFinish)) return;
-  const std::optional<JournalEntry> entry = LastEntry(dlg);
-  const std::vector<int> rest = entry ? ResumeChunks(*entry) : std::vector<int>{};
+  if (!Identify(dlg, transfer)) return;
+  const std::optional<JournalEntry> entry = LastEntry(dlg, kStrNothingToFinish);
+  if (!entry) return;
+  const std::vector<int> rest = ResumeChunks(*entry);
   if (rest.empty()) {
     dlg.SetStatusString(kStrNothingToFinish);
     return;

@@ -15,6 +15,7 @@ namespace {
 // shown.
 constexpr int kStrNotRecorded = 872;  // "zápis nelze zaznamenat, nic nezapsáno"
 constexpr int kStrNoFurther = 873;    // "zápis nelze dál zaznamenat, zbytek nezapsán"
+constexpr int kStrNoImei = 941;       // "ústředna neodpověděla svým IMEI: zápis nelze zaznamenat, nic nezapsáno"
 }  // namespace
 
 bool WriteRecord::Open(const std::vector<JournalChunk>& chunks) {
@@ -43,12 +44,12 @@ bool WriteRecord::Open(const std::vector<JournalChunk>& chunks) {
 }
 
 bool WriteRecord::WillWrite(const std::vector<std::pair<uint32_t, QByteArray>>& sends) {
-  if (bare_) return true;
   if (!open_) {
     Transfer ask(dlg_, 0);
     switch (IdentifyInWindow(dlg_, ask)) {
       case IdentifyResult::kKnown: break;
-      case IdentifyResult::kNoImei: bare_ = true; return true;
+      // No IMEI, no book folder and no journal: as brenta-cli, no write.
+      case IdentifyResult::kNoImei: dlg_.SetStatusString(kStrNoImei); return false;
       case IdentifyResult::kWrongPassword: dlg_.SetStatusString(kStrWrongPassword); return false;
       case IdentifyResult::kPortLost: dlg_.ShowPortLost(); return false;
       case IdentifyResult::kStopped: dlg_.SetStatusString(kStrInterrupted); return false;
@@ -97,7 +98,6 @@ bool WriteRecord::CommandEnded(int* written, int* all) {
   *all = int(addresses_.size());
   *written = int(std::count(accepted_.begin(), accepted_.end(), true));
   open_ = false;
-  bare_ = false;
   source_.clear();
   kind_ = JournalKind::kWrite;
   continued_.reset();

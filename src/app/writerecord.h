@@ -6,9 +6,10 @@
 // zápis", "dokonči zápis") is one entry; a command that writes piece after
 // piece adds its pieces to the entry as it goes.
 //
-// The panel's IMEI is asked first when it is not known yet. A panel without
-// an IMEI is written without a record; a record that cannot be put on disk
-// stops the write before its first chunk.
+// The panel's IMEI is asked first when it is not known yet. A panel that
+// does not answer with an IMEI is not written (there is no folder for its
+// record), as brenta-cli does not write it; a record that cannot be put on
+// disk stops the write before its first chunk.
 #pragma once
 
 #include <QByteArray>
@@ -52,7 +53,6 @@ class WriteRecord {
   JournalKind kind_ = JournalKind::kWrite;
   std::optional<JournalEntry> continued_;
   bool open_ = false;      // an entry is open for the running command
-  bool bare_ = false;      // the running command writes without a record
   std::vector<uint32_t> addresses_;  // the entry's chunks, in order
   std::vector<bool> accepted_;
 };

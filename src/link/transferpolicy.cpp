@@ -10,6 +10,7 @@ TransferWord FinalReadWord(const TransferResult& r) {
 TransferWord FinalWriteWord(const TransferResult& r) {
   if (r.portLost) return TransferWord::kPortLost;
   if (r.stopped) return TransferWord::kInterrupted;
+  if (r.otherStatus >= 0) return TransferWord::kOtherStatus;
   if (!r.complete) return TransferWord::kSaveError;
   return r.wrongPassword ? TransferWord::kWrongPassword : TransferWord::kSaved;
 }
@@ -65,9 +66,20 @@ ChunkResult TransferPolicy::SendWithResends(RequestHeader h, std::span<const uin
     if (fillPassword_) fillPassword_(h);
     const PanelAnswer a = link_.Ask(h, payload, answer_, timeout);
     if (got) *got = a;
-    if (a.arrived) return a.wrongPassword() ? ChunkResult::kWrongPassword : ChunkResult::kDone;
+    if (a.arrived) {
+      // Only 'a' says the panel took the write.
+      lastStatus_ = a.status;
+      if (a.wrongPassword()) return ChunkResult::kWrongPassword;
+      return a.status == kStatusAccepted ? ChunkResult::kDone : ChunkResult::kOtherStatus;
+    }
     if (link_.hasLostPort()) return ChunkResult::kPortLost;
     if (onAttemptFailed) onAttemptFailed();
   }
   return ChunkResult::kNoAnswer;
+}
+
+QString StatusByteText(uint8_t status) {
+  const QString hex = QStringLiteral("0x%1").arg(status, 2, 16, QLatin1Char('0'));
+  if (status < 0x20 || status > 0x7e) return hex;
+  return hex + QStringLiteral(" '") + QChar(status) + QLatin1Char('\'');
 }

@@ -3,6 +3,7 @@
 // Which answer belongs to which request is PanelLink's rule (Ask()).
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -17,6 +18,8 @@ enum class ChunkResult {
   kNoAnswer,       // no answer to any send
   kWrongLength,    // a read answered with another length than asked (last answer)
   kWrongPassword,  // the panel refused the password ('h'); never resent
+  kOtherStatus,    // a write answered with a status byte that is neither 'a' nor 'h'
+                   // (TransferPolicy::lastStatus()): not accepted, never resent
   kPortLost,       // the port went away (adapter pulled out); nothing more is sent
 };
 
@@ -27,7 +30,10 @@ struct TransferResult {
   bool stopped = false;        // the user stopped the transfer
   bool portLost = false;       // the port went away during the transfer
   bool unrecorded = false;     // a write not sent: the way back could not be recorded
+  int otherStatus = -1;        // a write answered with this status byte, neither 'a' nor 'h'
+                               // (not accepted); -1: none
   void Merge(const TransferResult& other) {
+    if (otherStatus < 0) otherStatus = other.otherStatus;
     unrecorded = unrecorded || other.unrecorded;
     complete = complete && other.complete;
     wrongPassword = wrongPassword || other.wrongPassword;
@@ -37,7 +43,10 @@ struct TransferResult {
 };
 
 // The final word of a read or a write.
-enum class TransferWord { kRead, kReadError, kSaved, kSaveError, kWrongPassword, kInterrupted, kPortLost };
+enum class TransferWord {
+  kRead, kReadError, kSaved, kSaveError, kWrongPassword, kInterrupted, kPortLost,
+  kOtherStatus,  // a write answered with another status byte than 'a' or 'h'
+};
 TransferWord FinalReadWord(const TransferResult& r);
 TransferWord FinalWriteWord(const TransferResult& r);
 
@@ -71,6 +80,8 @@ class TransferPolicy {
                               PanelAnswer* got = nullptr);
 
   PanelLink& link() { return link_; }
+  // The status byte of the last answer SendWithResends got (0 before one).
+  uint8_t lastStatus() const { return lastStatus_; }
 
  private:
   PanelLink& link_;
@@ -78,4 +89,9 @@ class TransferPolicy {
   int readResends_;
   // Room for a write's answer, whatever it carries.
   std::vector<uint8_t> answer_ = std::vector<uint8_t>(PanelLink::kScratchSize + 1);
+  uint8_t lastStatus_ = 0;
 };
+
+// A status byte for a person, the same in every language: "0x78 'x'" for a
+// printable ASCII byte, "0x07" for any other.
+QString StatusByteText(uint8_t status);

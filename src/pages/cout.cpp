@@ -49,8 +49,5 @@ void COut::WriteBlock() {
   Transfer transfer(Host(), 1);
   const Transfer::Result r =
       transfer.Write(outputs::kAddress, outputs::kSize, kTimeouts.write, 0, outputs::kSize, false);
-  // An answer that neither accepts nor refuses leaves "přenos" standing.
-  const uint8_t status = transfer.lastStatus();
-  if (r.complete && !r.stopped && status != kStatusAccepted && status != kStatusWrongPassword) return;
   transfer.FinishWrite(r);
 }

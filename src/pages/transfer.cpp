@@ -7,6 +7,7 @@
 
 #include "link/chunks.h"
 #include "link/panellink.h"
+#include "pages/dialogtable.h"
 #include "pages/pagehost.h"
 #include "panel/knownpanel.h"
 
@@ -41,8 +42,11 @@ void Transfer::ShowWord(TransferWord word) {
     case TransferWord::kWrongPassword: host_.SetStatusString(kStrWrongPassword); break;
     case TransferWord::kInterrupted: host_.SetStatusString(kStrInterrupted); break;
     case TransferWord::kPortLost: host_.ShowPortLost(); break;
+    case TransferWord::kOtherStatus: break;  // FinishWrite names the byte
   }
 }
+
+QString OtherStatusText(uint8_t status) { return Str(kStrOtherStatus).arg(StatusByteText(status)); }
 
 Transfer::Result Transfer::Read(uint32_t address, int length, int timeout, int bufferOffset, int chunkSize,
                                 bool showCounter) {
@@ -100,6 +104,13 @@ bool Transfer::WriteFrame(RequestHeader h, int payloadLength, int timeout, int b
     host_.SetStatusString(kStrWrongPassword);
     result.wrongPassword = true;
   }
+  // Any other status byte is no acceptance: the write failed, and says so
+  // with the byte.
+  if (r == ChunkResult::kOtherStatus) {
+    result.complete = false;
+    if (result.otherStatus < 0) result.otherStatus = got.status;
+    host_.SetStatusText(OtherStatusText(got.status));
+  }
   return true;
 }
 
@@ -155,6 +166,9 @@ Transfer::Result Transfer::Write(uint32_t address, int length, int timeout, int 
       if (stopRequested()) result.stopped = true;
       break;
     }
+    // An answer the program does not know ends the write: what the panel
+    // made of the chunk is not known, and the rest is not sent after it.
+    if (result.otherStatus >= 0) break;
     // An accepted chunk is what the panel holds there now.
     const size_t at = size_t(bufferOffset + chunk.offset);
     if (lastStatus_ == kStatusAccepted && at + size_t(chunk.length) <= host_.buffer().size())
@@ -173,5 +187,10 @@ void Transfer::FinishWrite(const Result& r) {
   // A write that could not be recorded was not sent; the status line
   // already says why.
   if (r.unrecorded) return;
-  ShowWord(FinalWriteWord(r));
+  const TransferWord word = FinalWriteWord(r);
+  if (word == TransferWord::kOtherStatus) {
+    host_.SetStatusText(OtherStatusText(uint8_t(r.otherStatus)));
+    return;
+  }
+  ShowWord(word);
 }

@@ -5,6 +5,7 @@
 // inside one outer Transfer that counts all chunks.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,7 +34,11 @@ enum TransferString {
   kStrWrongPassword = 9,   // "nesprávné heslo"
   kStrTransfer = 11,       // "přenos"
   kStrInterrupted = 40,    // "přenos přerušen"
+  kStrOtherStatus = 942,   // "ústředna odpověděla na zápis stavovým bajtem %1, ne „a“: nepřijato"
 };
+
+// The final word of a write answered with `status`, neither 'a' nor 'h'.
+QString OtherStatusText(uint8_t status);
 
 class Transfer {
  public:
@@ -57,7 +62,8 @@ class Transfer {
   // Writes `length` bytes from the transfer buffer at `bufferOffset` to
   // `address` in chunks. A chunk that times out is sent again up to
   // kWriteResends times; then the write stops with the remaining chunks
-  // unsent. A wrong password does not stop it.
+  // unsent, as it does after a chunk answered with a status byte neither 'a'
+  // nor 'h'. A wrong password does not stop it.
   Result Write(uint32_t address, int length, int timeout, int bufferOffset = 0, int chunkSize = 512,
                bool showCounter = true);
 
@@ -66,8 +72,9 @@ class Transfer {
   // One write request of any command: `header` with the first
   // `payloadLength` bytes of the transfer buffer at `bufferOffset` as
   // payload, sent again up to kWriteResends times when it times out. Shows
-  // the answer's text ("data uložena" for 'a', "nesprávné heslo" for 'h') or
-  // the time-out's; false when no answer came.
+  // the answer's text ("data uložena" for 'a', "nesprávné heslo" for 'h', any
+  // other status byte named as a failure, result.otherStatus) or the
+  // time-out's; false when no answer came.
   bool WriteFrame(RequestHeader header, int payloadLength, int timeout, int bufferOffset, Result& result);
 
   // One request, not sent again: the first `payloadLength` bytes of the

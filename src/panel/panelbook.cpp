@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <algorithm>
 
 #include "link/safefile.h"
 #include "panel/cfglayout.h"
 #include "panel/inputfile.h"
 #include "panel/paneltext.h"
+#include "panel/text8.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ constexpr int kStrNoFolder = 420;    // "složku %1 nelze vytvořit"
 constexpr int kStrNotImei = 425;     // "\"%1\" není IMEI"
 constexpr int kStrNotWhole = 426;    // "konfigurace má mít %2 bajtů, ne %1"
 constexpr int kStrMinuteFull = 427;  // "v té minutě už je uloženo %1 konfigurací"
+constexpr int kStrNotesTooLarge = 930;    // "%1 má víc než %2: přečten jen začátek, …"
+constexpr int kStrNotesUndecodable = 931; // "%1 není text v UTF-8 ani ve Windows-1250: …"
+constexpr int kStrNotAFile = 932;         // "%1 není obyčejný soubor: …"
+constexpr int kStrNotesUnreadable = 933;  // "%1 nelze přečíst (%2): …"
 
 // "2026-12-15_1432.cfg" or "2026-12-15_1432-7.cfg".
 const QRegularExpression& ConfigName() {
@@ -56,7 +62,7 @@ QString BookFileName(const QDateTime& time, int sequence) {
   return sequence <= 1 ? stem + QStringLiteral(".cfg") : QStringLiteral("%1-%2.cfg").arg(stem).arg(sequence);
 }
 
-QList<BookConfig> BookConfigs(const QString& root, const QString& imei) {
+QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QDateTime& now) {
   QList<BookConfig> out;
   const QString folder = PanelFolder(root, imei);
   if (folder.isEmpty()) return out;
@@ -68,7 +74,7 @@ QList<BookConfig> BookConfigs(const QString& root, const QString& imei) {
     const QDateTime time = QDateTime::fromString(m.captured(1), kTimeFormat);
     if (!time.isValid()) continue;
     const int sequence = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
-    out.append({f.filePath(), time, sequence});
+    out.append({f.filePath(), time, sequence, now.secsTo(time) > kFutureToleranceSeconds});
   }
   std::sort(out.begin(), out.end(), [](const BookConfig& a, const BookConfig& b) {
     return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
@@ -76,7 +82,14 @@ QList<BookConfig> BookConfigs(const QString& root, const QString& imei) {
   return out;
 }
 
-QList<BookPanel> BookPanels(const QString& root) {
+QList<BookConfig> DatedConfigs(const QList<BookConfig>& configs) {
+  QList<BookConfig> out;
+  for (const BookConfig& c : configs)
+    if (!c.future) out.append(c);
+  return out;
+}
+
+QList<BookPanel> BookPanels(const QString& root, const QDateTime& now) {
   QList<BookPanel> out;
   if (root.isEmpty()) return out;
   for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -85,9 +98,12 @@ QList<BookPanel> BookPanels(const QString& root) {
     p.imei = name;
     p.folder = PanelFolder(root, name);
     p.name = ReadNotes(root, name).name;
-    const QList<BookConfig> configs = BookConfigs(root, name);
+    const QList<BookConfig> configs = BookConfigs(root, name, now);
     p.configCount = int(configs.size());
-    if (!configs.isEmpty()) p.lastVisit = configs.last().time;
+    const QList<BookConfig> dated = DatedConfigs(configs);
+    if (!dated.isEmpty()) p.lastVisit = dated.last().time;
+    for (const BookConfig& c : configs)
+      if (c.future) p.future << c.path;
     out.append(p);
   }
   std::stable_sort(out.begin(), out.end(), [](const BookPanel& a, const BookPanel& b) {
@@ -152,37 +168,118 @@ QByteArray NotesFileText(const PanelNotes& notes) {
   return text;
 }
 
-PanelNotes NotesFromText(const QByteArray& text) {
+namespace {
+
+// Whether `bytes` hold a character of two to four bytes as UTF-8 writes it:
+// text in Windows-1250 hardly ever does, text in UTF-8 with letters that
+// are not ASCII always does.
+bool HasUtf8Sequence(const QByteArray& bytes) {
+  const auto follows = [&bytes](qsizetype at, int n) {
+    for (int k = 1; k <= n; ++k)
+      if (at + k >= bytes.size() || (uint8_t(bytes[at + k]) & 0xC0) != 0x80) return false;
+    return true;
+  };
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = uint8_t(bytes[i]);
+    const int n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    if (n > 0 && follows(i, n)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<QString> DecodeNotes(const QByteArray& bytes) {
+  if (bytes.contains('\0')) return std::nullopt;
+  static const QByteArray kBom("\xEF\xBB\xBF");
+  const bool bom = bytes.startsWith(kBom);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bom ? bytes.mid(kBom.size()) : bytes);
+  if (!utf8.hasError()) return text;
+  if (bom) return std::nullopt;  // marked UTF-8, and not
+  // UTF-8 in part and not in whole: a UTF-8 file with a broken byte, which
+  // Windows-1250 would turn into other letters everywhere.
+  if (HasUtf8Sequence(bytes)) return std::nullopt;
+  for (const char c : bytes)
+    for (const uint8_t missing : {0x81, 0x83, 0x88, 0x90, 0x98})
+      if (uint8_t(c) == missing) return std::nullopt;
+  return DecodeWindows1250(bytes);
+}
+
+namespace {
+
+// The notes out of decoded text: a first line "name: …", then the notes.
+PanelNotes NotesFromString(const QString& text) {
+  static const QString kName = QString::fromLatin1(kNameKey);
   PanelNotes notes;
-  const qsizetype end = text.indexOf('\n');
-  QByteArray first = end < 0 ? text : text.left(end);
-  if (first.endsWith('\r')) first.chop(1);
-  QByteArray rest = end < 0 ? QByteArray() : text.mid(end + 1);
-  if (first.startsWith(kNameKey)) {
-    notes.name = QString::fromUtf8(first.mid(kNameKey.size())).trimmed();
+  const qsizetype end = text.indexOf(QLatin1Char('\n'));
+  QString first = end < 0 ? text : text.left(end);
+  if (first.endsWith(QLatin1Char('\r'))) first.chop(1);
+  QString rest = end < 0 ? QString() : text.mid(end + 1);
+  if (first.startsWith(kName)) {
+    notes.name = first.mid(kName.size()).trimmed();
   } else {
     rest = text;  // a file written by hand without a name line: all notes
   }
-  notes.notes = QString::fromUtf8(rest);
+  notes.notes = rest;
   if (notes.notes.endsWith(QLatin1Char('\n'))) notes.notes.chop(1);
   if (notes.notes.endsWith(QLatin1Char('\r'))) notes.notes.chop(1);
   return notes;
 }
 
-PanelNotes ReadNotes(const QString& root, const QString& imei) {
-  // Notes are a few lines; a file far larger is not read past the limit,
-  // nor a FIFO or a device at all.
-  QString ignored;
+}  // namespace
+
+PanelNotes NotesFromText(const QByteArray& text) { return NotesFromString(QString::fromUtf8(text)); }
+
+NotesFileRead ReadNotesFile(const QString& root, const QString& imei) {
+  NotesFileRead read;
   const QString path = NotesPath(root, imei);
-  const std::optional<FileStart> read =
-      path.isEmpty() ? std::nullopt : ReadRegularFile(path, kMaxNotesBytes, Longer::kTakeStart, &ignored);
-  return read ? NotesFromText(read->bytes) : PanelNotes{};
+  if (path.isEmpty()) return read;
+  // A FIFO would block the open, a device never end: only a regular file
+  // is opened (the check goes first; its type is asked without opening it).
+  const QFileInfo info(path);
+  if (!info.exists()) return read;
+  if (!info.isFile()) {
+    read.problem = PanelStr(kStrNotAFile).arg(path);
+    return read;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    read.problem = PanelStr(kStrNotesUnreadable).arg(path, file.errorString());
+    return read;
+  }
+  QByteArray bytes = file.read(kMaxNotesBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    read.problem = PanelStr(kStrNotesUnreadable).arg(path, file.errorString());
+    return read;
+  }
+  if (bytes.size() > kMaxNotesBytes) {
+    read.problem = PanelStr(kStrNotesTooLarge).arg(path, QStringLiteral("1 MB"));
+    // Its first whole lines are shown all the same.
+    bytes.truncate(std::max<qsizetype>(bytes.lastIndexOf('\n', kMaxNotesBytes - 1) + 1, 0));
+  }
+  const std::optional<QString> text = DecodeNotes(bytes);
+  if (!text) {
+    if (read.problem.isEmpty()) read.problem = PanelStr(kStrNotesUndecodable).arg(path);
+    read.notes = NotesFromString(QString::fromUtf8(bytes));
+    return read;
+  }
+  read.notes = NotesFromString(*text);
+  return read;
 }
+
+PanelNotes ReadNotes(const QString& root, const QString& imei) { return ReadNotesFile(root, imei).notes; }
 
 bool WriteNotes(const QString& root, const QString& imei, const PanelNotes& notes, QString* error) {
   const QString path = NotesPath(root, imei);
   if (path.isEmpty()) {
     *error = PanelStr(kStrNotImei).arg(imei);
+    return false;
+  }
+  // What was not read whole, or not understood, is not written over.
+  const NotesFileRead there = ReadNotesFile(root, imei);
+  if (!there.problem.isEmpty()) {
+    *error = there.problem;
     return false;
   }
   if (!QDir().mkpath(QFileInfo(path).path())) {

@@ -1,9 +1,11 @@
 #include "panel/writejournal.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 
 #include "link/safefile.h"
 #include "panel/cfgdiff.h"
@@ -23,34 +25,103 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 constexpr qint64 kMaxEntryBytes = 16 << 20;
 constexpr int kMaxChunks = 65536;
 
-constexpr int kStrLine = 135;           // "řádek %1: %2"
+constexpr int kStrSpoilt = 948;         // "záznam je poškozený na řádku %1"
 constexpr int kStrNoFolder = 420;       // "složku %1 nelze vytvořit"
 constexpr int kStrChunkTooBig = 421;    // "část na adrese 0x%2 (%1 B) nelze zaznamenat"
 constexpr int kStrTooManyChunks = 422;  // "příliš mnoho částí k zaznamenání"
 constexpr int kStrNotWritten = 423;     // "záznam zápisu nelze uložit"
 constexpr int kStrNotOpen = 424;        // "není otevřen žádný záznam zápisu"
+constexpr int kStrEntryUnreadable = 934;  // "nejnovější záznam v deníku %1 nelze přečíst: %2"
+constexpr int kStrEntryTooLarge = 935;    // "má víc než %1 bajtů"
+const QByteArray kImageKey = QByteArrayLiteral("image sha256");
 
-// "000042_2026-12-15_143205.txt".
+// "000042_2026-12-15_143205.txt": the number, then the time the write began.
 const QRegularExpression& EntryName() {
-  static const QRegularExpression re(QStringLiteral("^(\\d{6,9})_[0-9_-]*\\.txt$"));
+  static const QRegularExpression re(QStringLiteral("^(\\d+)_[0-9_-]*\\.txt$"));
   return re;
 }
 
-QString EntryFileName(int number, const QDateTime& now) {
+// An entry file and its number, a decimal of any length without its
+// leading zeros ("0" for zero), so that no number is too long to compare.
+struct EntryFile {
+  QString number;
+  QString path;
+  QString name;
+};
+
+bool Older(const EntryFile& a, const EntryFile& b) {
+  if (a.number.size() != b.number.size()) return a.number.size() < b.number.size();
+  if (a.number != b.number) return a.number < b.number;
+  return a.name < b.name;
+}
+
+// `number` + 1, in decimal.
+QString NextNumber(QString number) {
+  for (qsizetype i = number.size() - 1; i >= 0; --i) {
+    if (number[i] != u'9') {
+      number[i] = QChar(number[i].unicode() + 1);
+      return number;
+    }
+    number[i] = u'0';
+  }
+  return QLatin1Char('1') + number;
+}
+
+QString EntryFileName(const QString& number, const QDateTime& now) {
   return QStringLiteral("%1_%2.txt")
-      .arg(number, 6, 10, QLatin1Char('0'))
+      .arg(number, 6, QLatin1Char('0'))
       .arg(now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")));
 }
 
-// (number, path) of the entry files of a journal folder, by number.
-std::vector<std::pair<int, QString>> EntryFiles(const QString& folder) {
-  std::vector<std::pair<int, QString>> out;
+// The entry files of a journal folder, oldest first.
+std::vector<EntryFile> EntryFiles(const QString& folder) {
+  std::vector<EntryFile> out;
   for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files)) {
     const QRegularExpressionMatch m = EntryName().match(f.fileName());
-    if (m.hasMatch()) out.emplace_back(m.captured(1).toInt(), f.filePath());
+    if (!m.hasMatch()) continue;
+    QString number = m.captured(1);
+    while (number.size() > 1 && number.front() == u'0') number.remove(0, 1);
+    out.push_back({number, f.filePath(), f.fileName()});
   }
-  std::sort(out.begin(), out.end());
+  std::sort(out.begin(), out.end(), Older);
   return out;
+}
+
+int NumberOf(const EntryFile& f) {
+  bool ok = false;
+  const int n = f.number.toInt(&ok);
+  return ok ? n : INT_MAX;
+}
+
+// Reads and parses one entry file. None with *problem set when it cannot be
+// read or is spoilt; none with *problem empty when it was cut short before
+// its "begin" (its write never began).
+std::optional<JournalEntry> ReadEntry(const EntryFile& f, QString* problem) {
+  problem->clear();
+  QFile file(f.path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *problem = PanelStr(kStrEntryUnreadable).arg(f.path, file.errorString());
+    return std::nullopt;
+  }
+  const QByteArray text = file.read(kMaxEntryBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    *problem = PanelStr(kStrEntryUnreadable).arg(f.path, file.errorString());
+    return std::nullopt;
+  }
+  if (text.size() > kMaxEntryBytes) {
+    *problem = PanelStr(kStrEntryUnreadable).arg(f.path, PanelStr(kStrEntryTooLarge).arg(kMaxEntryBytes));
+    return std::nullopt;
+  }
+  QString why;
+  bool cutShort = false;
+  std::optional<JournalEntry> e = ParseJournal(text, &why, &cutShort);
+  if (!e) {
+    if (!cutShort) *problem = PanelStr(kStrEntryUnreadable).arg(f.path, why);
+    return std::nullopt;
+  }
+  e->path = f.path;
+  e->number = NumberOf(f);
+  return e;
 }
 
 QByteArray KindName(JournalKind kind) { return kind == JournalKind::kUndo ? "undo" : "write"; }
@@ -115,13 +186,14 @@ std::vector<JournalChunk> JournalChunks(const std::vector<ChunkBytes>& sends, co
 }
 
 QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime& started,
-                       const std::vector<JournalChunk>& chunks) {
+                       const std::vector<JournalChunk>& chunks, const QByteArray& imageDigest) {
   QByteArray text = kTitle + '\n';
   text += "kind " + KindName(kind) + '\n';
   QString oneLine = source;
   oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
   text += "source " + oneLine.toUtf8() + '\n';
   text += "started " + started.toString(kTimeFormat).toLatin1() + '\n';
+  if (!imageDigest.isEmpty()) text += kImageKey + ' ' + imageDigest.toHex() + '\n';
   text += "chunks " + QByteArray::number(qsizetype(chunks.size())) + '\n';
   for (size_t i = 0; i < chunks.size(); ++i) {
     const JournalChunk& c = chunks[i];
@@ -134,8 +206,9 @@ QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime&
   return text;
 }
 
-std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error) {
+std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error, bool* cutShort) {
   const QList<QByteArray> lines = text.split('\n');
+  if (cutShort) *cutShort = false;
   qsizetype at = 0;
   auto next = [&]() -> QByteArray { return at < lines.size() ? lines[at++] : QByteArray(); };
   auto valueOf = [&](const QByteArray& line, const char* key) -> std::optional<QByteArray> {
@@ -143,8 +216,13 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error)
     if (!line.startsWith(k)) return std::nullopt;
     return line.mid(k.size());
   };
+  // `what` says what was wrong to a person reading this code.
   auto bad = [&](const char* what) {
-    if (error) *error = PanelStr(kStrLine).arg(at).arg(QLatin1String(what));
+    Q_UNUSED(what);
+    if (error) *error = PanelStr(kStrSpoilt).arg(at);
+    // The line that failed was the text's last, or there was none left: the
+    // text stops before the entry does.
+    if (cutShort) *cutShort = at >= lines.size();
     return std::nullopt;
   };
 
@@ -159,7 +237,13 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error)
   const auto started = valueOf(next(), "started");
   if (!started) return bad("no start time");
   e.started = QDateTime::fromString(QString::fromLatin1(*started), kTimeFormat);
-  const auto count = valueOf(next(), "chunks");
+  QByteArray line = next();
+  if (const auto image = valueOf(line, kImageKey.constData())) {
+    e.imageDigest = QByteArray::fromHex(*image);
+    if (image->size() != 64 || e.imageDigest.toHex() != image->toLower()) return bad("bad image digest");
+    line = next();
+  }
+  const auto count = valueOf(line, "chunks");
   const std::optional<uint32_t> n = count ? ParseNumber(*count) : std::nullopt;
   if (!n || *n > uint32_t(kMaxChunks)) return bad("no chunk count");
   for (uint32_t i = 0; i < *n; ++i) {
@@ -222,7 +306,8 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error)
 }
 
 bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QString& source,
-                          const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error) {
+                          const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error,
+                          const QByteArray& imageDigest) {
   if (file_.isOpen()) file_.close();
   for (const JournalChunk& c : chunks)
     if (c.sent.isEmpty() || c.sent.size() > kJournalMaxChunk || (c.before && c.before->size() != c.sent.size()))
@@ -234,9 +319,9 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
   const QString folder = JournalFolder(panelFolder);
   if (!QDir().mkpath(folder)) return Fail(PanelStr(kStrNoFolder).arg(folder), error);
   const auto existing = EntryFiles(folder);
-  int number = existing.empty() ? 1 : existing.back().first + 1;
-  const QByteArray text = JournalText(kind, source, now, chunks);
-  for (int tries = 0;; ++tries, ++number) {
+  QString number = existing.empty() ? QStringLiteral("1") : NextNumber(existing.back().number);
+  const QByteArray text = JournalText(kind, source, now, chunks, imageDigest);
+  for (int tries = 0;; ++tries, number = NextNumber(number)) {
     file_.setFileName(QDir(folder).filePath(EntryFileName(number, now)));
     if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
     if (!file_.exists() || tries >= 100) return Fail(file_.errorString(), error);
@@ -250,8 +335,9 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
     file_.remove();
     return Fail(reason.isEmpty() ? PanelStr(kStrNotWritten) : reason, error);
   }
-  for (const auto& [n, path] : EntryFiles(folder))
-    if (n <= number - kJournalKeep) QFile::remove(path);
+  // The newest kJournalKeep stay, this one among them.
+  const auto all = EntryFiles(folder);
+  for (size_t i = 0; i + kJournalKeep < all.size(); ++i) QFile::remove(all[i].path);
   return true;
 }
 
@@ -295,30 +381,29 @@ bool JournalWriter::Accepted(int index, QString* error) {
 
 QList<JournalEntry> JournalEntries(const QString& panelFolder) {
   QList<JournalEntry> out;
-  for (const auto& [number, path] : EntryFiles(JournalFolder(panelFolder))) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    std::optional<JournalEntry> e = ParseJournal(f.read(kMaxEntryBytes));
-    if (!e) continue;
-    e->path = path;
-    e->number = number;
-    out.append(*e);
-  }
+  QString problem;
+  for (const EntryFile& f : EntryFiles(JournalFolder(panelFolder)))
+    if (std::optional<JournalEntry> e = ReadEntry(f, &problem)) out.append(*e);
   return out;
 }
 
-std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder) {
+NewestEntry NewestJournalEntry(const QString& panelFolder) {
   const auto files = EntryFiles(JournalFolder(panelFolder));
+  NewestEntry newest;
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    QFile f(it->second);
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    std::optional<JournalEntry> e = ParseJournal(f.read(kMaxEntryBytes));
-    if (!e) continue;  // its write never began
-    e->path = it->second;
-    e->number = it->first;
-    return e;
+    newest.entry = ReadEntry(*it, &newest.problem);
+    // A write that never began is no write; anything else is the last one.
+    if (newest.entry || !newest.problem.isEmpty()) break;
   }
-  return std::nullopt;
+  return newest;
+}
+
+std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder) {
+  return NewestJournalEntry(panelFolder).entry;
+}
+
+QByteArray SettingsDigest(const QByteArray& image) {
+  return QCryptographicHash::hash(image, QCryptographicHash::Sha256);
 }
 
 UndoPlan PlanUndo(const JournalEntry& entry) {

@@ -22,6 +22,7 @@
 //   kind write
 //   source /home/technik/dum.cfg
 //   started 2026-12-15T14:32:05
+//   image sha256 9f86d0…      (a write of a whole settings file: its digest)
 //   chunks 214
 //   chunk 1 0x0 26
 //   before 5a 00 01 …          (or "before unknown")
@@ -36,6 +37,18 @@
 // The last 20 entries of a panel are kept; older ones are deleted when a
 // new one begins. The bytes sent may hold keypad codes, so an entry can be
 // read by its owner only.
+//
+// Order: by the number that begins the name, as a whole number of any
+// length (leading zeros aside), then by the name. A new entry takes the
+// newest entry's number + 1, so it is always the newest, whatever numbers
+// the folder holds (999999999 is followed by 1000000000, which sorts after
+// it) and whatever the clock said: a computer whose clock is wrong, ahead or
+// behind, never puts its write before or after another one of this folder.
+//
+// The newest entry is the one undo and resume take. When it cannot be read
+// (no permission, a spoilt text, too large), they refuse and name it rather
+// than take an older one; only an entry cut short before "begin" (its write
+// never started) is passed over.
 #pragma once
 
 #include <QByteArray>
@@ -63,10 +76,11 @@ enum class JournalKind { kWrite, kUndo };
 
 struct JournalEntry {
   QString path;    // the entry's file
-  int number = 0;  // 1, 2, … in the order the writes began
+  int number = 0;  // 1, 2, … in the order the writes began (INT_MAX past an int)
   JournalKind kind = JournalKind::kWrite;
   QString source;  // what was written: a *.cfg file, a page; for a person
   QDateTime started;
+  QByteArray imageDigest;  // SHA-256 of the whole settings file written; empty: none
   std::vector<JournalChunk> chunks;  // in the order they are sent
 
   int acceptedCount() const;
@@ -94,8 +108,11 @@ class JournalWriter {
   // `accepted` is ignored) and puts it on disk, then deletes the entries
   // beyond the last kJournalKeep. When this fails, the write must not start:
   // false with the reason in *error, and no entry is left.
+  // `imageDigest`: SettingsDigest() of the settings file written whole, or
+  // empty.
   bool Begin(const QString& panelFolder, JournalKind kind, const QString& source,
-             const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error);
+             const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error,
+             const QByteArray& imageDigest = {});
   // Goes on with an existing entry (a resumed write): `entry` as read.
   bool Continue(const JournalEntry& entry, QString* error);
   // More chunks of the same write, about to be sent after those the entry
@@ -117,14 +134,29 @@ class JournalWriter {
 // its text; std::nullopt for a text that is not a whole entry (the entry
 // never reached "begin": its write did not start). `path` and `number` are
 // left as they are.
+// *cutShort tells an entry that ends before its "begin" line (a write that
+// never began) from a spoilt one.
 QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime& started,
-                       const std::vector<JournalChunk>& chunks);
-std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error = nullptr);
+                       const std::vector<JournalChunk>& chunks, const QByteArray& imageDigest = {});
+std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error = nullptr,
+                                         bool* cutShort = nullptr);
+
+// The digest an entry keeps of a settings file written whole (SHA-256).
+QByteArray SettingsDigest(const QByteArray& image);
 
 // The entries of a panel folder, oldest first; files that are not whole
 // entries are left out.
 QList<JournalEntry> JournalEntries(const QString& panelFolder);
-// The newest whole entry; std::nullopt when there is none.
+
+// The newest entry, as undo and resume take it: `entry`, or none with
+// `problem` saying which entry file cannot be read and why, or neither when
+// the journal holds no write.
+struct NewestEntry {
+  std::optional<JournalEntry> entry;
+  QString problem;
+};
+NewestEntry NewestJournalEntry(const QString& panelFolder);
+// NewestJournalEntry's entry; std::nullopt also when it cannot be read.
 std::optional<JournalEntry> LastJournalEntry(const QString& panelFolder);
 
 // The plan of an undo: the chunks to read back (earlier bytes known), and
