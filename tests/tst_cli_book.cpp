@@ -543,6 +543,8 @@ void CliBookTest::notesFromOutside() {
   VERIFY_RUN(run, 0);
   QCOMPARE(QString::fromUtf8(run.out), kImei + '\t' + name + QStringLiteral("\t2026-12-15 14:32\t1\n"));
   QCOMPARE(run.err, QByteArray());
+}
+
 void CliBookTest::nothingClaimed_data() {
   QTest::addColumn<QString>("before");  // what went on before, see below
   QTest::addColumn<QStringList>("command");

@@ -6,7 +6,7 @@
 //   a settings file   91872 bytes, and whether there are more (cfglayout.h)
 //   a history file    kMaxHistoryFileBytes, else refused whole
 //   a CSV list        a record at a time, kMaxRecordBytes each (csvrecords.h)
-//   the notes         kMaxNotesBytes
+//   the notes         kMaxNotesBytes, the first whole lines (panelbook.h)
 //
 // A FIFO, a device or a socket is refused before it is opened, with the
 // reason: opening a FIFO waits until something writes to it (the window
@@ -53,4 +53,3 @@ std::optional<FileStart> ReadRegularFile(const QString& path, qint64 limit, Long
 
 // The limits above that no other header states.
 constexpr qint64 kMaxHistoryFileBytes = 16 * 1024 * 1024;
-constexpr qint64 kMaxNotesBytes = 1024 * 1024;
