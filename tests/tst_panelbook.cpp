@@ -262,7 +262,9 @@ void PanelBookTest::notesFromOutside_data() {
   QTest::newRow("FIFO nobody writes to") << "FIFO" << "" << 0;
   QTest::newRow("/dev/zero by a link") << "link to /dev/zero" << "" << 0;
   QTest::newRow("a folder") << "folder" << "" << 0;
-  QTest::newRow("2 MiB of notes: the first 1 MiB") << "long" << "Škola" << (1 << 20) - 13;
+  // A file over the limit shows its first whole lines: the name line here,
+  // as the one line of notes after it does not end within the limit.
+  QTest::newRow("2 MiB of notes in one line: the name") << "long" << "Škola" << 0;
 }
 void PanelBookTest::notesFromOutside() {
   QFETCH(QString, kind);
