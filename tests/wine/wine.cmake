@@ -11,3 +11,6 @@ add_test(NAME wine_units COMMAND bash ${wine_dir}/wine_units.sh ${BRENTA_WINDOWS
 set_tests_properties(wine_cli wine_units PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 add_test(NAME wine_installer COMMAND bash ${wine_dir}/wine_installer.sh ${BRENTA_WINDOWS_BUILD} ${wine_work}/installer)
 set_tests_properties(wine_installer PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
+add_test(NAME wine_window COMMAND bash ${wine_dir}/wine_window.sh ${BRENTA_WINDOWS_BUILD} ${wine_work}/window
+                                  $<TARGET_FILE:brenta-sim> $<TARGET_FILE:brenta-cli>)
+set_tests_properties(wine_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
