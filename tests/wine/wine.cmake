@@ -2,7 +2,11 @@
 # BRENTA_WINDOWS_BUILD) under Wine, each test with a Wine prefix of its own
 # below this build tree, so they run side by side; skipped (77) without Wine
 # or without that build.
-set(BRENTA_WINDOWS_BUILD "${CMAKE_SOURCE_DIR}/build-win" CACHE PATH "The Windows build the Wine tests run")
+set(wine_build "${CMAKE_SOURCE_DIR}/build-win")
+if(DEFINED ENV{BRENTA_WINDOWS_BUILD})
+  get_filename_component(wine_build "$ENV{BRENTA_WINDOWS_BUILD}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+endif()
+set(BRENTA_WINDOWS_BUILD "${wine_build}" CACHE PATH "The Windows build the Wine tests run")
 set(wine_dir ${CMAKE_CURRENT_SOURCE_DIR}/wine)
 set(wine_work ${CMAKE_CURRENT_BINARY_DIR}/wine)
 add_test(NAME wine_cli COMMAND bash ${wine_dir}/wine_cli.sh ${BRENTA_WINDOWS_BUILD} ${wine_work}/cli
