@@ -28,6 +28,8 @@ make_prefix() {
     wineserver -w
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    # The window keeps the panel's password in the prefix's Credential Manager.
+    chmod 700 "$WINEPREFIX"
     touch "$WINEPREFIX/.made"
     echo "prefix made in $(echo "$(date +%s.%N) - $t0" | bc) s"
   fi
