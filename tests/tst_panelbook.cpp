@@ -148,6 +148,9 @@ void PanelBookTest::savedOwnerOnly_data() {
 // A configuration holds the keypad users' codes: only its owner reads it,
 // whatever the umask, and so does the folder listing show nothing else.
 void PanelBookTest::savedOwnerOnly() {
+#ifdef Q_OS_WIN
+  QSKIP("Windows: the user's folder keeps others out, a file has no mode");
+#endif
   QFETCH(int, mask);
   QTemporaryDir root;
   QVERIFY(root.isValid());
@@ -278,6 +281,7 @@ void PanelBookTest::notesFromOutside() {
     const QByteArray text = QByteArray("name: Škola\n") + QByteArray(2 << 20, 'x');
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
   } else {
+    if (!oddfiles::OnThisSystem(kind)) QSKIP("not on this system");
     QVERIFY(!oddfiles::Make(kind, path).isEmpty());
   }
   const PanelNotes notes = ReadNotes(root.path(), kImei);
