@@ -338,11 +338,19 @@ void PanelBookTest::notesFileKinds() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, name);
   QFETCH(bool, replaced);
+#ifdef Q_OS_WIN
+  if (kind == "unreadable") QSKIP("the file modes take no read permission away here");
+#else
   if (kind == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file without read permission");
+#endif
   QTemporaryDir root;
   const QString path = NotesPath(root.path(), kImei);
   QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+#ifdef Q_OS_WIN
+  if (kind == "fifo") QSKIP("no FIFOs here");
+#else
   if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
   if (kind == "folder") QVERIFY(QDir().mkpath(path));
   if (kind == "file" || kind == "unreadable") {
     QFile f(path);

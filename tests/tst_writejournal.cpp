@@ -422,7 +422,11 @@ void WriteJournalTest::newestUnreadable_data() {
 void WriteJournalTest::newestUnreadable() {
   QFETCH(QString, damage);
   QFETCH(bool, olderTaken);
+#ifdef Q_OS_WIN
+  if (damage == "unreadable") QSKIP("the file modes take no read permission away here");
+#else
   if (damage == "unreadable" && ::geteuid() == 0) QSKIP("root reads a file without read permission");
+#endif
   QTemporaryDir folder;
   QString error, newest;
   for (const char* source : {"older.cfg", "newer.cfg"}) {
