@@ -146,7 +146,7 @@ class TestWriteBack : public QObject {
              qPrintable(f->Status()));
     QVERIFY(f->WindowCtl(kFinish)->isEnabled());
 
-    QVERIFY(f->sim->Replug());
+    QVERIFY(f->Replug());
     f->knowPanel = false;
     QVERIFY(PersonClick(f->WindowCtl(kSearch)));
     QVERIFY(f->WaitFound());
