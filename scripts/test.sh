@@ -1,6 +1,7 @@
 #!/bin/bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test, as many at once as there
+# are cores (tests/CMakeLists.txt tells what the tests must not share).
 set -e
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,4 +17,4 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
-cd "$BUILD" && ctest --output-on-failure --timeout 600
+cd "$BUILD" && ctest --output-on-failure --timeout 600 -j"$(nproc)"

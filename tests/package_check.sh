@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian package as Debian's own tools judge it. Builds brenta as it is
-# shipped (Release, no sanitizers, its own build folder), makes the package
-# with cpack -G DEB and fails on:
+# shipped (Release, no sanitizers, its own build folder, kept for the next
+# run), makes the package with cpack -G DEB and fails on:
 #   - any lintian error or warning;
 #   - a desktop entry desktop-file-validate rejects, or AppStream metainfo
 #     appstreamcli rejects (the file alone, and the installed tree: the
@@ -44,7 +44,8 @@ if ! cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRENTA_SANITIZE=OF
   echo "FAIL: cmake"
   exit 1
 fi
-if ! cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1; then
+# On every core, but behind the tests that run beside this one.
+if ! nice -n 10 cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1; then
   tail -n 50 "$work/build.log"
   echo "FAIL: build"
   exit 1

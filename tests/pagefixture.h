@@ -104,13 +104,11 @@ class PageFixture {
     ResetImages();
     Chistory::HistoryText().clear();
     SetPrompts(&prompts);
-    QStringList ports = portsBefore;
-    if (withPanel) {
-      sim = std::make_unique<SimPanelThread>();
-      ports << sim->slavePath();
-    }
-    qputenv("BRENTA_PORTS", ports.join(':').toLocal8Bit());
+    portsBefore_ = portsBefore;
+    if (withPanel) sim = std::make_unique<SimPanelThread>();
+    SetPortTable();
     dlg = std::make_unique<CBrentaDlg>();
+    KeepSearchPace();
     dlg->show();
   }
 
@@ -123,6 +121,10 @@ class PageFixture {
   // Waits until the port search has found the panel.
   bool WaitFound(int ms = 5000) {
     const bool found = QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
+    if (!found)
+      qWarning("no panel found within %d ms: %s", ms,
+               dlg->search().state() == PortSearch::kNotFound ? "the search went through the port table"
+                                                              : "the search still runs");
     // The panel's identity as a whole read would have asked it, so that the
     // page tests' writes are journalled without two more requests each.
     if (found && knowPanel && dlg->knownPanel().imei().isEmpty())
@@ -184,9 +186,51 @@ class PageFixture {
 
   // Ticks of 1 ms instead of 10 ms, so a silenced request times out ten
   // times sooner (time-outs are counted in ticks). Call after WaitFound().
-  void FastTicks() { dlg->link().SetTickInterval(1); }
+  // A port search keeps ticks of 10 ms all the same (KeepSearchPace).
+  void FastTicks() {
+    requestTickMs_ = 1;
+    if (!searching_) dlg->link().SetTickInterval(requestTickMs_);
+  }
+
+  // The panel's adapter pulled out and plugged in again: the panel is on a
+  // new pseudo-terminal, which takes its place in the port table the next
+  // search ("?") reads. The old path may belong to another program by now
+  // (the system hands freed terminals out again), so it is never searched.
+  bool Replug() {
+    if (!sim->Replug()) return false;
+    SetPortTable();
+    return true;
+  }
 
   FakePrompts prompts;
   std::unique_ptr<SimPanelThread> sim;
   std::unique_ptr<CBrentaDlg> dlg;
+
+ private:
+  // BRENTA_PORTS: the ports asked for, then the panel's.
+  void SetPortTable() {
+    QStringList ports = portsBefore_;
+    if (sim) ports << sim->slavePath();
+    qputenv("BRENTA_PORTS", ports.join(':').toLocal8Bit());
+  }
+
+  // The search gives each port 7 ticks to answer the probe; at a test's
+  // fast ticks that is 7 ms, less than a busy computer may take to run the
+  // panel's thread and pass its answer through the terminal. While the
+  // search runs, the ticks are the program's own; after it, the test's.
+  void KeepSearchPace() {
+    PanelLink& link = dlg->link();
+    link.onSearchTick = [this, &link, tick = std::move(link.onSearchTick)] {
+      const bool more = tick && tick();
+      if (more != searching_) {
+        searching_ = more;
+        link.SetTickInterval(more ? PanelLink::kTickMs : requestTickMs_);
+      }
+      return more;
+    };
+  }
+
+  QStringList portsBefore_;
+  int requestTickMs_ = PanelLink::kTickMs;
+  bool searching_ = true;  // the window starts searching
 };

@@ -92,8 +92,7 @@ class TestLostLine : public QObject {
     f.sim->Unplug(0);
     QVERIFY(f.Click(kPage, kReadButton));
     QTRY_VERIFY(!f.dlg->link().uart().IsOpen());
-    QVERIFY(f.sim->Replug());
-    qputenv("BRENTA_PORTS", f.sim->slavePath().toLocal8Bit());
+    QVERIFY(f.Replug());
     QVERIFY(PersonClick(f.WindowCtl(kSearch)));
     QTRY_COMPARE(f.Status(), QStringLiteral("port nalezen !"));
     f.sim->FillFromSeed(32);

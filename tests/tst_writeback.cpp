@@ -162,7 +162,7 @@ class TestWriteBack : public QObject {
              qPrintable(f->Status()));
     QVERIFY(f->WindowCtl(kFinish)->isEnabled());
 
-    QVERIFY(f->sim->Replug());
+    QVERIFY(f->Replug());
     // Time-outs at their own length again: the quick ones served the pulled
     // line, and would cut short answers on a busy machine.
     f->dlg->link().SetTickInterval(PanelLink::kTickMs);
