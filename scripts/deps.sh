@@ -16,6 +16,9 @@ PKGS="$PKGS lintian appstream desktop-file-utils"
 # Ninja for the cross build, NSIS for the installer, and Wine with its fonts
 # to run the Windows programs and their tests here.
 PKGS="$PKGS g++-mingw-w64-x86-64-posix ninja-build nsis wine64 wine fonts-wine"
+# The Wine window test clicks and takes its picture through libX11 and the
+# XTest extension from Python (tests/wine/xscreen.py).
+PKGS="$PKGS python3 libxtst6"
 # The spreadsheet the lists' round trip is tested with (headless Calc only;
 # its recommendations, a desktop's worth, are not needed), GNU time for the
 # benchmarks' peak memory.
