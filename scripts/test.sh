@@ -10,9 +10,17 @@ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DBRENTA_SANITIZE=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 # The Windows build, for the tests under Wine (tests/wine/), when the cross
 # compiler, NSIS and Wine are here; without them those tests are skipped.
+# Qt for Windows is the prefix in ../shared/windows/ (or BRENTA_QT_WINDOWS,
+# or one scripts/windows-qt.sh built before); building it from the sources
+# here would take an hour, so without one those tests are skipped too.
+QT_WINDOWS_ARCHIVE=${BRENTA_QT_WINDOWS_ARCHIVE:-../shared/windows/qt-6.4.2-mingw-w64-posix.tar.xz}
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v makensis >/dev/null &&
    command -v wine >/dev/null; then
-  bash scripts/windows.sh --tests
+  if [ -n "${BRENTA_QT_WINDOWS:-}" ] || [ -f "$QT_WINDOWS_ARCHIVE" ] || [ -f build-win/qt-mingw/.built ]; then
+    bash scripts/windows.sh --tests
+  else
+    echo "no Qt for Windows ($QT_WINDOWS_ARCHIVE): the tests under Wine are skipped"
+  fi
 fi
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0
