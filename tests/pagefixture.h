@@ -121,10 +121,13 @@ class PageFixture {
   // Waits until the port search has found the panel.
   bool WaitFound(int ms = 5000) {
     const bool found = QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
-    if (!found)
-      qWarning("no panel found within %d ms: %s", ms,
+    if (!found) {
+      const Cuart& uart = dlg->link().uart();
+      qWarning("no panel found within %d ms: %s (last open error: '%s')", ms,
                dlg->search().state() == PortSearch::kNotFound ? "the search went through the port table"
-                                                              : "the search still runs");
+                                                              : "the search still runs",
+               qPrintable(uart.lastError()));
+    }
     // The panel's identity as a whole read would have asked it, so that the
     // page tests' writes are journalled without two more requests each.
     if (found && knowPanel && dlg->knownPanel().imei().isEmpty())
