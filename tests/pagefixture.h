@@ -121,10 +121,13 @@ class PageFixture {
   // Waits until the port search has found the panel.
   bool WaitFound(int ms = 5000) {
     const bool found = QTest::qWaitFor([this] { return dlg->search().state() == PortSearch::kFound; }, ms);
-    if (!found)
-      qWarning("no panel found within %d ms: %s", ms,
+    if (!found) {
+      const Cuart& uart = dlg->link().uart();
+      qWarning("no panel found within %d ms: %s (last open error: '%s')", ms,
                dlg->search().state() == PortSearch::kNotFound ? "the search went through the port table"
-                                                              : "the search still runs");
+                                                              : "the search still runs",
+               qPrintable(uart.lastError()));
+    }
     // The panel's identity as a whole read would have asked it, so that the
     // page tests' writes are journalled without two more requests each.
     if (found && knowPanel && dlg->knownPanel().imei().isEmpty())
@@ -186,7 +189,7 @@ class PageFixture {
 
   // Ticks of 1 ms instead of 10 ms, so a silenced request times out ten
   // times sooner (time-outs are counted in ticks). Call after WaitFound().
-  // A port search keeps ticks of 10 ms all the same (KeepSearchPace).
+  // A port search keeps its own slower ticks all the same (KeepSearchPace).
   void FastTicks() {
     requestTickMs_ = 1;
     if (!searching_) dlg->link().SetTickInterval(requestTickMs_);
@@ -214,17 +217,20 @@ class PageFixture {
     qputenv("BRENTA_PORTS", ports.join(':').toLocal8Bit());
   }
 
-  // The search gives each port 7 ticks to answer the probe; at a test's
-  // fast ticks that is 7 ms, less than a busy computer may take to run the
-  // panel's thread and pass its answer through the terminal. While the
-  // search runs, the ticks are the program's own; after it, the test's.
+  // The search gives each port 7 ticks to answer the probe: 70 ms at the
+  // program's ticks, 7 ms at a test's fast ones. A computer busy with other
+  // tests and builds has been seen to take longer to run the panel's thread
+  // and pass its answer through the terminal, so the search ends without
+  // the panel. While the search runs its ticks are kSearchTickMs long (the
+  // same 7 ticks, 350 ms); after it, the test's again.
+  static constexpr int kSearchTickMs = 50;
   void KeepSearchPace() {
     PanelLink& link = dlg->link();
     link.onSearchTick = [this, &link, tick = std::move(link.onSearchTick)] {
       const bool more = tick && tick();
       if (more != searching_) {
         searching_ = more;
-        link.SetTickInterval(more ? PanelLink::kTickMs : requestTickMs_);
+        link.SetTickInterval(more ? kSearchTickMs : requestTickMs_);
       }
       return more;
     };
@@ -232,5 +238,5 @@ class PageFixture {
 
   QStringList portsBefore_;
   int requestTickMs_ = PanelLink::kTickMs;
-  bool searching_ = true;  // the window starts searching
+  bool searching_ = false;  // set at the first tick of the search the window starts with
 };
