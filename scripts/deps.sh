@@ -19,6 +19,9 @@ PKGS="$PKGS g++-mingw-w64-x86-64-posix ninja-build nsis wine64 wine fonts-wine"
 # The Wine window test clicks and takes its picture through libX11 and the
 # XTest extension from Python (tests/wine/xscreen.py).
 PKGS="$PKGS python3 libxtst6"
+# The printed papers are read back as text and looked at as pictures
+# (pdftotext, pdftoppm); a shared book is tested with two Syncthing instances.
+PKGS="$PKGS poppler-utils syncthing"
 # The spreadsheet the lists' round trip is tested with (headless Calc only;
 # its recommendations, a desktop's worth, are not needed), GNU time for the
 # benchmarks' peak memory.
