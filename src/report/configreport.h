@@ -4,13 +4,7 @@
 // subsystems, keypad users) with tables of the named fields, labelled from
 // the field tables (panel/fields.h, panel/fieldtext.h). Keypad codes are
 // masked. Rows whose every value is that of a blank panel are left out.
-// Cells wrap; a table too wide for the page goes on in further tables that
-// repeat the row column, a table too long for the page goes on on the next
-// one with its header again.
-//
-// Painting needs a QGuiApplication (fonts); no widgets. brenta-cli report
-// writes a PDF with it; a printer (QPrinter is a QPagedPaintDevice) takes
-// the same pages.
+// The pages are a Paper (report/paper.h).
 #pragma once
 
 #include <QByteArray>
@@ -19,18 +13,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "report/paper.h"
+
 class QPagedPaintDevice;
 
-struct ReportTable {
-  QString title;  // may be empty
-  QStringList header;
-  QList<QStringList> rows;  // each as long as the header; column 0 names the row
-};
-
-struct ReportSection {
-  QString title;
-  QList<ReportTable> tables;
-};
+// The report of `cfgImage` as a paper.
+Paper ConfigReportPaper(const QByteArray& cfgImage, const QString& fileName, const QDateTime& when);
 
 // The sections of the report of `cfgImage`, a whole settings file.
 QList<ReportSection> ReportSections(const QByteArray& cfgImage);

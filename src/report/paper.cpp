@@ -1,0 +1,226 @@
+#include "report/paper.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextOption>
+#include <algorithm>
+#include <vector>
+
+#include "panel/paneltext.h"
+
+namespace {
+
+constexpr int kPage = 205;      // "strana"
+
+// Layout in device pixels.
+struct Page {
+  QPainter* painter = nullptr;
+  QPagedPaintDevice* device = nullptr;
+  double width = 0;
+  double height = 0;
+  double footer = 0;  // height kept for the page number
+  double y = 0;
+  int number = 1;
+  QFont body, bold, heading, title;
+
+  double bottom() const { return height - footer; }
+
+  void Footer() {
+    painter->setFont(body);
+    painter->drawText(QRectF(0, height - footer * 0.8, width, footer * 0.8), Qt::AlignCenter,
+                      PanelLabel(kPage) + QLatin1Char(' ') + QString::number(number));
+  }
+  void NewPage() {
+    Footer();
+    device->newPage();
+    ++number;
+    y = 0;
+  }
+};
+
+QTextOption WrapOption() {
+  QTextOption o;
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return o;
+}
+
+double TextHeight(QPainter* p, const QFont& font, const QString& text, double width) {
+  p->setFont(font);
+  return p->boundingRect(QRectF(0, 0, width, 1e6), text, WrapOption()).height();
+}
+
+// The columns of `table` in groups that fit `width`, each starting with column 0,
+// and the width of every column.
+std::vector<std::vector<int>> ColumnGroups(QPainter* p, const Page& page, const ReportTable& table,
+                                           std::vector<double>* widths) {
+  const double pad = page.width * 0.008;
+  const double cap = page.width * 0.4;
+  const QFontMetricsF body(page.body, p->device());
+  const QFontMetricsF bold(page.bold, p->device());
+  widths->assign(size_t(table.header.size()), 0);
+  for (qsizetype c = 0; c < table.header.size(); ++c) {
+    // A header wraps at its blanks: its longest word is enough.
+    double w = 0;
+    for (const QString& word : table.header[c].split(QLatin1Char(' ')))
+      w = std::max(w, bold.horizontalAdvance(word));
+    for (const QStringList& row : table.rows) w = std::max(w, body.horizontalAdvance(row[c]));
+    (*widths)[size_t(c)] = std::min(cap, w + 2 * pad + 1);
+  }
+  // A header wants its words on one line; a column gets up to that from
+  // the room its group leaves.
+  std::vector<double> wanted(widths->size());
+  for (qsizetype c = 0; c < table.header.size(); ++c)
+    wanted[size_t(c)] = std::max((*widths)[size_t(c)], std::min(cap, bold.horizontalAdvance(table.header[c]) + 2 * pad + 1));
+  std::vector<std::vector<int>> groups;
+  std::vector<int> group{0};
+  double used = (*widths)[0];
+  for (qsizetype c = 1; c < table.header.size(); ++c) {
+    if (used + (*widths)[size_t(c)] > page.width && group.size() > 1) {
+      groups.push_back(group);
+      group = {0};
+      used = (*widths)[0];
+    }
+    group.push_back(int(c));
+    used += (*widths)[size_t(c)];
+  }
+  groups.push_back(group);
+  for (const std::vector<int>& g : groups) {
+    double room = page.width;
+    double want = 0;
+    for (int c : g) {
+      room -= (*widths)[size_t(c)];
+      want += wanted[size_t(c)] - (*widths)[size_t(c)];
+    }
+    if (room <= 0 || want <= 0) continue;
+    const double share = std::min(1.0, room / want);
+    for (int c : g)
+      if (c != 0) (*widths)[size_t(c)] += share * (wanted[size_t(c)] - (*widths)[size_t(c)]);
+  }
+  return groups;
+}
+
+void PaintRow(Page& page, const std::vector<int>& group, const std::vector<double>& widths, const QStringList& cells,
+              const QFont& font, double height, bool shade) {
+  QPainter* p = page.painter;
+  const double pad = page.width * 0.008;
+  double x = 0;
+  for (int c : group) {
+    const QRectF cell(x, page.y, widths[size_t(c)], height);
+    if (shade) p->fillRect(cell, QColor(230, 230, 230));
+    p->setPen(QPen(Qt::gray, 0));
+    p->drawRect(cell);
+    p->setPen(Qt::black);
+    p->setFont(font);
+    p->drawText(cell.adjusted(pad, pad / 2, -pad, -pad / 2), cells[c], WrapOption());
+    x += widths[size_t(c)];
+  }
+  page.y += height;
+}
+
+double RowHeight(Page& page, const std::vector<int>& group, const std::vector<double>& widths,
+                 const QStringList& cells, const QFont& font) {
+  const double pad = page.width * 0.008;
+  double h = 0;
+  for (int c : group) h = std::max(h, TextHeight(page.painter, font, cells[c], widths[size_t(c)] - 2 * pad));
+  return h + pad;
+}
+
+void PaintTable(Page& page, const ReportTable& table) {
+  QPainter* p = page.painter;
+  std::vector<double> widths;
+  const std::vector<std::vector<int>> groups = ColumnGroups(p, page, table, &widths);
+  const double gap = page.height * 0.015;
+  for (const std::vector<int>& group : groups) {
+    const double headerHeight = RowHeight(page, group, widths, table.header, page.bold);
+    const double titleHeight = table.title.isEmpty() ? 0 : TextHeight(p, page.bold, table.title, page.width);
+    // A title and header with no row under them go to the next page.
+    const double firstRow = table.rows.isEmpty() ? 0 : RowHeight(page, group, widths, table.rows[0], page.body);
+    if (page.y + titleHeight + headerHeight + firstRow > page.bottom() && page.y > 0) page.NewPage();
+    if (!table.title.isEmpty()) {
+      p->setFont(page.bold);
+      p->drawText(QRectF(0, page.y, page.width, titleHeight), table.title, WrapOption());
+      page.y += titleHeight;
+    }
+    PaintRow(page, group, widths, table.header, page.bold, headerHeight, true);
+    for (const QStringList& row : table.rows) {
+      const double h = RowHeight(page, group, widths, row, page.body);
+      if (page.y + h > page.bottom()) {
+        page.NewPage();
+        PaintRow(page, group, widths, table.header, page.bold, headerHeight, true);
+      }
+      PaintRow(page, group, widths, row, page.body, h, false);
+    }
+    page.y += gap;
+  }
+}
+
+}  // namespace
+
+int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
+  QPainter painter(device);
+  Page page;
+  page.painter = &painter;
+  page.device = device;
+  page.width = device->width();
+  page.height = device->height();
+  page.body = QFont(QStringLiteral("DejaVu Sans"));
+  page.body.setPointSizeF(7.5);
+  page.bold = page.body;
+  page.bold.setBold(true);
+  page.heading = page.bold;
+  page.heading.setPointSizeF(13);
+  page.title = page.bold;
+  page.title.setPointSizeF(20);
+  page.footer = TextHeight(&painter, page.body, QStringLiteral("0"), page.width) * 2.5;
+
+  // Title page.
+  page.y = page.height * 0.25;
+  auto line = [&page, &painter](const QFont& font, const QString& text, double after) {
+    const double h = TextHeight(&painter, font, text, page.width);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, page.y, page.width, h), text, WrapOption());
+    page.y += h + after;
+  };
+  const double gap = page.height * 0.02;
+  line(page.title, paper.title, 2 * gap);
+  for (const PaperFact& f : paper.facts) {
+    line(page.bold, f.label, 0);
+    line(page.body, f.value, gap);
+  }
+  page.y += gap;
+  if (!paper.contents.isEmpty()) {
+    line(page.bold, paper.contentsLabel, 0);
+    for (const QString& s : paper.contents) line(page.body, s, 0);
+    page.y += gap;
+  }
+  for (const QString& r : paper.remarks) line(page.body, r, 0);
+
+  for (const ReportSection& s : paper.sections) {
+    page.NewPage();
+    line(page.heading, s.title, gap);
+    for (const ReportTable& t : s.tables) PaintTable(page, t);
+  }
+  page.Footer();
+  painter.end();
+  return page.number;
+}
+
+QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
+                                     QPageLayout::Millimeter));
+    writer.setResolution(300);
+    writer.setTitle(documentTitle);
+    writer.setCreator(QStringLiteral("brenta"));
+    const int n = PaintPaper(&writer, paper);
+    if (pages != nullptr) *pages = n;
+  }
+  return buffer.data();
+}

@@ -1,0 +1,48 @@
+// A printed paper: a title page (a title, facts as label over value, a
+// list of contents, closing remarks) and, one page on each, sections of
+// tables. The configuration report and the record of a visit are papers.
+// Cells wrap; a table too wide for the page goes on in further tables that
+// repeat the row column, a table too long for the page goes on on the next
+// one with its header again.
+//
+// Painting needs a QGuiApplication (fonts); no widgets. A PDF writer or a
+// printer (both QPagedPaintDevice) takes the same pages.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QPagedPaintDevice;
+
+struct ReportTable {
+  QString title;  // may be empty
+  QStringList header;
+  QList<QStringList> rows;  // each as long as the header; column 0 names the row
+};
+
+struct ReportSection {
+  QString title;
+  QList<ReportTable> tables;
+};
+
+struct PaperFact {
+  QString label;
+  QString value;
+};
+
+struct Paper {
+  QString title;
+  QList<PaperFact> facts;
+  QString contentsLabel;  // heads `contents` when there are any
+  QStringList contents;
+  QStringList remarks;    // lines at the foot of the title page
+  QList<ReportSection> sections;
+};
+
+// Paints `paper` on `device`, from its first page on. Returns the number of pages.
+int PaintPaper(QPagedPaintDevice* device, const Paper& paper);
+
+// `paper` as an A4 PDF document titled `documentTitle`.
+QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages = nullptr);
