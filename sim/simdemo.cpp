@@ -5,7 +5,9 @@
 #include <iterator>
 
 #include "panel/basicblock.h"
+#include "panel/cfglayout.h"
 #include "panel/counterblock.h"
+#include "panel/factorystate.h"
 #include "panel/fieldvalue.h"
 #include "panel/historyfile.h"
 #include "panel/keypadblock.h"
@@ -19,18 +21,6 @@
 
 namespace {
 
-// What the pages start with: the name prefixes of the string table (wired
-// inputs 80 and 81, wireless inputs 121, subsystems 210, keypad users 240),
-// the outputs page's edits and the basic page's PCO number edit.
-const char* const kWiredPrefix = "zona ";
-const char* const kWiredRestSuffix = " - navrat ke klidu ";
-const char* const kWirelessPrefix = "zona";
-const char* const kSubsystemPrefix = "podsystem";
-const char* const kKeypadPrefix = "???";
-const char* const kOutputNames[outputs::kCount] = {"rele1", "rele2"};
-const char* const kOutputTimes[outputs::kCount] = {"10", "0"};
-const char* const kPcoNumber = "x";
-
 uint8_t* At(QByteArray& memory, uint32_t address) { return reinterpret_cast<uint8_t*>(memory.data()) + address; }
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -41,9 +31,6 @@ const char* const kWiredFlags[] = {"alarm", "h24", "silent", "nullAd", "restSms"
 const char* const kWirelessFlags[] = {"alarm", "h24", "silent"};
 const char* const kOutputFlags[] = {"alarm", "activationBeep", "subsystem0Active", "warning", "ringSwitch"};
 
-// The basic page's flag bytes and zone lists.
-const char* const kBasicFlags[] = {"systemSms", "returnSms", "pcoSms", "activationSms", "activateAll"};
-const char* const kBasicZoneLists[] = {"keypads", "modules"};
 
 // ---- The house ---------------------------------------------------------
 
@@ -321,31 +308,10 @@ void FillCounters(uint8_t* image) {
 
 QByteArray FactoryMemory() {
   QByteArray memory(SimModel::kMemorySize, '\0');
-
-  // The basic page with nothing ticked, no LED mode checked and its PCO
-  // number edit.
-  uint8_t* basicImage = At(memory, basic::kAddress);
-  for (const char* flag : kBasicFlags) StoreFieldTicked({kMemBasic, flag, 0, 0}, basicImage, false);
-  StoreFieldEditText({kMemBasic, "pcoNumber", 0, 0}, basicImage, QString::fromLatin1(kPcoNumber));
-  for (const char* list : kBasicZoneLists)
-    for (int k = 0; k < 8 * FindField(kMemBasic, list)->size; ++k)
-      StoreFieldTicked({kMemBasic, list, 0, 0}, basicImage, false, k);
-
-  wired::WriteDefaults(At(memory, wired::kBaseAddress), U(kWiredPrefix), U(kWiredRestSuffix));
-  wireless::WriteDefaults(At(memory, wireless::kBaseAddress), U(kWirelessPrefix));
-
-  for (int i = 0; i < outputs::kCount; ++i)
-    StoreOutput(At(memory, outputs::kAddress), i, U(kOutputNames[i]), U(kOutputTimes[i]), 0);
-
-  // The numbers page lists every number as the empty entry.
-  uint8_t* numbers = At(memory, phonenumbers::kBlockAddress);
-  phonenumbers::WriteDefaults(numbers);
-  phonenumbers::BuildNumbersBlock(QStringList(phonenumbers::kNumbers, phonenumbers::EmptyNumber()), numbers,
-                                  numbers);
-
-  subsystems::WriteDefaults(At(memory, subsystems::kAddress), U(kSubsystemPrefix));
-  keypad::WriteDefaults(At(memory, keypad::kBaseAddress), U(kKeypadPrefix));
-  // The counters start at zero.
+  // The panel leaves the factory as the pages start (in Czech, the
+  // panel's language); the counters start at zero.
+  const QByteArray factory = FactoryState(TextLanguage::kCzech);
+  for (const CfgSlice& s : kCfgSlices) memory.replace(int(s.panelAddress), s.size, factory.mid(s.fileOffset, s.size));
   return memory;
 }
 

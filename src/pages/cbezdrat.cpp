@@ -9,6 +9,7 @@
 #include "panel/text8.h"
 #include "panel/blockimages.h"
 #include "panel/wirelessblock.h"
+#include "panel/factorystate.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr int kWriteAll = 1459;
 constexpr int kRead = 1458;
 constexpr int kWrite = 1457;
 
-constexpr int kStrNamePrefix = 121;  // "zona"
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void CBezdrat::OnCreate() {
 
   ConnectUnitCommands(kRead, kWrite, kReadAll, kWriteAll, false);
 
-  wireless::WriteDefaults(Images().wireless, Str(kStrNamePrefix));
+  WriteFactoryDefaults(kMemWireless, Images().wireless);
   ShowPart(0, false);
 }
 

@@ -11,6 +11,7 @@
 #include "panel/fieldvalue.h"
 #include "panel/numbersblock.h"
 #include "pages/rowpage.h"
+#include "panel/factorystate.h"
 
 using namespace phonenumbers;
 
@@ -82,7 +83,7 @@ void CCisla::OnCreate() {
   ConnectImmediateStores();
   if (QPushButton* put = Button(kPut)) put->setAccessibleName(PanelLabel(kStrPutNumber));
 
-  WriteDefaults(Image());
+  WriteFactoryDefaults(kMemNumbers, Image());
   SelectListEntry(0);
   SelectModuleItem(0);
   ShowEntry(0, 0);

@@ -7,6 +7,7 @@
 #include "pages/pagehost.h"
 #include "panel/blockimages.h"
 #include "panel/keypadblock.h"
+#include "panel/factorystate.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int kWrite = 1658;
 constexpr int kReadAll = 1659;
 constexpr int kWriteAll = 1660;
 
-constexpr int kStrNamePrefix = 240;  // "???"
 
 uint8_t* Image() { return Images().keypad; }
 
@@ -37,7 +37,7 @@ void Cklavis::OnCreate() {
   OnClick(kWriteAll, [this] { WriteAll(); });
   if (QCheckBox* box = Check(kShowCodesBox)) connect(box, &QCheckBox::toggled, this, [this](bool on) { ShowCodes(on); });
 
-  keypad::WriteDefaults(Image(), Str(kStrNamePrefix));
+  WriteFactoryDefaults(kMemKeypad, Image());
   ShowPart(0, false);
 }
 

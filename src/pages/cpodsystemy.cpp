@@ -4,6 +4,7 @@
 #include "pages/pagehost.h"
 #include "panel/blockimages.h"
 #include "pages/transfer.h"
+#include "panel/factorystate.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr int kWrite = 1249;
 constexpr PageTimeouts kTimeouts = memmap::kSubsystems.units().timeouts;
 constexpr int kChunkSize = 512;
 
-constexpr int kStrNamePrefix = 210;  // "podsystem"
 constexpr int kStrInactive = 165;    // "neaktivní"
 constexpr int kStrActive = 248;      // "aktivní"
 
@@ -35,7 +35,7 @@ void CPodsystemy::OnCreate() {
   CRowPage::OnCreate();
   OnClick(kRead, [this] { ReadBlock(); });
   OnClick(kWrite, [this] { WriteBlock(); });
-  subsystems::WriteDefaults(Images().subsystems, Str(kStrNamePrefix));
+  WriteFactoryDefaults(kMemSubsystems, Images().subsystems);
   ShowPart(0, false);
 }
 

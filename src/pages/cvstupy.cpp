@@ -5,6 +5,7 @@
 #include "pages/dialogtable.h"
 #include "pages/pagehost.h"
 #include "panel/blockimages.h"
+#include "panel/factorystate.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ constexpr int kWriteAll = 1459;
 constexpr int kRead = 1130;
 constexpr int kWrite = 1129;
 
-constexpr int kStrNamePrefix = 80;  // "zona "
-constexpr int kStrRestSuffix = 81;  // " - navrat ke klidu "
 
 }  // namespace
 
@@ -51,7 +50,7 @@ void CVstupy::OnCreate() {
 
   ConnectUnitCommands(kRead, kWrite, kReadAll, kWriteAll, true);
 
-  wired::WriteDefaults(Images().wired, Str(kStrNamePrefix), Str(kStrRestSuffix));
+  WriteFactoryDefaults(kMemWired, Images().wired);
   ShowPart(0, false);
 }
 
