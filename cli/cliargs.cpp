@@ -3,6 +3,7 @@
 #include "clistrings.h"
 #include "clitext.h"
 #include "panel/csvlists.h"
+#include "panel/panelbook.h"
 #include "panel/passwordstore.h"
 
 namespace {
@@ -24,6 +25,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
   CliArgs a;
   QStringList positional;
   bool haveOutput = false;
+  QString reportImei;  // report --imei
 
   for (qsizetype i = 0; i < args.size(); ++i) {
     QString arg = args[i];
@@ -45,6 +47,14 @@ CliArgs ParseCliArgs(const QStringList& args) {
     }
     if (arg == QLatin1String("--with-codes")) {
       a.withCodes = true;
+      continue;
+    }
+    if (arg == QLatin1String("--all")) {
+      a.allRows = true;
+      continue;
+    }
+    if (arg == QLatin1String("--defaults")) {
+      a.defaults = true;
       continue;
     }
     if (arg == QLatin1String("--book")) {
@@ -77,7 +87,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     }
     if (name != QLatin1String("--port") && name != QLatin1String("--password") &&
         name != QLatin1String("--timeout") && name != QLatin1String("-o") &&
-        name != QLatin1String("--changed-from"))
+        name != QLatin1String("--changed-from") && name != QLatin1String("--imei") &&
+        name != QLatin1String("--firmware"))
       return Fail(CliStr(clistr::kUnknownOption).arg(name));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(CliStr(clistr::kNeedsValue).arg(name));
@@ -93,6 +104,11 @@ CliArgs ParseCliArgs(const QStringList& args) {
       if (!t || *t < 1 || *t > uint32_t(kMaxTimeout))
         return Fail(CliStr(clistr::kTimeoutRange).arg(name).arg(kMaxTimeout));
       a.timeout = static_cast<int>(*t);
+    } else if (name == QLatin1String("--imei")) {
+      if (!IsImei(*value)) return Fail(CliStr(clistr::kNotImei).arg(*value));
+      reportImei = *value;
+    } else if (name == QLatin1String("--firmware")) {
+      a.firmware = *value;
     } else if (name == QLatin1String("--changed-from")) {
       if (value->isEmpty()) return Fail(CliStr(clistr::kNeedsFileName).arg(name));
       a.changedFrom = *value;
@@ -150,7 +166,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     }
   } else if (command == QLatin1String("diff")) {
     a.command = CliCommand::kDiff;
-    problem = expect(2, "diff A.cfg B.cfg [--show-codes]");
+    problem = a.defaults ? expect(1, "diff --defaults FILE.cfg [--show-codes]")
+                         : expect(2, "diff A.cfg B.cfg [--show-codes] | diff --defaults FILE.cfg [--show-codes]");
   } else if (command == QLatin1String("export")) {
     a.command = CliCommand::kExport;
     problem = expect(3, "export KIND FILE.cfg OUT.csv [--with-codes]");
@@ -159,7 +176,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = expect(3, "import KIND FILE.cfg IN.csv -o NEW.cfg");
   } else if (command == QLatin1String("report")) {
     a.command = CliCommand::kReport;
-    problem = expect(2, "report FILE.cfg OUT.pdf");
+    problem = expect(2, "report [--all] [--imei IMEI] [--firmware TEXT] FILE.cfg OUT.pdf");
   } else if (command == QLatin1String("password")) {
     a.command = CliCommand::kPassword;
     const QString action = positional.value(0);
@@ -203,6 +220,12 @@ CliArgs ParseCliArgs(const QStringList& args) {
   if (a.showCodes && a.command != CliCommand::kDiff && a.command != CliCommand::kBookDiff)
     return Fail(CliStr(clistr::kBelongsToTwo).arg(QLatin1String("--show-codes"), QLatin1String("diff"), QLatin1String("book diff")));
   if (a.book && a.command != CliCommand::kBackup) return fail(BelongsTo("--book", "backup"));
+  if (a.defaults && a.command != CliCommand::kDiff) return fail(BelongsTo("--defaults", "diff"));
+  if (a.command != CliCommand::kReport) {
+    if (a.allRows) return fail(BelongsTo("--all", "report"));
+    if (!reportImei.isEmpty()) return fail(BelongsTo("--imei", "report"));
+    if (!a.firmware.isEmpty()) return fail(BelongsTo("--firmware", "report"));
+  }
   if ((a.noBackup || a.resume) && a.command != CliCommand::kRestore)
     return fail(BelongsTo(a.resume ? "--resume" : "--no-backup", "restore"));
   if (a.resume && (a.noBackup || !a.changedFrom.isEmpty()))
@@ -213,6 +236,11 @@ CliArgs ParseCliArgs(const QStringList& args) {
   }
   if (!a.changedFrom.isEmpty() && a.command != CliCommand::kRestore)
     return fail(BelongsTo("--changed-from", "restore"));
+  if (a.command == CliCommand::kDiff && a.defaults) {
+    if (positional[0].isEmpty()) return fail(CliStr(clistr::kMustBeNamed).arg(QLatin1String("FILE.cfg")));
+    a.file = positional[0];
+    return a;
+  }
   if (a.command == CliCommand::kDiff) {
     if (positional[0].isEmpty() || positional[1].isEmpty()) return fail(CliStr(clistr::kBothCfgNamed));
     a.file = positional[0];
@@ -239,6 +267,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
     if (positional[0].isEmpty() || positional[1].isEmpty()) return Fail(CliStr(clistr::kBothFilesNamed));
     a.file = positional[0];
     a.pdfFile = positional[1];
+    a.imei = reportImei;
     return a;
   }
   if (a.command == CliCommand::kRead || a.command == CliCommand::kWrite) {

@@ -1,10 +1,10 @@
 // The command line of brenta-cli:
 //   brenta-cli [--port PATH] [--password PW | --password-stdin] [--timeout T] COMMAND
 //   brenta-cli password set IMEI | password forget IMEI | password list
-//   brenta-cli diff A.cfg B.cfg [--show-codes]
+//   brenta-cli diff A.cfg B.cfg [--show-codes] | diff --defaults FILE.cfg [--show-codes]
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
-//   brenta-cli report FILE.cfg OUT.pdf
+//   brenta-cli report [--all] [--imei IMEI] [--firmware TEXT] FILE.cfg OUT.pdf
 //   brenta-cli book [diff IMEI]
 // and its exit codes.
 #pragma once
@@ -77,10 +77,13 @@ struct CliArgs {
   QString list;           // export, import: numbers, users, wired, wireless, subsystems
   QString csvFile;        // export OUT.csv, import IN.csv
   QString pdfFile;        // report OUT.pdf
+  bool allRows = false;   // report --all: every row, not only those in use
+  QString firmware;       // report --firmware TEXT (report --imei goes to imei)
+  bool defaults = false;  // diff --defaults FILE: FILE against the factory state
   bool book = false;      // backup --book
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume
-  QString imei;           // book diff IMEI, password set/forget IMEI
+  QString imei;           // book diff IMEI, password set/forget IMEI, report --imei
   PasswordAction passwordAction = PasswordAction::kList;  // password
 
   bool ok() const { return error.isEmpty(); }

@@ -5,6 +5,7 @@
 #include "cliargs.h"
 #include "clistrings.h"
 #include "panel/cfglayout.h"
+#include "panel/factorystate.h"
 #include "panel/inputfile.h"
 #include "panel/paneltext.h"
 
@@ -50,6 +51,19 @@ int RunDiff(const QString& pathA, const QString& pathB, bool showCodes, QString*
     return kDiffTrouble;
   }
   const QList<FieldDifference> differences = Differences(a, b, {showCodes});
+  *out = DiffReport(differences);
+  return differences.isEmpty() ? kDiffSame : kDiffDiffers;
+}
+
+int RunDiffDefaults(const QString& path, bool showCodes, QString* out,
+                    const std::function<void(const QString&)>& say) {
+  QByteArray file;
+  QString reason;
+  if (!ReadSettingsFile(path, &file, &reason)) {
+    say(reason);
+    return kDiffTrouble;
+  }
+  const QList<FieldDifference> differences = Differences(FactoryStateFor(file), file, {showCodes});
   *out = DiffReport(differences);
   return differences.isEmpty() ? kDiffSame : kDiffDiffers;
 }

@@ -22,3 +22,8 @@ QString DiffReport(const QList<FieldDifference>& differences);
 // or kDiffTrouble with the reason told through `say`.
 int RunDiff(const QString& pathA, const QString& pathB, bool showCodes, QString* out,
             const std::function<void(const QString&)>& say);
+
+// diff --defaults FILE: the factory state (panel/factorystate.h) as A,
+// FILE as B: what FILE changed from the state a new window starts with.
+int RunDiffDefaults(const QString& path, bool showCodes, QString* out,
+                    const std::function<void(const QString&)>& say);

@@ -118,7 +118,10 @@ int ReadChangedPlan(const CliArgs& args, QByteArray* old, QByteArray* input, Cfg
 // What the commands of the panel book say, print and show.
 VisitIo Io() { return {Say, [](const QString& text) { Print(stdout, text); }, ShowProgress}; }
 
-// report FILE.cfg OUT.pdf: the printed report of the whole settings file.
+// report FILE.cfg OUT.pdf: the printed report of the whole settings file,
+// the PDF the window's "tisk" writes of it. The panel is the one of the book
+// folder the file lies in, or the one --imei names (its name and notes from
+// the book); the firmware is known only from --firmware.
 int RunReport(const CliArgs& args) {
   QByteArray image;
   QString reason;
@@ -126,7 +129,16 @@ int RunReport(const CliArgs& args) {
     Say(reason);
     return kExitUsage;
   }
-  const QByteArray pdf = ConfigReportPdf(image, QFileInfo(args.file).fileName(), QDateTime::currentDateTime());
+  ReportFacts facts = FileReportFacts(args.file);
+  if (!args.imei.isEmpty() && args.imei != facts.imei) {
+    facts.imei = args.imei;
+    const PanelNotes notes = ReadNotes(BookRoot(), args.imei);
+    facts.panelName = notes.name.trimmed();
+    facts.notes = notes.notes;
+  }
+  facts.firmware = args.firmware;
+  facts.printed = QDate::currentDate();
+  const QByteArray pdf = ConfigReportPdf(image, facts, args.allRows ? ReportRows::kAll : ReportRows::kInUse);
   if (!WriteFileSafely(args.pdfFile, pdf, &reason)) {
     Say(CliStr(clistr::kCannotWrite).arg(args.pdfFile, reason));
     return kExitUsage;
@@ -138,7 +150,8 @@ int Run(const CliArgs& args) {
   if (args.command == CliCommand::kReport) return RunReport(args);
   if (args.command == CliCommand::kDiff) {
     QString report;
-    const int rc = RunDiff(args.file, args.otherFile, args.showCodes, &report, Say);
+    const int rc = args.defaults ? RunDiffDefaults(args.file, args.showCodes, &report, Say)
+                                 : RunDiff(args.file, args.otherFile, args.showCodes, &report, Say);
     Print(stdout, report);
     return rc;
   }

@@ -79,7 +79,7 @@ void ConfigReportTest::rows_data() {
   QTest::newRow("wired") << int(kMemWired) << QStringLiteral("název")
                          << QStringList{QStringLiteral("modul 3 › vstup 5"), QStringLiteral("Vchod")};
   QTest::newRow("wireless") << int(kMemWireless) << QStringLiteral("název")
-                            << QStringList{QStringLiteral("wireless 16 - 31 › vstup 2"), QStringLiteral("Okno")};
+                            << QStringList{QStringLiteral("bezdrátové 16 – 31 › vstup 2"), QStringLiteral("Okno")};
   QTest::newRow("numbers") << int(kMemNumbers) << FieldLabel(*FindField(kMemNumbers, "number"))
                            << QStringList{QStringLiteral("číslo 2"), QStringLiteral("+420777123456")};
   QTest::newRow("zones by module") << int(kMemNumbers) << QStringLiteral("modul 5")
@@ -87,8 +87,10 @@ void ConfigReportTest::rows_data() {
   QTest::newRow("users") << int(kMemKeypad) << QStringLiteral("název")
                          << QStringList{QStringLiteral("uživatel 4"), QString(), QStringLiteral("uživatel 17"),
                                         QStringLiteral("Jana")};
+  // Subsystem 0 is blank, but the listed inputs, users and number name it.
   QTest::newRow("subsystems") << int(kMemSubsystems) << QStringLiteral("název")
-                              << QStringList{QStringLiteral("podsystém 2"), QStringLiteral("Garáž")};
+                              << QStringList{QStringLiteral("podsystém 0"), QString(), QStringLiteral("podsystém 2"),
+                                             QStringLiteral("Garáž")};
 }
 
 void ConfigReportTest::rows() {
@@ -125,13 +127,17 @@ void ConfigReportTest::codesMasked() {
 // crafted one has the title page and one page a section.
 void ConfigReportTest::longTablesGoOn() {
   int pages = 0;
-  QByteArray pdf = ConfigReportPdf(Crafted(), QStringLiteral("crafted.cfg"), QDateTime(QDate(2026, 12, 15), QTime(9, 5)), &pages);
+  ReportFacts facts;
+  facts.file = QStringLiteral("crafted.cfg");
+  facts.printed = QDate(2026, 12, 15);
+  QByteArray pdf = ConfigReportPdf(Crafted(), facts, ReportRows::kInUse, &pages);
   QVERIFY(pdf.startsWith("%PDF"));
   QCOMPARE(pages, 1 + kFieldBlockCount);
   QByteArray full(kCfgFileSize, '\0');
   QRandomGenerator random(7);
   for (char& ch : full) ch = char(random.bounded(256));
-  pdf = ConfigReportPdf(full, QStringLiteral("full.cfg"), QDateTime(QDate(2026, 12, 15), QTime(9, 5)), &pages);
+  facts.file = QStringLiteral("full.cfg");
+  pdf = ConfigReportPdf(full, facts, ReportRows::kInUse, &pages);
   QVERIFY(pdf.startsWith("%PDF"));
   QVERIFY2(pages > 4 * kFieldBlockCount, qPrintable(QString::number(pages)));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/cbrentadlg.h"
+#include "app/pagessource.h"
 #include "pages/dialogtable.h"
 #include "pages/filefolders.h"
 #include "pages/page.h"
@@ -29,6 +30,7 @@ constexpr char kFileNameProperty[] = "settingsFileName";
 
 void RememberFile(CBrentaDlg& dlg, const QString& path) {
   dlg.setProperty(kFileNameProperty, QFileInfo(path).fileName());
+  PagesFromFile(dlg, path);
 }
 
 }  // namespace

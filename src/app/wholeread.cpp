@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cbrentadlg.h"
+#include "app/pagessource.h"
 #include "app/settingsfile.h"
 #include "link/panellink.h"
 #include "pages/ccitace.h"
@@ -144,6 +145,7 @@ void ReadWholePanel(CBrentaDlg& dlg) {
   if (result.complete) {
     ShowCfgInPages(dlg, image);
     dlg.PagesMatchSource();
+    PagesFromPanel(dlg, QDateTime::currentDateTime());
     dlg.SetStatusText(Str(kStrPanelRead) + countersFailure + KeepInBook(dlg, image));
     return;
   }

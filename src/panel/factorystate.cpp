@@ -5,6 +5,8 @@
 #include "panel/blockimages.h"
 #include "panel/cfgfile.h"
 #include "panel/cfglayout.h"
+#include "panel/fields.h"
+#include "panel/fieldtext.h"
 #include "panel/fieldvalue.h"
 #include "panel/keypadblock.h"
 #include "panel/numbersblock.h"
@@ -70,4 +72,30 @@ QByteArray FactoryState(TextLanguage language) {
   auto images = std::make_unique<BlockImages>();
   for (int b = 0; b < kCfgSliceCount; ++b) WriteFactoryDefaults(MemBlockId(b), ImageOf(*images, MemBlockId(b)));
   return ComposeCfg(*images);
+}
+
+QByteArray FactoryStateFor(const QByteArray& cfgImage) {
+  QByteArray state = FactoryState(CurrentLanguage());
+  const QByteArray other = FactoryState(OtherLanguage(CurrentLanguage()));
+  if (cfgImage.size() < kCfgFileSize) return state;
+  auto at = [](const QByteArray& image, MemBlockId block) {
+    return reinterpret_cast<const uint8_t*>(image.constData()) + memmap::kBlocks[block].fileOffset;
+  };
+  for (int b = 0; b < kFieldBlockCount; ++b) {
+    const MemBlockId block = MemBlockId(b);
+    const BlockFields& t = FieldsOf(block);
+    for (const Field& f : t.fields) {
+      // Bits of a mask share their bytes; the defaults have none set.
+      if (f.kind == FieldKind::kFlagBit) continue;
+      for (int unit = 0; unit < t.runOf(f).count; ++unit)
+        for (int row = 0; row < f.count; ++row) {
+          const QString theirs = BlockValueText(block, f, at(other, block), unit, row, false);
+          if (theirs == BlockValueText(block, f, at(state, block), unit, row, false)) continue;
+          if (theirs != BlockValueText(block, f, at(cfgImage, block), unit, row, false)) continue;
+          const int offset = memmap::kBlocks[block].fileOffset + t.OffsetOf(f, unit, row);
+          state.replace(offset, f.size, other.mid(offset, f.size));
+        }
+    }
+  }
+  return state;
 }

@@ -24,3 +24,10 @@ QByteArray FactoryState(TextLanguage language = CurrentLanguage());
 // Writes the defaults of `block`'s page into `image` (that block's image),
 // in the current language; bytes that have no default are left as they are.
 void WriteFactoryDefaults(MemBlockId block, uint8_t* image);
+
+// The factory state as `cfgImage` would hold it: where a field of
+// `cfgImage` reads as the other language's default (a file made in the
+// other language), the state has that default there. The comparison with
+// the factory state takes this side, so that "zona 5" and "zone 5" are both
+// the factory name.
+QByteArray FactoryStateFor(const QByteArray& cfgImage);

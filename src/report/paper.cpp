@@ -1,7 +1,6 @@
 #include "report/paper.h"
 
 #include <QBuffer>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -42,15 +41,26 @@ struct Page {
   }
 };
 
-QTextOption WrapOption() {
+// Cells wrap between words, and inside a word too long for its column;
+// headers only between words (their columns are as wide as their longest
+// word).
+QTextOption WrapOption(bool header = false) {
   QTextOption o;
-  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  o.setWrapMode(header ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
   return o;
 }
 
-double TextHeight(QPainter* p, const QFont& font, const QString& text, double width) {
+double TextHeight(QPainter* p, const QFont& font, const QString& text, double width, bool header = false) {
   p->setFont(font);
-  return p->boundingRect(QRectF(0, 0, width, 1e6), text, WrapOption()).height();
+  return p->boundingRect(QRectF(0, 0, width, 1e6), text, WrapOption(header)).height();
+}
+
+// The width `text` takes on one line, measured as it is painted.
+double TextWidth(QPainter* p, const QFont& font, const QString& text) {
+  p->setFont(font);
+  QTextOption o;
+  o.setWrapMode(QTextOption::NoWrap);
+  return p->boundingRect(QRectF(0, 0, 1e7, 1e6), text, o).width();
 }
 
 // The columns of `table` in groups that fit `width`, each starting with column 0,
@@ -59,22 +69,21 @@ std::vector<std::vector<int>> ColumnGroups(QPainter* p, const Page& page, const 
                                            std::vector<double>* widths) {
   const double pad = page.width * 0.008;
   const double cap = page.width * 0.4;
-  const QFontMetricsF body(page.body, p->device());
-  const QFontMetricsF bold(page.bold, p->device());
   widths->assign(size_t(table.header.size()), 0);
   for (qsizetype c = 0; c < table.header.size(); ++c) {
     // A header wraps at its blanks: its longest word is enough.
     double w = 0;
     for (const QString& word : table.header[c].split(QLatin1Char(' ')))
-      w = std::max(w, bold.horizontalAdvance(word));
-    for (const QStringList& row : table.rows) w = std::max(w, body.horizontalAdvance(row[c]));
-    (*widths)[size_t(c)] = std::min(cap, w + 2 * pad + 1);
+      w = std::max(w, TextWidth(p, page.bold, word));
+    for (const QStringList& row : table.rows) w = std::max(w, TextWidth(p, page.body, row[c]));
+    (*widths)[size_t(c)] = std::min(cap, w + 2 * pad + 2);
   }
   // A header wants its words on one line; a column gets up to that from
   // the room its group leaves.
   std::vector<double> wanted(widths->size());
   for (qsizetype c = 0; c < table.header.size(); ++c)
-    wanted[size_t(c)] = std::max((*widths)[size_t(c)], std::min(cap, bold.horizontalAdvance(table.header[c]) + 2 * pad + 1));
+    wanted[size_t(c)] =
+        std::max((*widths)[size_t(c)], std::min(cap, TextWidth(p, page.bold, table.header[c]) + 2 * pad + 2));
   std::vector<std::vector<int>> groups;
   std::vector<int> group{0};
   double used = (*widths)[0];
@@ -104,58 +113,104 @@ std::vector<std::vector<int>> ColumnGroups(QPainter* p, const Page& page, const 
 }
 
 void PaintRow(Page& page, const std::vector<int>& group, const std::vector<double>& widths, const QStringList& cells,
-              const QFont& font, double height, bool shade) {
+              const QFont& font, double height, bool header) {
   QPainter* p = page.painter;
   const double pad = page.width * 0.008;
   double x = 0;
   for (int c : group) {
     const QRectF cell(x, page.y, widths[size_t(c)], height);
-    if (shade) p->fillRect(cell, QColor(230, 230, 230));
+    if (header) p->fillRect(cell, QColor(230, 230, 230));
     p->setPen(QPen(Qt::gray, 0));
     p->drawRect(cell);
     p->setPen(Qt::black);
     p->setFont(font);
-    p->drawText(cell.adjusted(pad, pad / 2, -pad, -pad / 2), cells[c], WrapOption());
+    p->drawText(cell.adjusted(pad, pad / 2, -pad, -pad / 2), cells[c], WrapOption(header));
     x += widths[size_t(c)];
   }
   page.y += height;
 }
 
 double RowHeight(Page& page, const std::vector<int>& group, const std::vector<double>& widths,
-                 const QStringList& cells, const QFont& font) {
+                 const QStringList& cells, const QFont& font, bool header) {
   const double pad = page.width * 0.008;
   double h = 0;
-  for (int c : group) h = std::max(h, TextHeight(page.painter, font, cells[c], widths[size_t(c)] - 2 * pad));
+  for (int c : group)
+    h = std::max(h, TextHeight(page.painter, font, cells[c], widths[size_t(c)] - 2 * pad, header));
   return h + pad;
+}
+
+// A line of text over the page's width; on the next page when it does not fit.
+void PaintLine(Page& page, const QFont& font, const QString& text) {
+  const double h = TextHeight(page.painter, font, text, page.width);
+  if (page.y + h > page.bottom() && page.y > 0) page.NewPage();
+  page.painter->setFont(font);
+  page.painter->drawText(QRectF(0, page.y, page.width, h), text, WrapOption());
+  page.y += h;
 }
 
 void PaintTable(Page& page, const ReportTable& table) {
   QPainter* p = page.painter;
+  const double gap = page.height * 0.015;
+  const double titleHeight = table.title.isEmpty() ? 0 : TextHeight(p, page.bold, table.title, page.width);
+  if (table.rows.isEmpty()) {
+    // Nothing listed: the title and what was left out.
+    if (!table.title.isEmpty()) PaintLine(page, page.bold, table.title);
+    for (const QString& note : table.notes) PaintLine(page, page.body, note);
+    page.y += gap;
+    return;
+  }
   std::vector<double> widths;
   const std::vector<std::vector<int>> groups = ColumnGroups(p, page, table, &widths);
-  const double gap = page.height * 0.015;
-  for (const std::vector<int>& group : groups) {
-    const double headerHeight = RowHeight(page, group, widths, table.header, page.bold);
-    const double titleHeight = table.title.isEmpty() ? 0 : TextHeight(p, page.bold, table.title, page.width);
-    // A title and header with no row under them go to the next page.
-    const double firstRow = table.rows.isEmpty() ? 0 : RowHeight(page, group, widths, table.rows[0], page.body);
-    if (page.y + titleHeight + headerHeight + firstRow > page.bottom() && page.y > 0) page.NewPage();
-    if (!table.title.isEmpty()) {
+  const size_t groupCount = groups.size();
+  const double groupGap = gap / 2;
+  std::vector<double> headerHeights(groupCount);
+  std::vector<std::vector<double>> rowHeights(groupCount);
+  for (size_t g = 0; g < groupCount; ++g) {
+    headerHeights[g] = RowHeight(page, groups[g], widths, table.header, page.bold, true);
+    for (const QStringList& row : table.rows) rowHeights[g].push_back(RowHeight(page, groups[g], widths, row, page.body, false));
+  }
+  const int rowCount = int(table.rows.size());
+  int first = 0;
+  bool titled = table.title.isEmpty();
+  // The rows from `first` on that fit the rest of the page in every group.
+  auto fitting = [&]() {
+    double height = titled ? 0 : titleHeight;
+    height += groupGap * double(groupCount - 1);
+    for (size_t g = 0; g < groupCount; ++g) height += headerHeights[g];
+    int count = 0;
+    while (first + count < rowCount) {
+      double more = 0;
+      for (size_t g = 0; g < groupCount; ++g) more += rowHeights[g][size_t(first + count)];
+      if (page.y + height + more > page.bottom()) break;
+      height += more;
+      ++count;
+    }
+    return count;
+  };
+  while (first < rowCount) {
+    int count = fitting();
+    if (count == 0 && page.y > 0) {
+      page.NewPage();
+      count = fitting();
+    }
+    count = std::max(count, 1);  // a row taller than a page is painted all the same
+    if (!titled) {
       p->setFont(page.bold);
       p->drawText(QRectF(0, page.y, page.width, titleHeight), table.title, WrapOption());
       page.y += titleHeight;
+      titled = true;
     }
-    PaintRow(page, group, widths, table.header, page.bold, headerHeight, true);
-    for (const QStringList& row : table.rows) {
-      const double h = RowHeight(page, group, widths, row, page.body);
-      if (page.y + h > page.bottom()) {
-        page.NewPage();
-        PaintRow(page, group, widths, table.header, page.bold, headerHeight, true);
-      }
-      PaintRow(page, group, widths, row, page.body, h, false);
+    for (size_t g = 0; g < groupCount; ++g) {
+      if (g > 0) page.y += groupGap;
+      PaintRow(page, groups[g], widths, table.header, page.bold, headerHeights[g], true);
+      for (int r = first; r < first + count; ++r)
+        PaintRow(page, groups[g], widths, table.rows[r], page.body, rowHeights[g][size_t(r)], false);
     }
-    page.y += gap;
+    first += count;
+    if (first < rowCount) page.NewPage();
   }
+  for (const QString& note : table.notes) PaintLine(page, page.body, note);
+  page.y += gap;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // A printed paper: a title page (a title, facts as label over value, a
 // list of contents, closing remarks) and, one page on each, sections of
 // tables. The configuration report and the record of a visit are papers.
-// Cells wrap; a table too wide for the page goes on in further tables that
-// repeat the row column, a table too long for the page goes on on the next
-// one with its header again.
+// Cells wrap (headers only between words); a row never splits across
+// pages. A table too long for the page goes on on the next one with its
+// header again. A table too wide for the page is cut into groups of columns,
+// each repeating the row column, and laid out a page's rows at a time: the
+// rows on a page show in every group on that page, one group under the other,
+// so a row's columns never lie pages apart.
 //
 // Painting needs a QGuiApplication (fonts); no widgets. A PDF writer or a
 // printer (both QPagedPaintDevice) takes the same pages.
@@ -20,6 +23,7 @@ struct ReportTable {
   QString title;  // may be empty
   QStringList header;
   QList<QStringList> rows;  // each as long as the header; column 0 names the row
+  QStringList notes;        // lines under the table (the rows it leaves out)
 };
 
 struct ReportSection {
