@@ -37,6 +37,7 @@ class FakePrompts : public UserPrompts {
   QList<int> nextChoices;
   QList<bool> nextAnswers;
   QStringList nextPdfFiles;
+  QStringList offeredPdfFiles;  // the file each print dialog opened with
 
   void Notice(QWidget*, const QString& text) override { notices << text; }
   void Error(QWidget*, const QString& text) override { errors << text; }
@@ -60,6 +61,7 @@ class FakePrompts : public UserPrompts {
     return nextAnswers.isEmpty() ? defaultYes : nextAnswers.takeFirst();
   }
   bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+    offeredPdfFiles << printer.outputFileName();
     const QString pdf = nextPdfFiles.isEmpty() ? QString() : nextPdfFiles.takeFirst();
     if (pdf.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -17,6 +17,7 @@
 #include "pagefaults.h"
 #include "pagefixture.h"
 #include "panel/cfglayout.h"
+#include "panel/factorystate.h"
 #include "panel/fields.h"
 #include "panel/text8.h"
 #include "simdemo.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kSaveSettings = 1254;
+constexpr int kLoadSettings = 1250;
 constexpr int kCompare = 1771;
 constexpr int kCountLine = 1774, kList = 1775, kShowCodes = 1776, kCopy = 1777, kClose = 1778;
 
@@ -150,7 +152,7 @@ class TestCompare : public QObject {
     CompareDialog* d = Compare(f, 0, path);
     QVERIFY(d);
     QVERIFY(f.prompts.errors.isEmpty());
-    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{QStringList{U("se souborem")}});
+    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{(QStringList{U("se souborem"), U("s továrním nastavením")})});
     QCOMPARE(CountLine(d), count);
     QCOMPARE(Lines(d), lines);
     // The page shown before stays shown.
@@ -284,16 +286,17 @@ class TestCompare : public QObject {
     f.sim->SetMemory(0, DemoMemory());
 
     QVERIFY(!Compare(f, -1));
-    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{QStringList{U("se souborem")}});
-    QCOMPARE(f.prompts.questions,
-             QStringList{U("Z ústředny nebylo od spuštění nic načteno, porovnat lze jen se souborem.")});
+    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{(QStringList{U("se souborem"), U("s továrním nastavením")})});
+    QCOMPARE(f.prompts.questions, QStringList{U("Porovnat nastavení na stránkách se souborem, nebo s továrním "
+                                                "nastavením? (Z ústředny nebylo od spuštění nic načteno.)")});
 
     QVERIFY(f.Click(page, readButton));
     QCOMPARE(f.Status(), U("data načtena "));
     f.prompts.offeredChoices.clear();
     CompareDialog* d = Compare(f, 1);
     QVERIFY(d);
-    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{(QStringList{U("se souborem"), U("s daty z ústředny")})});
+    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{(QStringList{U("se souborem"), U("s daty z ústředny"),
+                                                                       U("s továrním nastavením")})});
     QCOMPARE(CountLine(d), U("žádné rozdíly"));
 
     QVERIFY(f.SetText(page, edit, typed));
@@ -354,8 +357,34 @@ class TestCompare : public QObject {
     pagetest::FaultAt(f, 0, fault);
     QVERIFY(f.Click(CBrentaDlg::kOutputsPage, 1155));  // "načti data "
     QCOMPARE(f.Status(), status);
-    QVERIFY(!Compare(f, 1));
-    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{QStringList{U("se souborem")}});
+    QVERIFY(!Compare(f, -1));
+    QCOMPARE(f.prompts.offeredChoices, QList<QStringList>{(QStringList{U("se souborem"), U("s továrním nastavením")})});
+  }
+
+  // The factory state as the other side: a new window has no differences,
+  // a typed name is one, and a file that holds the English default names
+  // differs only where it was changed.
+  void withFactoryState() {
+    PageFixture f({}, /*withPanel=*/false);
+    const int factory = 1;  // the last choice without a read
+    CompareDialog* d = Compare(f, factory);
+    QVERIFY(d);
+    QCOMPARE(CountLine(d), U("žádné rozdíly"));
+
+    QVERIFY(f.SetText(CBrentaDlg::kWiredPage, 1017, "Chodba dole"));
+    d = Compare(f, factory);
+    QVERIFY(d);
+    QCOMPARE(Lines(d), QStringList{U("drátové vstupy › modul 0 › vstup 0 › název: Chodba dole → zona 0")});
+
+    QByteArray english = FactoryState(TextLanguage::kEnglish);
+    Put(english, {kMemKeypad, "name", 0, 2, QByteArray("Jana\0", 5)});
+    const QString path = dir_.filePath(QStringLiteral("english.cfg"));
+    QVERIFY(WriteAll(path, english));
+    f.prompts.nextFileNames << path;
+    QVERIFY(PersonClick(f.WindowCtl(kLoadSettings)));
+    d = Compare(f, factory);
+    QVERIFY(d);
+    QCOMPARE(Lines(d), QStringList{U("klávesnice › uživatelé 1 - 16 › uživatel 3 › název: Jana → ???3")});
   }
 };
 

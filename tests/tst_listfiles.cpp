@@ -279,6 +279,7 @@ class TestListFiles : public QObject {
     QVERIFY(PersonClick(f.WindowCtl(kPrint)));
     QVERIFY(!QFile::exists(pdfPath));
 
+    f.prompts.nextChoices << 0;  // the rows in use
     f.prompts.nextPdfFiles << pdfPath;
     QVERIFY(PersonClick(f.WindowCtl(kPrint)));
     QVERIFY(f.prompts.errors.isEmpty());
@@ -289,6 +290,7 @@ class TestListFiles : public QObject {
     QVERIFY(pdf.startsWith("%PDF"));
 
     // A file that cannot be written is reported.
+    f.prompts.nextChoices << 1;  // every row
     f.prompts.nextPdfFiles << dir.filePath("no/such/folder/report.pdf");
     QVERIFY(PersonClick(f.WindowCtl(kPrint)));
     QCOMPARE(f.prompts.errors.size(), 1);

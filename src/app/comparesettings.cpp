@@ -11,6 +11,7 @@
 #include "pages/filefolders.h"
 #include "pages/prompts.h"
 #include "panel/cfglayout.h"
+#include "panel/factorystate.h"
 #include "panel/inputfile.h"
 
 namespace {
@@ -23,9 +24,10 @@ constexpr int kStrCannotCompare = 266;  // "Soubor %1 nelze porovnat: %2"
 constexpr int kStrWrongSize = 267;    // "soubor má %1 bajtů, soubor nastavení jich má %2"
 constexpr int kStrWrongSizeOne = 365;  // "soubor má %1 bajt, ..."
 constexpr int kStrWrongSizeFew = 366;  // "soubor má %1 bajty, ..."
-constexpr int kStrNothingRead = 268;  // nothing read from the panel yet: only a file
 constexpr int kStrClose = 269;        // "zavři"
-constexpr int kStrWhichOther = 298;   // "Porovnat nastavení na stránkách se souborem, nebo ..."
+constexpr int kStrWithFactory = 2041;  // "s továrním nastavením"
+constexpr int kStrWhichOfThree = 2042;  // "Porovnat … se souborem, s daty … z ústředny, nebo s továrním nastavením?"
+constexpr int kStrFileOrFactory = 2043;  // "Porovnat … se souborem, nebo s továrním nastavením? (Z ústředny …)"
 
 }  // namespace
 
@@ -45,8 +47,10 @@ void CompareSettings(CBrentaDlg& dlg) {
   const bool haveRead = dlg.knownPanel().knowsAny();
   QStringList choices{Str(kStrWithFile)};
   if (haveRead) choices << Str(kStrWithPanel);
+  choices << Str(kStrWithFactory);
+  const int factory = int(choices.size()) - 1;
   const int choice =
-      Prompts().Choose(&dlg, Str(haveRead ? kStrWhichOther : kStrNothingRead), choices, Str(kStrClose));
+      Prompts().Choose(&dlg, Str(haveRead ? kStrWhichOfThree : kStrFileOrFactory), choices, Str(kStrClose));
   if (choice < 0 || choice >= choices.size()) return;
 
   QByteArray other;
@@ -67,7 +71,11 @@ void CompareSettings(CBrentaDlg& dlg) {
   const int shownPage = dlg.pageHost()->currentIndex();
   const QByteArray shown = CfgFromPages(dlg);
   dlg.ActivatePage(shownPage);
-  if (choice == 1) other = dlg.knownPanel().Over(shown);
+  if (choice == factory) {
+    other = FactoryStateFor(shown);
+  } else if (choice == 1) {
+    other = dlg.knownPanel().Over(shown);
+  }
 
   dlg.ShowComparison(shown, other);
 }

@@ -1,7 +1,9 @@
 // Button "porovnej": the configuration the pages show against a settings
-// file the user picks, or against what the panel is known to hold in this
-// run (panel/knownpanel.h: read from it, or written and accepted; parts never
-// read compare equal); the differences go to the comparison window (app/comparedialog.h).
+// file the user picks, against what the panel is known to hold in this run
+// (panel/knownpanel.h: read from it, or written and accepted; parts never
+// read compare equal), or against the factory state a new window starts with
+// (panel/factorystate.h); the differences go to the comparison window
+// (app/comparedialog.h).
 #pragma once
 
 #include <QByteArray>

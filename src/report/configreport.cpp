@@ -50,6 +50,16 @@ constexpr int kWiredModules = memmap::kWired.units().count;
 const QString kNoZones = QStringLiteral("–");
 constexpr int kSubsystemCount = 64;  // a subsystem value past them is "all" or none
 
+// Labels of the field tables that the report says in its own words: the
+// wireless page's column "null a/d" is English in the Czech table.
+int ReportLabelId(int labelId) {
+  constexpr int kWirelessNullAd = 283;
+  constexpr int kNullAd = 2019;  // "nul p. a/d"
+  return labelId == kWirelessNullAd ? kNullAd : labelId;
+}
+
+QString ReportFieldLabel(const Field& f) { return PanelLabel(ReportLabelId(f.labelId)); }
+
 int LeftOutId(MemBlockId block) {
   switch (block) {
     case kMemWired:
@@ -134,7 +144,7 @@ Draft RowDraft(MemBlockId block, const std::vector<const Field*>& fields, const 
   const BlockFields& t = FieldsOf(block);
   Draft d{block, {}, {}, {}};
   d.table.header << PanelLabel(t.rowLabelId);
-  for (const Field* f : fields) d.table.header << FieldLabel(*f);
+  for (const Field* f : fields) d.table.header << ReportFieldLabel(*f);
   // The phone number's own column is "číslo" as well: the row column is
   // then the place in the list.
   if (d.table.header.lastIndexOf(d.table.header[0]) > 0) d.table.header[0] = PanelLabel(kPlace);
@@ -161,7 +171,7 @@ Draft RowDraft(MemBlockId block, const std::vector<const Field*>& fields, const 
 Draft UnitColumnsDraft(MemBlockId block, const Field& f, const Sides& s) {
   const BlockFields& t = FieldsOf(block);
   Draft d{block, {}, {}, {}, true};
-  d.table.title = FieldLabel(f);
+  d.table.title = ReportFieldLabel(f);
   d.table.header << PanelLabel(t.rowLabelId);
   const int units = t.runOf(f).count;
   for (int unit = 0; unit < units; ++unit) d.table.header << UnitText(block, f.run, unit);
@@ -187,7 +197,7 @@ Draft SettingsDraft(MemBlockId block, const Sides& s) {
   Draft d{block, {}, {}, {}};
   d.table.header << PanelLabel(kItem) << PanelLabel(kValue);
   for (const Field& f : FieldsOf(block).fields) {
-    d.table.rows << QStringList{FieldLabel(f), BlockValueText(block, f, s.image, 0, 0)};
+    d.table.rows << QStringList{ReportFieldLabel(f), BlockValueText(block, f, s.image, 0, 0)};
     Judge judge;
     judge.Take(Clear(block, f, s.image, 0, 0), Clear(block, f, s.factory[0], 0, 0), Clear(block, f, s.factory[1], 0, 0),
                BlankText(f, 0));

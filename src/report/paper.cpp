@@ -1,6 +1,7 @@
 #include "report/paper.h"
 
 #include <QBuffer>
+#include <QHashSeed>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -267,6 +268,10 @@ int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
 QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
+  // The PDF writer keeps the fonts it embeds in a hash and writes them in
+  // its order: with a fixed seed a paper comes out the same bytes in every
+  // run (the window's and brenta-cli's alike), the creation time aside.
+  QHashSeed::setDeterministicGlobalSeed();
   {
     QPdfWriter writer(&buffer);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
@@ -277,5 +282,6 @@ QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages
     const int n = PaintPaper(&writer, paper);
     if (pages != nullptr) *pages = n;
   }
+  QHashSeed::resetRandomGlobalSeed();
   return buffer.data();
 }
