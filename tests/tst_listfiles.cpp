@@ -12,6 +12,9 @@
 #include "oddfiles.h"
 #include "pagefixture.h"
 #include "panel/csvlists.h"
+#include "panel/panelbook.h"
+#include "papertext.h"
+#include "report/paperpath.h"
 
 Q_DECLARE_METATYPE(CsvList)
 
@@ -21,6 +24,7 @@ constexpr int kExport = 1780;
 constexpr int kImport = 1781;
 constexpr int kSaveSettings = 1254;
 constexpr int kPrint = 1773;
+constexpr int kLoadSettings = 1250;
 constexpr int kNumberList = 1197;
 constexpr int kKeypadCode = 1637;
 
@@ -295,7 +299,61 @@ class TestListFiles : public QObject {
     QVERIFY(PersonClick(f.WindowCtl(kPrint)));
     QCOMPARE(f.prompts.errors.size(), 1);
   }
+  void printIsTheCliReport_data();
+  void printIsTheCliReport();
 };
+
+// "tisk" into a file writes what brenta-cli report writes of the same
+// settings file, byte for byte apart from the creation time; the print
+// dialog opens on the papers' folder with the panel's name and the date.
+void TestListFiles::printIsTheCliReport_data() {
+  QTest::addColumn<int>("rows");  // the choice: 0 in use, 1 every row
+  QTest::addColumn<QStringList>("options");
+  QTest::newRow("in use") << 0 << QStringList{};
+  QTest::newRow("all") << 1 << QStringList{QStringLiteral("--all")};
+}
+
+void TestListFiles::printIsTheCliReport() {
+  QFETCH(int, rows);
+  QFETCH(QStringList, options);
+  QTemporaryDir dir;
+  PageFixture f({}, /*withPanel=*/false);
+  // The house, kept in the book of the test's home.
+  const QString root = BookRoot();
+  const QString imei = QStringLiteral("356938035643809");
+  QString cfg, error;
+  QVERIFY2(SaveToBook(root, imei, papertext::DemoCfg(), QDateTime(QDate(2026, 12, 15), QTime(14, 32)), &cfg, &error),
+           qPrintable(error));
+  QVERIFY(WriteNotes(root, imei, {QStringLiteral("Novákovi"), QString()}, &error));
+  f.prompts.nextFileNames << cfg;
+  QVERIFY(PersonClick(f.WindowCtl(kLoadSettings)));
+
+  const QString windowPdf = dir.filePath(QStringLiteral("window.pdf"));
+  f.prompts.nextChoices << rows;
+  f.prompts.nextPdfFiles << windowPdf;
+  QVERIFY(PersonClick(f.WindowCtl(kPrint)));
+  QVERIFY(f.prompts.errors.isEmpty());
+  QCOMPARE(f.prompts.offeredPdfFiles.last(),
+           PaperFolder() + QStringLiteral("/") + PaperFileName(QStringLiteral("Novákovi"), QDate::currentDate()));
+  QVERIFY(PaperFolder().startsWith(TestHome()));
+
+  const QString cliPdf = dir.filePath(QStringLiteral("cli.pdf"));
+  QProcess cli;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("BRENTA_BOOK"), root);
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("cs_CZ.UTF-8"));
+  cli.setProcessEnvironment(env);
+  cli.start(QStringLiteral(BRENTA_CLI_PATH), QStringList{QStringLiteral("report")} + options + QStringList{cfg, cliPdf});
+  QVERIFY(cli.waitForFinished(120000));
+  QCOMPARE(cli.exitCode(), 0);
+  const QByteArray windowBytes = ReadAll(windowPdf);
+  QVERIFY(windowBytes.startsWith("%PDF"));
+  QCOMPARE(papertext::WithoutCreationTime(windowBytes), papertext::WithoutCreationTime(ReadAll(cliPdf)));
+  const QStringList pages = papertext::PageTexts(windowBytes);
+  QVERIFY(!pages.isEmpty());
+  QVERIFY(pages[0].contains(QStringLiteral("Novákovi")));
+  QVERIFY(pages[0].contains(imei));
+}
 
 QTEST_MAIN(TestListFiles)
 #include "tst_listfiles.moc"
