@@ -9,6 +9,7 @@
 #include "clitest.h"
 #include "cfgimage.h"
 #include "panel/cfglayout.h"
+#include "panel/factorystate.h"
 #include "panel/fields.h"
 #include "simthread.h"
 
@@ -38,6 +39,8 @@ class CliDiffTest : public QObject {
   void diff_data();
   void diff();
   void showCodes();
+  void defaults_data();
+  void defaults();
   void changedFrom_data();
   void changedFrom();
 
@@ -123,6 +126,40 @@ void CliDiffTest::showCodes() {
   QCOMPARE(Run({"diff", a, home_.filePath("missing.cfg")}).exitCode, 2);
   QCOMPARE(Run({"restore", "--show-codes", a}).exitCode, 1);
   QVERIFY(Run({"--help"}).out.contains("diff A.cfg B.cfg [--show-codes]"));
+}
+
+void CliDiffTest::defaults_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<int>("exitCode");
+  QTest::addColumn<QString>("out");
+
+  QByteArray named = FactoryState(TextLanguage::kEnglish);
+  Put(named, kMemWired, "name", 3, 5, QByteArray("Vrata\0", 6));
+  QByteArray czech = FactoryState(TextLanguage::kCzech);
+  Put(czech, kMemKeypad, "code", 0, 0, QByteArray("5813\0", 5));
+
+  QTest::newRow("the factory state") << FactoryState(TextLanguage::kEnglish) << 0 << "0 differences\n";
+  QTest::newRow("a name") << named << 1
+                          << QString::fromUtf8("1 difference\n"
+                                               "wired inputs › module 3 › input 5 › name: zone305 → Vrata\n");
+  // Made in Czech: its default names are the factory's too.
+  QTest::newRow("made in Czech, a code") << czech << 1
+                                         << QString::fromUtf8("1 difference\n"
+                                                              "keypad › users 1 - 16 › user 1 › password: •••• → ••••\n");
+  QTest::newRow("a blank panel") << Settings() << 1 << QString();
+}
+
+// diff --defaults: the factory state first, the file second.
+void CliDiffTest::defaults() {
+  QFETCH(QByteArray, file);
+  QFETCH(int, exitCode);
+  QFETCH(QString, out);
+  const CliRun run = Run({"diff", "--defaults", File("d.cfg", file)});
+  QCOMPARE(run.exitCode, exitCode);
+  if (!out.isEmpty()) QCOMPARE(QString::fromUtf8(run.out), out);
+  QCOMPARE(run.err, QByteArray());
+  QCOMPARE(Run({"diff", "--defaults", File("d.cfg", file), File("e.cfg", file)}).exitCode, 2);
+  QCOMPARE(Run({"report", "--defaults", File("d.cfg", file), home_.filePath("d.pdf")}).exitCode, 1);
 }
 
 void CliDiffTest::changedFrom_data() {
