@@ -25,6 +25,7 @@ constexpr int kImport = 1781;
 constexpr int kSaveSettings = 1254;
 constexpr int kPrint = 1773;
 constexpr int kLoadSettings = 1250;
+constexpr int kReadWholePanel = 1780;  // a button of the window, not of a page
 constexpr int kNumberList = 1197;
 constexpr int kKeypadCode = 1637;
 
@@ -301,6 +302,7 @@ class TestListFiles : public QObject {
   }
   void printIsTheCliReport_data();
   void printIsTheCliReport();
+  void printNamesTheReadPanel();
 };
 
 // "tisk" into a file writes what brenta-cli report writes of the same
@@ -353,6 +355,33 @@ void TestListFiles::printIsTheCliReport() {
   QVERIFY(!pages.isEmpty());
   QVERIFY(pages[0].contains(QStringLiteral("Novákovi")));
   QVERIFY(pages[0].contains(imei));
+}
+
+// After "načti celou ústřednu" the title page names the panel read, its
+// firmware and the time of the read, and the paper is named by its IMEI
+// (the book has no name for it).
+void TestListFiles::printNamesTheReadPanel() {
+  QTemporaryDir dir;
+  PageFixture f;
+  QVERIFY(f.WaitFound());
+  f.sim->SetMemory(0, DemoMemory());
+  QVERIFY(PersonClick(f.WindowCtl(kReadWholePanel)));
+  QVERIFY2(f.Status().startsWith(QStringLiteral("ústředna načtena")), qPrintable(f.Status()));
+  const QString imei = f.dlg->knownPanel().imei();
+  QVERIFY(IsImei(imei));
+  const QString pdf = dir.filePath(QStringLiteral("read.pdf"));
+  f.prompts.nextChoices << 0;
+  f.prompts.nextPdfFiles << pdf;
+  QVERIFY(PersonClick(f.WindowCtl(kPrint)));
+  QVERIFY(f.prompts.errors.isEmpty());
+  QCOMPARE(QFileInfo(f.prompts.offeredPdfFiles.last()).fileName(), PaperFileName(imei, QDate::currentDate()));
+  const QStringList pages = papertext::PageTexts(ReadAll(pdf));
+  QVERIFY(pages.size() > 1);
+  for (const QString& fact : {imei, f.dlg->knownPanel().firmware(), QStringLiteral("načteno z ústředny")})
+    QVERIFY2(pages[0].contains(fact), qPrintable(fact));
+  const QString text = pages.join(QLatin1Char('\n'));
+  QVERIFY(text.contains(QStringLiteral("Vstupní dveře")));
+  QVERIFY(!text.contains(QStringLiteral("zona 105")));
 }
 
 QTEST_MAIN(TestListFiles)
