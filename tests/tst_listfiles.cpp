@@ -322,7 +322,8 @@ void TestListFiles::printIsTheCliReport() {
   PageFixture f({}, /*withPanel=*/false);
   // The house, kept in the book of the test's home.
   const QString root = BookRoot();
-  const QString imei = QStringLiteral("356938035643809");
+  // Not the simulated panel's IMEI: the book outlives the test.
+  const QString imei = QStringLiteral("356938035643817");
   QString cfg, error;
   QVERIFY2(SaveToBook(root, imei, papertext::DemoCfg(), QDateTime(QDate(2026, 12, 15), QTime(14, 32)), &cfg, &error),
            qPrintable(error));

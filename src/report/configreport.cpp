@@ -219,34 +219,10 @@ void MarkSubsystems(const Draft& d, const char* fieldName, const uint8_t* image,
   }
 }
 
-// The rows listed, and a note of those left out. A table of units as
-// columns (`unitColumns`) keeps, of the rows in use, only the units that
-// hold something in a listed row.
-ReportTable Cut(const Draft& d, bool unitColumns = false) {
+// The rows listed, and a note of those left out.
+ReportTable Cut(const Draft& d) {
   ReportTable table = d.table;
   table.rows.clear();
-  if (unitColumns) {
-    std::vector<bool> used(size_t(d.table.header.size()), false);
-    used[0] = true;
-    for (size_t i = 0; i < d.listed.size(); ++i)
-      for (qsizetype c = 1; d.listed[i] && c < d.table.header.size(); ++c)
-        if (d.table.rows[qsizetype(i)][c] != kNoZones) used[size_t(c)] = true;
-    auto keep = [&used](const QStringList& cells) {
-      QStringList kept;
-      for (qsizetype c = 0; c < cells.size(); ++c)
-        if (used[size_t(c)]) kept << cells[c];
-      return kept;
-    };
-    table.header = keep(d.table.header);
-    ReportTable all = d.table;
-    for (QStringList& row : all.rows) row = keep(row);
-    Draft kept = d;
-    kept.table = all;
-    table = Cut(kept);
-    table.header = keep(d.table.header);
-    if (table.header.size() < d.table.header.size()) table.notes << PanelLabel(kEmptyModules);
-    return table;
-  }
   qint64 factory = 0, blank = 0;
   for (size_t i = 0; i < d.listed.size(); ++i) {
     if (d.listed[i]) {
@@ -260,6 +236,28 @@ ReportTable Cut(const Draft& d, bool unitColumns = false) {
   const int id = LeftOutId(d.block);
   if (factory > 0) table.notes << PanelCount(factory, id, id + 1, id + 2);
   if (blank > 0) table.notes << PanelCount(blank, kLeftBlank, kLeftBlank + 1, kLeftBlank + 2);
+  return table;
+}
+
+// A table of units as columns, of the rows in use: only the units that hold
+// something in a listed row.
+ReportTable CutUnits(const Draft& d) {
+  std::vector<bool> used(size_t(d.table.header.size()), false);
+  used[0] = true;
+  for (size_t i = 0; i < d.listed.size(); ++i)
+    for (qsizetype c = 1; d.listed[i] && c < d.table.header.size(); ++c)
+      if (d.table.rows[qsizetype(i)][c] != kNoZones) used[size_t(c)] = true;
+  auto keep = [&used](const QStringList& cells) {
+    QStringList kept;
+    for (qsizetype c = 0; c < cells.size(); ++c)
+      if (used[size_t(c)]) kept << cells[c];
+    return kept;
+  };
+  Draft kept = d;
+  kept.table.header = keep(d.table.header);
+  for (QStringList& row : kept.table.rows) row = keep(row);
+  ReportTable table = Cut(kept);
+  if (table.header.size() < d.table.header.size()) table.notes << PanelLabel(kEmptyModules);
   return table;
 }
 
@@ -321,7 +319,7 @@ QList<ReportSection> ReportSections(const QByteArray& cfgImage, ReportRows rows)
   for (int b = 0; b < kFieldBlockCount; ++b) {
     ReportSection section{PageLabel(MemBlockId(b)), {}};
     for (const Draft& d : drafts[size_t(b)])
-      section.tables << Cut(d, rows == ReportRows::kInUse && d.unitColumns);
+      section.tables << (rows == ReportRows::kInUse && d.unitColumns ? CutUnits(d) : Cut(d));
     sections << section;
   }
   return sections;
