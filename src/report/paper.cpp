@@ -158,6 +158,28 @@ void PaintTable(Page& page, const ReportTable& table) {
   }
 }
 
+// Side by side, two in a row: room to sign, a line, the label under it.
+void PaintSignatures(Page& page, const QStringList& labels) {
+  QPainter* p = page.painter;
+  const double room = page.height * 0.06;
+  const double column = page.width / 2;
+  for (qsizetype i = 0; i < labels.size(); i += 2) {
+    double label = 0;
+    for (qsizetype j = i; j < std::min(i + 2, labels.size()); ++j)
+      label = std::max(label, TextHeight(p, page.body, labels[j], column * 0.8));
+    if (page.y + room + label > page.bottom()) page.NewPage();
+    for (qsizetype j = i; j < std::min(i + 2, labels.size()); ++j) {
+      const double x = column * double(j - i);
+      const double y = page.y + room;
+      p->setPen(QPen(Qt::black, 0));
+      p->drawLine(QPointF(x, y), QPointF(x + column * 0.8, y));
+      p->setFont(page.body);
+      p->drawText(QRectF(x, y, column * 0.8, label), labels[j], WrapOption());
+    }
+    page.y += room + label;
+  }
+}
+
 }  // namespace
 
 int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
@@ -200,10 +222,23 @@ int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
   for (const QString& r : paper.remarks) line(page.body, r, 0);
 
   for (const ReportSection& s : paper.sections) {
-    page.NewPage();
+    if (s.newPage) {
+      page.NewPage();
+    } else {
+      // A heading is not left alone at the foot of a page.
+      page.y += gap;
+      const double first = s.lines.isEmpty() ? 0 : TextHeight(&painter, page.body, s.lines.first(), page.width);
+      if (page.y + TextHeight(&painter, page.heading, s.title, page.width) + gap + first > page.bottom())
+        page.NewPage();
+    }
     line(page.heading, s.title, gap);
+    for (const QString& l : s.lines) {
+      if (page.y + TextHeight(&painter, page.body, l, page.width) > page.bottom()) page.NewPage();
+      line(page.body, l, gap / 2);
+    }
     for (const ReportTable& t : s.tables) PaintTable(page, t);
   }
+  PaintSignatures(page, paper.signatures);
   page.Footer();
   painter.end();
   return page.number;

@@ -3,7 +3,8 @@
 // tables. The configuration report and the record of a visit are papers.
 // Cells wrap; a table too wide for the page goes on in further tables that
 // repeat the row column, a table too long for the page goes on on the next
-// one with its header again.
+// one with its header again; a row never splits. Lines to sign on close the
+// paper.
 //
 // Painting needs a QGuiApplication (fonts); no widgets. A PDF writer or a
 // printer (both QPagedPaintDevice) takes the same pages.
@@ -25,6 +26,8 @@ struct ReportTable {
 struct ReportSection {
   QString title;
   QList<ReportTable> tables;
+  QStringList lines = {};  // paragraphs under the title, before the tables
+  bool newPage = true;     // false: follows what goes before on its page
 };
 
 struct PaperFact {
@@ -39,6 +42,7 @@ struct Paper {
   QStringList contents;
   QStringList remarks;    // lines at the foot of the title page
   QList<ReportSection> sections;
+  QStringList signatures;  // after the last section: a line to sign on over each
 };
 
 // Paints `paper` on `device`, from its first page on. Returns the number of pages.
