@@ -22,7 +22,8 @@ bool Forbidden(char32_t c) {
     case QChar::Separator_Paragraph:
       return true;
     default:
-      return c < 0x80 && QByteArrayView("<>:\"/\\|?*").contains(char(c));
+      // U+FFFD: a letter spoilt on its way here.
+      return c == 0xFFFD || (c < 0x80 && QByteArrayView("<>:\"/\\|?*").contains(char(c)));
   }
 }
 
