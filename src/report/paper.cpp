@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHashSeed>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTextOption>
 #include <algorithm>
 #include <vector>
@@ -200,7 +202,7 @@ int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
   page.footer = TextHeight(&painter, page.body, QStringLiteral("0"), page.width) * 2.5;
 
   // Title page.
-  page.y = page.height * 0.25;
+  page.y = page.height * paper.titleTop;
   auto line = [&page, &painter](const QFont& font, const QString& text, double after) {
     const double h = TextHeight(&painter, font, text, page.width);
     painter.setFont(font);
@@ -245,6 +247,12 @@ int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
 }
 
 QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages) {
+  // The PDF writer keeps its fonts in a hash and writes them in its order,
+  // which a random seed makes differ from one process to the next; with a
+  // fixed seed the window and brenta-cli write the same bytes for the same
+  // paper (but for the creation time).
+  QHashSeed::setDeterministicGlobalSeed();
+  const auto randomAgain = qScopeGuard([] { QHashSeed::resetRandomGlobalSeed(); });
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {

@@ -43,6 +43,7 @@ struct Paper {
   QStringList remarks;    // lines at the foot of the title page
   QList<ReportSection> sections;
   QStringList signatures;  // after the last section: a line to sign on over each
+  double titleTop = 0.25;  // where the title stands: a share of the page's height from its top
 };
 
 // Paints `paper` on `device`, from its first page on. Returns the number of pages.

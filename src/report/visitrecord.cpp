@@ -196,6 +196,8 @@ std::optional<VisitRecord> MakeVisitRecord(const QString& root, const Visit& vis
   r.documentTitle = PanelStr(kDocumentTitle).arg(name.isEmpty() ? visit.imei : name, PanelDateTime(visit.first));
   Paper& p = r.paper;
   p.title = PanelLabel(kTitle);
+  // One paper from the top: most visits fit on a page.
+  p.titleTop = 0;
   p.facts = {{PanelLabel(kPanel), name.isEmpty() ? PanelStr(kNoName) : name},
              {PanelLabel(kImei), visit.imei},
              {PanelLabel(kFirmware), firmware.isEmpty() ? PanelStr(kNotKnown) : firmware},
