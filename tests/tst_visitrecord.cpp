@@ -18,7 +18,9 @@
 #include "panel/cfglayout.h"
 #include "panel/chunkdiff.h"
 #include "panel/knownpanel.h"
+#include "panel/language.h"
 #include "panel/panelbook.h"
+#include "panel/paneltext.h"
 #include "panel/text8.h"
 #include "panel/writejournal.h"
 #include "report/paperpath.h"
@@ -116,6 +118,7 @@ class VisitRecordTest : public QObject {
   void edges_data();
   void edges();
   void longWrite();
+  void english();
   void fileName_data();
   void fileName();
   void folder();
@@ -356,6 +359,32 @@ void VisitRecordTest::longWrite() {
   QList<int> all(kModules * kInputs);
   std::iota(all.begin(), all.end(), 0);
   QCOMPARE(seen, all);
+}
+
+// In English every text of the record is English: no Czech text of its own
+// is left, and the dates are written the English way.
+void VisitRecordTest::english() {
+  Book book;
+  const QByteArray a = Blank(), b = Named(a, 0, 0, "x");
+  book.Read(a, At(kDay1, 10, 0));
+  book.Read(b, At(kDay2, 14, 0));
+  book.Write(b, a, At(kDay2, 14, 10), "ulož změny", JournalKind::kWrite, 1);
+  book.Write(a, b, At(kDay2, 14, 20), "vrácení", JournalKind::kUndo);
+  book.Read(b, At(kDay2, 14, 30));
+  const LanguageScope english(TextLanguage::kEnglish);
+  QString problem;
+  const std::optional<VisitRecord> r = MakeVisitRecord(book.root(), kImei, {}, &problem);
+  QVERIFY2(r, qPrintable(problem));
+  const QString text = PaperText(r->paper) + QLatin1Char('\n') + r->documentTitle;
+  QVERIFY2(text.contains(QStringLiteral("9 Nov 2026 14:00")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("14:20:00 – undo of the write of 14:10:00")), qPrintable(text));
+  static const QRegularExpression placeholder(QStringLiteral("%[0-9]"));
+  for (int id = 2100; id <= 2140; ++id) {
+    for (const QString& piece : CzechStr(id).split(placeholder)) {
+      if (piece.trimmed().size() < 4 || EnglishStr(id).contains(piece)) continue;
+      QVERIFY2(!text.contains(piece), qPrintable(QStringLiteral("%1: %2\n---\n%3").arg(id).arg(piece, text)));
+    }
+  }
 }
 
 void VisitRecordTest::fileName_data() {
