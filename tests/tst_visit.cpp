@@ -7,6 +7,7 @@
 // undo, and no keypad code; brenta-cli book visit writes the same PDF.
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ constexpr int kSaveChanges = 1772, kReadWhole = 1780, kPanelBook = 1781, kUndo =
 constexpr int kWiredName = 1017;   // name of wired row 0
 constexpr int kKeypadCode = 1637;  // code of keypad row 0
 constexpr int kOutputName2 = 1148;
-constexpr int kSiteName = 1801, kSaveNotes = 1803, kVisit = 2100;  // the book window's
+constexpr int kSiteName = 1801, kSaveNotes = 1803, kConfigs = 1804, kVisit = 2100;  // the book window's
 const QString kImei = QStringLiteral("356938035643809");
 const QString kCode = QStringLiteral("4826");
 
@@ -161,6 +162,53 @@ class TestVisit : public QObject {
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(WithoutCreationTime(ReadFile(cliPdf)), WithoutCreationTime(ReadFile(pdf)));
     QVERIFY(ReadFile(pdf).contains("/CreationDate (D:"));
+
+    // Yesterday's read chosen in the list: the visit begins with it.
+    auto* configs = book->findChild<QListWidget*>(QStringLiteral("id%1").arg(kConfigs));
+    QVERIFY(configs);
+    QCOMPARE(configs->count(), 2);
+    QVERIFY(PersonChooseRow(configs, 1));  // the newest first
+    const QString earlier = home_.filePath(QStringLiteral("earlier.pdf"));
+    f->prompts.nextFileNames << earlier;
+    QVERIFY(PersonClick(visit));
+    QCOMPARE(f->prompts.dialogFolders.last(),
+             PaperFolder() + QLatin1Char('/') + PaperFileName(QStringLiteral("Novákovi"), yesterday.date()));
+    const QString first = PdfText(earlier).simplified();
+    QVERIFY2(first.contains(QStringLiteral("první návštěva")), qPrintable(first));
+    QVERIFY2(!first.contains(QStringLiteral("ulož změny")), qPrintable(first));
+  }
+
+  // What keeps the record from being written is said, and no file is left.
+  void recordRefused_data() {
+    QTest::addColumn<bool>("read");       // the book holds a read of the panel
+    QTest::addColumn<QString>("answer");  // of the file dialog; "" cancels it
+    QTest::addColumn<QString>("error");   // "" none
+    QTest::newRow("no read of the panel")
+        << false << "" << "Záznam o návštěvě nelze uložit: V knize není žádné celé načtení ústředny " + kImei + ".";
+    QTest::newRow("the file dialog cancelled") << true << "" << "";
+    QTest::newRow("a folder that is not there") << true << "no/such/folder/v.pdf" << "Záznam o návštěvě nelze uložit: ";
+  }
+  void recordRefused() {
+    QFETCH(bool, read);
+    QFETCH(QString, answer);
+    QFETCH(QString, error);
+    QString path, reason;
+    QVERIFY(WriteNotes(Book(), kImei, {QStringLiteral("Novákovi"), {}}, &reason));
+    if (read) QVERIFY(SaveToBook(Book(), kImei, QByteArray(kCfgFileSize, '\0'), QDateTime::currentDateTime(), &path, &reason));
+    const QStringList before = QDir(home_.path()).entryList(QDir::Files);
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* book = f->dlg->findChild<BookWindow*>();
+    QVERIFY(book && QTest::qWaitForWindowExposed(book));
+    book->ChoosePanel(kImei);
+    const QString status = f->Status();
+    if (!answer.isEmpty()) answer = home_.filePath(answer);
+    f->prompts.nextFileNames << answer;
+    QVERIFY(PersonClick(book->findChild<QWidget*>(QStringLiteral("id%1").arg(kVisit))));
+    QCOMPARE(f->prompts.dialogFolders.size(), read ? 1 : 0);
+    QCOMPARE(f->prompts.errors.size(), error.isEmpty() ? 0 : 1);
+    if (!error.isEmpty()) QVERIFY2(f->prompts.errors.first().startsWith(error), qPrintable(f->prompts.errors.first()));
+    QCOMPARE(f->Status(), status);
+    QCOMPARE(QDir(home_.path()).entryList(QDir::Files), before);
   }
 };
 
