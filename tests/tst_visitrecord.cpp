@@ -288,6 +288,8 @@ void VisitRecordTest::edges_data() {
       << "unknown" << QStringList{"drátové vstupy 0x1000–0x11ff|neznámo|zapsáno"} << QStringList{"název"};
   QTest::newRow("the same bytes written again") << "again" << QStringList{"žádné pole se nezměnilo||"}
                                                 << QStringList{"název"};
+  QTest::newRow("bytes outside the settings") << "outside" << QStringList{"0x20000–0x2000f||zapsáno"}
+                                              << QStringList{"žádné pole"};
 }
 
 void VisitRecordTest::edges() {
@@ -317,6 +319,14 @@ void VisitRecordTest::edges() {
     JournalWriter journal;
     QString error;
     QVERIFY(journal.Begin(book.folder(), JournalKind::kWrite, "ulož změny", e.chunks, At(kDay2, 14, 10), &error));
+    QVERIFY(journal.Accepted(0, &error));
+  }
+  if (scene == QLatin1String("outside")) {
+    // The history cleared: zeros at its own address.
+    JournalWriter journal;
+    QString error;
+    const std::vector<JournalChunk> zeros{{0x20000, QByteArray(16, '\0'), QByteArray(16, '\x5a'), false}};
+    QVERIFY(journal.Begin(book.folder(), JournalKind::kWrite, "historie", zeros, At(kDay2, 14, 10), &error));
     QVERIFY(journal.Accepted(0, &error));
   }
   QString problem;

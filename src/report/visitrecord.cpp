@@ -82,15 +82,25 @@ QByteArray Written(const QByteArray& image, const JournalEntry& entry) {
   return known.Over(image);
 }
 
+// Whether `chunk` holds no byte of a settings file (the history's clearing).
+bool OutsideSettings(const JournalChunk& chunk) {
+  KnownPanel k;
+  k.Record(chunk.address, Bytes(chunk.sent));
+  return !k.knowsAny();
+}
+
 // What `entry` changed, as rows of field, before, after; the chunks whose
-// earlier bytes were never known are named by their place.
+// earlier bytes were never known, and those outside the settings, are named
+// by their place.
 QList<QStringList> ChangedRows(const QByteArray& base, const JournalEntry& entry) {
   KnownPanel before, after;
   QList<QStringList> rows;
   for (const JournalChunk& c : entry.chunks) {
     if (!c.accepted) continue;
-    if (!c.before) {
-      rows << QStringList{ChunkName(c.address, int(c.sent.size())), PanelStr(kUnknownBefore), PanelStr(kWritten)};
+    if (!c.before || OutsideSettings(c)) {
+      if (c.before != c.sent)
+        rows << QStringList{ChunkName(c.address, int(c.sent.size())),
+                            c.before ? QString() : PanelStr(kUnknownBefore), PanelStr(kWritten)};
       continue;
     }
     before.Record(c.address, Bytes(*c.before));
