@@ -184,7 +184,7 @@ class TestVisit : public QObject {
     QTest::addColumn<QString>("answer");  // of the file dialog; "" cancels it
     QTest::addColumn<QString>("error");   // "" none
     QTest::newRow("no read of the panel")
-        << false << "" << "Záznam o návštěvě nelze uložit: V knize není žádné celé načtení ústředny " + kImei + ".";
+        << false << "" << "Záznam o návštěvě nelze uložit: V knize není žádné celé načtení ústředny " + kImei + " ani zápis do ní.";
     QTest::newRow("the file dialog cancelled") << true << "" << "";
     QTest::newRow("a folder that is not there") << true << "no/such/folder/v.pdf" << "Záznam o návštěvě nelze uložit: ";
   }

@@ -115,6 +115,8 @@ class VisitRecordTest : public QObject {
   void noVisit_data();
   void noVisit();
   void wholeVisit();
+  void visitWithoutRead_data();
+  void visitWithoutRead();
   void edges_data();
   void edges();
   void longWrite();
@@ -171,7 +173,8 @@ void VisitRecordTest::visitBounds() {
   const std::optional<Visit> v =
       FindVisit(book.root(), kImei, {since, picked < 0 ? QString() : reads[picked]}, &problem);
   QVERIFY2(v, qPrintable(problem));
-  QCOMPARE(v->firstRead.path, reads[firstRead]);
+  QVERIFY(v->firstRead);
+  QCOMPARE(v->firstRead->path, reads[firstRead]);
   QCOMPARE(v->previous.has_value(), previous >= 0);
   if (previous >= 0) QCOMPARE(v->previous->path, reads[previous]);
   QCOMPARE(v->between, between);
@@ -187,9 +190,9 @@ void VisitRecordTest::noVisit_data() {
   QTest::addColumn<QString>("problem");
   QTest::newRow("not an IMEI") << "../x" << QDate() << "" << "„../x“ není IMEI";
   QTest::newRow("a panel the book does not hold") << "356938035643810" << QDate() << ""
-                                                  << "V knize není žádné celé načtení ústředny 356938035643810.";
+                                                  << "V knize není žádné celé načtení ústředny 356938035643810 ani zápis do ní.";
   QTest::newRow("no read since") << kImei << kDay1.addDays(1) << ""
-                                 << "V knize není žádné celé načtení ústředny 356938035643809 od 2026-11-03.";
+                                 << "V knize není od 2026-11-03 žádné celé načtení ústředny 356938035643809 ani zápis do ní.";
   QTest::newRow("a file that is not one of the panel's reads")
       << kImei << QDate() << "elsewhere.cfg" << "není konfigurace ústředny 356938035643809 v knize";
 }
@@ -201,8 +204,7 @@ void VisitRecordTest::noVisit() {
   QFETCH(QString, problem);
   Book book;
   book.Read(Blank(), At(kDay1, 10, 0));
-  // A write alone makes no visit.
-  book.Write(Blank(), Named(Blank(), 0, 1, "x"), At(kDay2, 12, 0));
+  book.Write(Blank(), Named(Blank(), 0, 1, "x"), At(kDay1, 12, 0));
   if (!picked.isEmpty()) {
     picked = book.dir.filePath(picked);
     QFile::copy(BookConfigs(book.root(), kImei).first().path, picked);
@@ -266,6 +268,45 @@ void VisitRecordTest::wholeVisit() {
                               QStringLiteral("vráceno v 14:40:07"), QStringLiteral("podpis zákazníka")})
     QVERIFY2(read.contains(word), qPrintable(word + QStringLiteral("\n---\n") + read));
   QVERIFY(!read.contains(QStringLiteral("9471")));
+}
+
+// The newest day the panel was written on without a whole read (or the
+// day --since names): the visit is that day from its first write, its
+// writes shown against the last read with brenta's writes after it.
+void VisitRecordTest::visitWithoutRead_data() {
+  QTest::addColumn<QDate>("since");
+  QTest::newRow("the newest day") << QDate();
+  QTest::newRow("since a day") << kDay2;
+}
+
+void VisitRecordTest::visitWithoutRead() {
+  QFETCH(QDate, since);
+  Book book;
+  const QByteArray a = Blank(), b = Named(a, 0, 0, "vchod"), c = Named(b, 0, 1, "okno");
+  book.Read(a, At(kDay1, 10, 0));
+  book.Write(a, b, At(kDay1, 10, 30));
+  book.Write(b, c, At(kDay2, 9, 15));
+  book.Write(c, b, At(kDay2, 9, 40), "vrácení", JournalKind::kUndo);
+  QString problem;
+  const std::optional<Visit> v = FindVisit(book.root(), kImei, {since, {}}, &problem);
+  QVERIFY2(v, qPrintable(problem));
+  QVERIFY(!v->firstRead);
+  QVERIFY(v->previous);
+  QCOMPARE(v->previous->time, At(kDay1, 10, 0));
+  QCOMPARE(v->between, QList<qsizetype>{0});
+  QCOMPARE(v->writes, (QList<qsizetype>{1, 2}));
+  QCOMPARE(v->first, At(kDay2, 9, 15));
+  QCOMPARE(v->last, At(kDay2, 9, 40));
+  const std::optional<VisitRecord> r = MakeVisitRecord(book.root(), *v, &problem);
+  QVERIFY2(r, qPrintable(problem));
+  const QString text = PaperText(r->paper);
+  for (const QString& line :
+       {QStringLiteral("Při návštěvě nebyla ústředna celá načtena"),
+        QStringLiteral("09:15:00 – ulož změny – vráceno v 09:40:00"),
+        QStringLiteral("drátové vstupy › modul 0 › vstup 1 › název||okno"),
+        QStringLiteral("09:40:00 – vrácení zápisu z 09:15:00")})
+    QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n---\n") + text));
+  QVERIFY(!text.contains(QStringLiteral("vstup 0 › název")));
 }
 
 // A paper of what is not there, what went partly, and what was not known.

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <functional>
 #include <span>
 
 #include "panel/bookfirmware.h"
@@ -53,6 +54,7 @@ constexpr int kNotConfig = 2131;      // "%1 není konfigurace ústředny %2 v k
 constexpr int kCannotRead = 2132;     // "%1 nelze přečíst"
 constexpr int kWithWrites = 2133;     // the same, the writes after it put over it
 constexpr int kDocumentTitle = 2134;  // "záznam o návštěvě – %1 – %2"
+constexpr int kNotRead = 2141;        // not read whole at the visit: its changes unknown
 
 QString TimeText(const QDateTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
@@ -146,47 +148,75 @@ std::optional<Visit> FindVisit(const QString& root, const QString& imei, const V
     *problem = PanelStr(kNotImei).arg(imei);
     return std::nullopt;
   }
+  Visit v;
+  v.imei = imei;
   const QList<BookConfig> configs = DatedConfigs(BookConfigs(root, imei, now));
-  // The read the visit begins with, and where it ends (invalid: no end).
-  qsizetype start = -1;
-  QDateTime end;
-  if (!pick.firstRead.isEmpty()) {
+  v.journal = JournalEntries(PanelFolder(root, imei));
+  // The first read of the visit; on a day the panel was written but not
+  // read, its first write. The visit ends with that day (invalid: no end).
+  std::optional<qsizetype> read;
+  QDateTime begin, end;
+  auto firstRead = [&](const std::function<bool(const BookConfig&)>& from) {
     for (qsizetype i = 0; i < configs.size(); ++i)
-      if (QFileInfo(configs[i].path) == QFileInfo(pick.firstRead)) start = i;
-    if (start < 0) {
+      if (from(configs[i])) return std::optional(i);
+    return std::optional<qsizetype>();
+  };
+  auto firstWrite = [&](const std::function<bool(const QDateTime&)>& from) {
+    QDateTime first;
+    for (const JournalEntry& e : v.journal)
+      if (from(e.started) && (!first.isValid() || e.started < first)) first = e.started;
+    return first;
+  };
+  if (!pick.firstRead.isEmpty()) {
+    read = firstRead([&](const BookConfig& c) { return QFileInfo(c.path) == QFileInfo(pick.firstRead); });
+    if (!read) {
       *problem = PanelStr(kNotConfig).arg(pick.firstRead, imei);
       return std::nullopt;
     }
   } else if (pick.since.isValid()) {
-    for (qsizetype i = configs.size() - 1; i >= 0 && configs[i].time.date() >= pick.since; --i) start = i;
-    if (start < 0) {
+    read = firstRead([&](const BookConfig& c) { return c.time.date() >= pick.since; });
+    begin = read ? configs[*read].time : firstWrite([&](const QDateTime& t) { return t.date() >= pick.since; });
+    if (!begin.isValid()) {
       *problem = PanelStr(kNoReadSince).arg(imei, pick.since.toString(Qt::ISODate));
       return std::nullopt;
     }
-  } else if (!configs.isEmpty()) {
-    start = configs.size() - 1;
-    while (start > 0 && configs[start - 1].time.date() == configs.last().time.date()) --start;
+  } else {
+    // The newest day of either; a write dated past the clock's tolerance
+    // is the wrong clock's, as a configuration so dated is.
+    const QDateTime latest = now.addSecs(kFutureToleranceSeconds);
+    QDate writeDay;
+    for (const JournalEntry& e : v.journal)
+      if (e.started <= latest && (!writeDay.isValid() || e.started.date() > writeDay)) writeDay = e.started.date();
+    const QDate readDay = configs.isEmpty() ? QDate() : configs.last().time.date();
+    if (readDay.isValid() && (!writeDay.isValid() || readDay >= writeDay))
+      read = firstRead([&](const BookConfig& c) { return c.time.date() == readDay; });
+    else if (writeDay.isValid())
+      begin = firstWrite([&](const QDateTime& t) { return t.date() == writeDay; });
+    if (!read && !begin.isValid()) {
+      *problem = PanelStr(kNoRead).arg(imei);
+      return std::nullopt;
+    }
   }
-  if (start < 0) {
-    *problem = PanelStr(kNoRead).arg(imei);
-    return std::nullopt;
+  if (read) {
+    v.firstRead = configs[*read];
+    begin = v.firstRead->time;
   }
-  if (!pick.since.isValid()) end = configs[start].time.date().addDays(1).startOfDay();
-  auto inVisit = [&](const QDateTime& t) { return t >= configs[start].time && (!end.isValid() || t < end); };
+  if (!pick.since.isValid()) end = begin.date().addDays(1).startOfDay();
+  auto inVisit = [&](const QDateTime& t) { return t >= begin && (!end.isValid() || t < end); };
 
-  Visit v;
-  v.imei = imei;
-  v.firstRead = configs[start];
-  if (start > 0) v.previous = configs[start - 1];
-  v.first = v.last = v.firstRead.time;
-  for (qsizetype i = start; i < configs.size() && inVisit(configs[i].time); ++i) v.last = configs[i].time;
-  v.journal = JournalEntries(PanelFolder(root, imei));
+  if (read && *read > 0) v.previous = configs[*read - 1];
+  if (!read)
+    for (const BookConfig& c : configs)
+      if (c.time < begin) v.previous = c;
+  v.first = v.last = begin;
+  for (const BookConfig& c : configs)
+    if (inVisit(c.time) && c.time > v.last) v.last = c.time;
   for (qsizetype i = 0; i < v.journal.size(); ++i) {
     const QDateTime& started = v.journal[i].started;
     if (inVisit(started)) {
       v.writes << i;
       v.last = std::max(v.last, started);
-    } else if (v.previous && started >= v.previous->time && started < v.firstRead.time) {
+    } else if (v.previous && started >= v.previous->time && started < begin) {
       v.between << i;
     }
   }
@@ -194,8 +224,15 @@ std::optional<Visit> FindVisit(const QString& root, const QString& imei, const V
 }
 
 std::optional<VisitRecord> MakeVisitRecord(const QString& root, const Visit& visit, QString* problem) {
-  QByteArray read;
-  if (!ReadConfig(visit.firstRead.path, &read, problem)) return std::nullopt;
+  // What the panel held when the visit began, as far as the book knows.
+  QByteArray earlier(kCfgFileSize, '\0');
+  if (visit.previous) {
+    if (!ReadConfig(visit.previous->path, &earlier, problem)) return std::nullopt;
+    // What brenta itself wrote after that read is no change of the panel's.
+    for (qsizetype i : visit.between) earlier = Written(earlier, visit.journal[i]);
+  }
+  QByteArray read = earlier;
+  if (visit.firstRead && !ReadConfig(visit.firstRead->path, &read, problem)) return std::nullopt;
   const PanelNotes notes = ReadNotes(root, visit.imei);
   const QString name = PrintableText(notes.name.trimmed());
   const QString firmware = KeptFirmware(root, visit.imei);
@@ -217,13 +254,11 @@ std::optional<VisitRecord> MakeVisitRecord(const QString& root, const Visit& vis
   ReportSection changed;
   changed.title = PanelLabel(kChangedSince);
   changed.newPage = false;
-  if (!visit.previous) {
+  if (!visit.firstRead) {
+    changed.lines << PanelStr(kNotRead);
+  } else if (!visit.previous) {
     changed.lines << PanelStr(kNoPrevious);
   } else {
-    QByteArray earlier;
-    if (!ReadConfig(visit.previous->path, &earlier, problem)) return std::nullopt;
-    // What brenta itself wrote after that read is no change of the panel's.
-    for (qsizetype i : visit.between) earlier = Written(earlier, visit.journal[i]);
     changed.lines << PanelStr(visit.between.isEmpty() ? kPreviousVisit : kWithWrites)
                          .arg(PanelDateTime(visit.previous->time));
     ReportTable t;

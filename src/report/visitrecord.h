@@ -18,7 +18,9 @@
 // read of that day to the last read or write of that day. A person may
 // instead pick the read it begins with (it then ends with that read's day),
 // or a date from which on everything counts (`brenta-cli book visit
-// --since`).
+// --since`). When the newest day the panel was written on has no read (the
+// pages' own reads are not kept in the book), the visit is that day from its
+// first write, and the record says what changed on the panel cannot be told.
 #pragma once
 
 #include <QByteArray>
@@ -39,7 +41,7 @@ struct VisitPick {
 
 struct Visit {
   QString imei;
-  BookConfig firstRead;
+  std::optional<BookConfig> firstRead;  // none: the panel was written but not read whole
   std::optional<BookConfig> previous;  // the book's last configuration before the visit
   QList<JournalEntry> journal;         // the panel's journal, oldest first
   QList<qsizetype> between;            // places in it of the writes after `previous`, before the visit
