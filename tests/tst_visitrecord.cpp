@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <numeric>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +122,9 @@ class VisitRecordTest : public QObject {
   void edges();
   void longWrite();
   void english();
+  void firmware_data();
+  void firmware();
+  void firmwareNotAFile();
   void fileName_data();
   void fileName();
   void folder();
@@ -436,6 +440,38 @@ void VisitRecordTest::english() {
       QVERIFY2(!text.contains(piece), qPrintable(QStringLiteral("%1: %2\n---\n%3").arg(id).arg(piece, text)));
     }
   }
+}
+
+// What the panel answered is kept as one line a person can read.
+void VisitRecordTest::firmware_data() {
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QString>("kept");
+  QTest::newRow("as answered") << "BRENTA-SIM 1.00" << "BRENTA-SIM 1.00";
+  QTest::newRow("blanks and line ends") << "  GSM 7\r\n v3 \n" << "GSM 7 v3";
+  QTest::newRow("an escape sequence") << "v1\x1b[2J" << "v1\uFFFD[2J";
+  QTest::newRow("too long") << QString(300, QLatin1Char('9')) << QString(kMaxFirmwareLength, QLatin1Char('9'));
+  QTest::newRow("nothing") << "" << "";
+}
+
+void VisitRecordTest::firmware() {
+  QFETCH(QString, answer);
+  QFETCH(QString, kept);
+  Book book;
+  QVERIFY(QDir().mkpath(book.folder()));
+  QString error;
+  QVERIFY2(KeepFirmware(book.root(), kImei, answer, &error), qPrintable(error));
+  QCOMPARE(KeptFirmware(book.root(), kImei), kept);
+  // An empty answer keeps what was there.
+  QVERIFY(KeepFirmware(book.root(), kImei, QString(), &error));
+  QCOMPARE(KeptFirmware(book.root(), kImei), kept);
+}
+
+// A FIFO (or anything else) in the file's place is not read, nor waited for.
+void VisitRecordTest::firmwareNotAFile() {
+  Book book;
+  QVERIFY(QDir().mkpath(book.folder()));
+  QCOMPARE(::mkfifo(QFile::encodeName(FirmwarePath(book.root(), kImei)).constData(), 0600), 0);
+  QCOMPARE(KeptFirmware(book.root(), kImei), QString());
 }
 
 void VisitRecordTest::fileName_data() {
