@@ -104,8 +104,9 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
   configs_ = Named(new QListWidget(this), kConfigsId, kStrConfigs);
   open_ = Button(this, kOpenId, kStrOpen);
   compare_ = Button(this, kCompareId, kStrCompare);
-  folder_ = Button(this, kFolderId, kStrFolder);
+  // Created in the order Tab goes through them: as they stand.
   visit_ = Button(this, kVisitId, kStrVisit);
+  folder_ = Button(this, kFolderId, kStrFolder);
   close_ = Button(this, kCloseId, kStrClose);
 
   auto* left = new QGroupBox(Str(kStrPanels), this);
