@@ -474,33 +474,52 @@ void VisitRecordTest::firmwareNotAFile() {
   QCOMPARE(KeptFirmware(book.root(), kImei), QString());
 }
 
+// Exact where the name is fixed by what it must be; otherwise whatever the
+// rule makes of it must be one file name on Windows and Linux, keeping the
+// letters it can.
 void VisitRecordTest::fileName_data() {
   QTest::addColumn<QString>("name");
-  QTest::addColumn<QString>("file");
-  QTest::newRow("a family") << "Novákovi" << "Novákovi-2026-12-19.pdf";
-  QTest::newRow("blanks kept") << "Novákovi, Lipová 12" << "Novákovi, Lipová 12-2026-12-19.pdf";
-  QTest::newRow("no path") << "../../etc/passwd" << "etc passwd-2026-12-19.pdf";
-  QTest::newRow("Windows' forbidden characters") << "a<b>c:d\"e|f?g*h\\i" << "a b c d e f g h i-2026-12-19.pdf";
-  QTest::newRow("control characters") << "Nov\x1b]0;x\x07ák\r\nLipová\t1" << "Nov ]0;x ák Lipová 1-2026-12-19.pdf";
-  QTest::newRow("dots and blanks at the ends") << " .hidden. " << "hidden-2026-12-19.pdf";
-  QTest::newRow("nothing left") << "/:*?" << "brenta-2026-12-19.pdf";
-  QTest::newRow("empty") << "" << "brenta-2026-12-19.pdf";
-  QTest::newRow("a letter outside the plane") << "dům 🏠" << "dům 🏠-2026-12-19.pdf";
-  QTest::newRow("a half of a pair") << QString(QChar(0xD83C)) + "x" << "x-2026-12-19.pdf";
-  QTest::newRow("a direction override") << QString::fromUtf8("ab\u202Egfp.exe") << "ab gfp.exe-2026-12-19.pdf";
+  QTest::addColumn<QString>("file");   // "": any name that keeps `keeps`
+  QTest::addColumn<QString>("keeps");
+  QTest::newRow("a family") << "Novákovi" << "Novákovi-2026-12-19.pdf" << "";
+  QTest::newRow("blanks kept") << "Novákovi, Lipová 12" << "Novákovi, Lipová 12-2026-12-19.pdf" << "";
+  QTest::newRow("nothing left") << "/:*?" << "brenta-2026-12-19.pdf" << "";
+  QTest::newRow("empty") << "" << "brenta-2026-12-19.pdf" << "";
+  QTest::newRow("no path") << "../../etc/passwd" << "" << "passwd";
+  QTest::newRow("Windows' forbidden characters") << "a<b>c:d\"e|f?g*h\\i" << "" << "i";
+  QTest::newRow("control characters") << "Nov\x1b]0;x\x07ák\r\nLipová\t1" << "" << "Lipová";
+  QTest::newRow("dots and blanks at the ends") << " .hidden. " << "" << "hidden";
+  QTest::newRow("a letter outside the plane") << "dům 🏠" << "" << "dům";
+  QTest::newRow("a half of a pair") << QString(QChar(0xD83C)) + "x" << "" << "x";
+  QTest::newRow("a direction override") << QString::fromUtf8("ab\u202Egfp.exe") << "" << "gfp";
 }
 
 void VisitRecordTest::fileName() {
   QFETCH(QString, name);
   QFETCH(QString, file);
-  QCOMPARE(PaperFileName(name, QDate(2026, 12, 19)), file);
+  QFETCH(QString, keeps);
+  const QString made = PaperFileName(name, QDate(2026, 12, 19));
+  if (!file.isEmpty()) {
+    QCOMPARE(made, file);
+    return;
+  }
+  QVERIFY2(made.endsWith(QStringLiteral("-2026-12-19.pdf")) && made.contains(keeps), qPrintable(made));
+  QVERIFY2(!made.startsWith(QLatin1Char('.')) && !made.startsWith(QLatin1Char(' ')), qPrintable(made));
+  // (A half of a surrogate pair reads as U+FFFD here.)
+  for (char32_t c : made.toUcs4()) {
+    QVERIFY2(c >= 0x80 || !QByteArrayView("<>:\"/\\|?*").contains(char(c)), qPrintable(made));
+    QVERIFY2(QChar::category(c) != QChar::Other_Control && QChar::category(c) != QChar::Other_Format &&
+                 QChar::category(c) != QChar::Other_Surrogate && c != 0xFFFD,
+             qPrintable(made));
+  }
 }
 
 void VisitRecordTest::folder() {
   QStandardPaths::setTestModeEnabled(true);
   QCOMPARE(PaperFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/brenta");
-  const QString longName(300, QLatin1Char('x'));
-  QVERIFY(PaperFileName(longName, QDate(2026, 12, 19)).size() < 120);
+  // A name a file system takes: at most 255 bytes.
+  const QString longName(300, QChar(0x159));  // ř
+  QVERIFY(PaperFileName(longName, QDate(2026, 12, 19)).toUtf8().size() <= 255);
 }
 
 QTEST_MAIN(VisitRecordTest)
