@@ -34,25 +34,26 @@
 #include "panel/writejournal.h"
 #include "report/paper.h"
 
+// Neither set: the newest visit.
 struct VisitPick {
-  QDate since;        // valid: from the first read on this day or later, to the newest contact
+  QDate since;        // valid: from the first read (else write) on this day or later, to the newest contact
   QString firstRead;  // not empty: the book configuration (path) the visit begins with
 };
 
 struct Visit {
   QString imei;
   std::optional<BookConfig> firstRead;  // none: the panel was written but not read whole
-  std::optional<BookConfig> previous;  // the book's last configuration before the visit
-  QList<JournalEntry> journal;         // the panel's journal, oldest first
-  QList<qsizetype> between;            // places in it of the writes after `previous`, before the visit
-  QList<qsizetype> writes;             // places of the writes of the visit
-  QDateTime first, last;               // first and last contact
+  std::optional<BookConfig> previous;   // the book's last configuration before the visit
+  QList<JournalEntry> journal;          // the panel's journal, oldest first
+  QList<qsizetype> between;             // places in it of the writes after `previous`, before the visit
+  QList<qsizetype> writes;              // places of the writes of the visit
+  QDateTime first, last;                // first and last contact
 };
 
 // The visit of panel `imei` in the book at `root` as `pick` says; none with
-// the reason in *problem (an IMEI that is not one, no read of the panel in
-// the book, none since the date, a picked file that is not one of the
-// panel's configurations).
+// the reason in *problem (an IMEI that is not one, neither a read of the
+// panel nor a write to it in the book, none since the date, a picked file
+// that is not one of the panel's configurations).
 std::optional<Visit> FindVisit(const QString& root, const QString& imei, const VisitPick& pick,
                                QString* problem, const QDateTime& now = QDateTime::currentDateTime());
 
