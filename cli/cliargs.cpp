@@ -88,7 +88,7 @@ CliArgs ParseCliArgs(const QStringList& args) {
     if (name != QLatin1String("--port") && name != QLatin1String("--password") &&
         name != QLatin1String("--timeout") && name != QLatin1String("-o") &&
         name != QLatin1String("--changed-from") && name != QLatin1String("--imei") &&
-        name != QLatin1String("--firmware"))
+        name != QLatin1String("--firmware") && name != QLatin1String("--since"))
       return Fail(CliStr(clistr::kUnknownOption).arg(name));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(CliStr(clistr::kNeedsValue).arg(name));
@@ -109,6 +109,9 @@ CliArgs ParseCliArgs(const QStringList& args) {
       reportImei = *value;
     } else if (name == QLatin1String("--firmware")) {
       a.firmware = *value;
+    } else if (name == QLatin1String("--since")) {
+      a.since = QDate::fromString(*value, Qt::ISODate);
+      if (!a.since.isValid()) return Fail(CliStr(clistr::kSinceDate).arg(name, *value));
     } else if (name == QLatin1String("--changed-from")) {
       if (value->isEmpty()) return Fail(CliStr(clistr::kNeedsFileName).arg(name));
       a.changedFrom = *value;
@@ -161,8 +164,12 @@ CliArgs ParseCliArgs(const QStringList& args) {
       a.command = CliCommand::kBookDiff;
       positional.removeFirst();
       problem = expect(1, "book diff IMEI [--show-codes]");
+    } else if (!positional.isEmpty() && positional[0] == QLatin1String("visit")) {
+      a.command = CliCommand::kBookVisit;
+      positional.removeFirst();
+      problem = expect(2, "book visit IMEI OUT.pdf [--since DATE]");
     } else {
-      problem = expect(0, "book | book diff IMEI [--show-codes]");
+      problem = expect(0, "book | book diff IMEI [--show-codes] | book visit IMEI OUT.pdf [--since DATE]");
     }
   } else if (command == QLatin1String("diff")) {
     a.command = CliCommand::kDiff;
@@ -230,8 +237,15 @@ CliArgs ParseCliArgs(const QStringList& args) {
     return fail(BelongsTo(a.resume ? "--resume" : "--no-backup", "restore"));
   if (a.resume && (a.noBackup || !a.changedFrom.isEmpty()))
     return fail(CliStr(clistr::kResumeAlone));
+  if (a.since.isValid() && a.command != CliCommand::kBookVisit) return fail(BelongsTo("--since", "book visit"));
   if (a.command == CliCommand::kBookDiff) {
     a.imei = positional[0];
+    return a;
+  }
+  if (a.command == CliCommand::kBookVisit) {
+    if (positional[1].isEmpty()) return Fail(CliStr(clistr::kMustBeNamed).arg(QLatin1String("OUT.pdf")));
+    a.imei = positional[0];
+    a.pdfFile = positional[1];
     return a;
   }
   if (!a.changedFrom.isEmpty() && a.command != CliCommand::kRestore)

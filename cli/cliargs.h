@@ -5,10 +5,11 @@
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
 //   brenta-cli report [--all] [--imei IMEI] [--firmware TEXT] FILE.cfg OUT.pdf
-//   brenta-cli book [diff IMEI]
+//   brenta-cli book [diff IMEI | visit IMEI OUT.pdf [--since DATE]]
 // and its exit codes.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -48,6 +49,7 @@ enum class CliCommand {
   kReport,
   kBook,      // book: the panels of the book
   kBookDiff,  // book diff IMEI
+  kBookVisit, // book visit IMEI OUT.pdf [--since DATE]
   kUndo,
   kPassword,  // password set/forget/list: the keyring, no panel
 };
@@ -76,10 +78,11 @@ struct CliArgs {
   bool withCodes = false; // export --with-codes
   QString list;           // export, import: numbers, users, wired, wireless, subsystems
   QString csvFile;        // export OUT.csv, import IN.csv
-  QString pdfFile;        // report OUT.pdf
   bool allRows = false;   // report --all: every row, not only those in use
   QString firmware;       // report --firmware TEXT (report --imei goes to imei)
   bool defaults = false;  // diff --defaults FILE: FILE against the factory state
+  QString pdfFile;        // report OUT.pdf, book visit IMEI OUT.pdf
+  QDate since;            // book visit --since DATE
   bool book = false;      // backup --book
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume

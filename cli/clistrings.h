@@ -133,6 +133,7 @@ enum Id : int {
   kFutureConfig = 940,
   kNotAcceptedRequest = 949,
   kUndoOf = 950,
+  kSinceDate = 2135,
 };
 }  // namespace clistr
 

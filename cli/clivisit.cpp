@@ -10,6 +10,7 @@
 #include "cliargs.h"
 #include "clidiff.h"
 #include "clistrings.h"
+#include "panel/bookfirmware.h"
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
@@ -36,6 +37,9 @@ int Identify(PanelClient& client, const QString& root, const VisitIo& io, QStrin
     io.say(CliStr(clistr::kCannotCreateFolder).arg(*folder));
     return kExitUsage;
   }
+  // For the papers printed later; without it they say the firmware is not known.
+  QString reason;
+  KeepFirmware(root, *imei, firmware, &reason);
   return kExitDone;
 }
 

@@ -27,6 +27,7 @@
 #include "panelbackup.h"
 #include "panelclient.h"
 #include "report/configreport.h"
+#include "report/visitrecord.h"
 
 namespace {
 
@@ -146,8 +147,24 @@ int RunReport(const CliArgs& args) {
   return kExitDone;
 }
 
+// book visit IMEI OUT.pdf: the record of the panel's visit (report/visitrecord.h).
+int RunBookVisit(const CliArgs& args) {
+  QString reason;
+  const std::optional<VisitRecord> record = MakeVisitRecord(BookRoot(), args.imei, {args.since, {}}, &reason);
+  if (!record) {
+    Say(reason);
+    return kExitUsage;
+  }
+  if (!WriteFileSafely(args.pdfFile, VisitRecordPdf(*record), &reason)) {
+    Say(CliStr(clistr::kCannotWrite).arg(args.pdfFile, reason));
+    return kExitUsage;
+  }
+  return kExitDone;
+}
+
 int Run(const CliArgs& args) {
   if (args.command == CliCommand::kReport) return RunReport(args);
+  if (args.command == CliCommand::kBookVisit) return RunBookVisit(args);
   if (args.command == CliCommand::kDiff) {
     QString report;
     const int rc = args.defaults ? RunDiffDefaults(args.file, args.showCodes, &report, Say)
@@ -283,6 +300,7 @@ int Run(const CliArgs& args) {
     case CliCommand::kReport:
     case CliCommand::kBook:
     case CliCommand::kBookDiff:
+    case CliCommand::kBookVisit:
     case CliCommand::kPassword:
       break;
   }
@@ -295,7 +313,7 @@ int main(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const CliArgs args = ParseCliArgs(arguments);
-  // The report paints text, which takes a QGuiApplication; without a
+  // The papers paint text, which takes a QGuiApplication; without a
   // display it paints on the offscreen platform.
   // Qt's notes that it made up a runtime folder (for the report) and that
   // it reads and writes UTF-8 under a C or POSIX locale say nothing about
@@ -307,7 +325,7 @@ int main(int argc, char* argv[]) {
     previous(type, context, message);
   });
   std::unique_ptr<QCoreApplication> app;
-  if (args.command == CliCommand::kReport && args.ok()) {
+  if ((args.command == CliCommand::kReport || args.command == CliCommand::kBookVisit) && args.ok()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {

@@ -30,6 +30,8 @@ class CliTest : public QObject {
   void parseArgs();
   void bookSwitches_data();
   void bookSwitches();
+  void bookVisitArgs_data();
+  void bookVisitArgs();
   void badArgs_data();
   void badArgs();
   void passwordArgs_data();
@@ -328,6 +330,33 @@ void CliTest::parseArgs() {
   QCOMPARE(a.setClock, setClock);
 }
 
+// book visit: the IMEI, the PDF and the date from which on the visit counts.
+void CliTest::bookVisitArgs_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("imei");
+  QTest::addColumn<QString>("pdf");
+  QTest::addColumn<QDate>("since");
+  QTest::newRow("the newest visit") << QStringList{"book", "visit", "356938035643809", "v.pdf"} << "356938035643809"
+                                    << "v.pdf" << QDate();
+  QTest::newRow("--since before") << QStringList{"book", "--since", "2026-12-01", "visit", "356938035643809", "v.pdf"}
+                                  << "356938035643809" << "v.pdf" << QDate(2026, 12, 1);
+  QTest::newRow("--since= after") << QStringList{"book", "visit", "1", "a b.pdf", "--since=2026-02-28"} << "1"
+                                  << "a b.pdf" << QDate(2026, 2, 28);
+}
+
+void CliTest::bookVisitArgs() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, imei);
+  QFETCH(QString, pdf);
+  QFETCH(QDate, since);
+  const CliArgs a = ParseCliArgs(args);
+  QVERIFY2(a.ok(), qPrintable(a.error));
+  QCOMPARE(int(a.command), int(CliCommand::kBookVisit));
+  QCOMPARE(a.imei, imei);
+  QCOMPARE(a.pdfFile, pdf);
+  QCOMPARE(a.since, since);
+}
+
 void CliTest::badArgs_data() {
   QTest::addColumn<QStringList>("args");
 
@@ -367,6 +396,12 @@ void CliTest::badArgs_data() {
   QTest::newRow("book with a file") << QStringList{"book", "a.cfg"};
   QTest::newRow("book diff without an IMEI") << QStringList{"book", "diff"};
   QTest::newRow("book diff with two IMEIs") << QStringList{"book", "diff", "356938035643809", "356938035643810"};
+  QTest::newRow("book visit without a PDF") << QStringList{"book", "visit", "356938035643809"};
+  QTest::newRow("book visit with an empty PDF name") << QStringList{"book", "visit", "356938035643809", ""};
+  QTest::newRow("--since without a date") << QStringList{"book", "visit", "356938035643809", "v.pdf", "--since"};
+  QTest::newRow("--since not a day") << QStringList{"book", "visit", "356938035643809", "v.pdf", "--since", "2026-02-30"};
+  QTest::newRow("--since in Czech writing") << QStringList{"book", "visit", "356938035643809", "v.pdf", "--since", "19.12.2026"};
+  QTest::newRow("--since for book diff") << QStringList{"book", "diff", "356938035643809", "--since", "2026-12-01"};
   QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "info"};
   QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "info"};
   QTest::newRow("timeout too large") << QStringList{"--timeout", "100001", "info"};

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cfgimage.h"
 #include "clitest.h"
 #include "oddfiles.h"
 #include "link/frame.h"
@@ -108,6 +109,9 @@ class CliBookTest : public QObject {
   void notAccepted();
   void futureConfig();
   void bookNotes_data();
+  void visitRecord();
+  void visitRefused_data();
+  void visitRefused();
   void bookNotes();
 
  private:
@@ -750,6 +754,68 @@ void CliBookTest::bookNotes() {
   const CliRun run = Run({"book"});
   VERIFY_RUN(run, 0);
   QCOMPARE(QString::fromUtf8(run.out), kImei + QLatin1Char('\t') + name + QStringLiteral("\t-\t0\n"));
+}
+
+
+// A visit made with brenta-cli alone: its record names the restore, what it
+// changed (the code masked), the undo, and the firmware the panel answered.
+void CliBookTest::visitRecord() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(41);
+  CliRun run = Run(Args(sim) + QStringList{"backup", home_->filePath("old.cfg")});
+  VERIFY_RUN(run, 0);
+  QByteArray image = ReadFile(home_->filePath("old.cfg"));
+  cfgimage::Put(image, kMemKeypad, "code", 0, 0, QByteArray("7315\0", 5));
+  image.replace(kCfgSlices[kCfgWired].fileOffset, 6, QByteArray("Garaz\0", 6));
+  const QString changed = WriteFile("new.cfg", image);
+  run = Run(Args(sim) + QStringList{"restore", "--changed-from", home_->filePath("old.cfg"), changed});
+  VERIFY_RUN(run, 0);
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+
+  const QString pdf = home_->filePath(QStringLiteral("visit.pdf"));
+  run = Run({"book", "visit", kImei, pdf});
+  VERIFY_RUN(run, 0);
+  QVERIFY(run.out.isEmpty());
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  QVERIFY(text.waitForFinished(60000));
+  const QString record = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  for (const QString& words : {QStringLiteral("record of the visit"), QStringLiteral("BRENTA-SIM 1.00"), changed,
+                               QStringLiteral("Garaz"), QStringLiteral("undone at"), QStringLiteral("undo of the write of"),
+                               QStringLiteral("user 1 › password •••• ••••"), QStringLiteral("customer's signature")})
+    QVERIFY2(record.contains(words), qPrintable(words + QStringLiteral("\n---\n") + record));
+  QVERIFY2(!record.contains(QStringLiteral("7315")), qPrintable(record));
+}
+
+void CliBookTest::visitRefused_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("said");
+  QTest::newRow("not an IMEI") << QStringList{"book", "visit", "../x", "v.pdf"} << "'../x' is not an IMEI";
+  QTest::newRow("a panel without a read")
+      << QStringList{"book", "visit", "356938035643810", "v.pdf"} << "no whole read of panel 356938035643810";
+  QTest::newRow("no read since") << QStringList{"book", "visit", kImei, "v.pdf", "--since", "2999-01-01"}
+                                 << "since 2999-01-01";
+  QTest::newRow("a PDF that cannot be written") << QStringList{"book", "visit", kImei, "no/such/folder/v.pdf"}
+                                                << "no/such/folder/v.pdf";
+}
+
+// Refused with the reason, and no file.
+void CliBookTest::visitRefused() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, said);
+  QString path, error;
+  QVERIFY2(SaveToBook(book(), kImei, QByteArray(kCfgFileSize, '\0'), QDateTime::currentDateTime(), &path, &error),
+           qPrintable(error));
+  const QDir before(home_->path());
+  const QStringList files = before.entryList(QDir::Files);
+  args[3] = home_->filePath(args[3]);
+  const CliRun run = Run(args);
+  VERIFY_RUN(run, 1);
+  QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+  QCOMPARE(QDir(home_->path()).entryList(QDir::Files), files);
 }
 
 QTEST_GUILESS_MAIN(CliBookTest)

@@ -16,6 +16,7 @@
 #include "app/cbrentadlg.h"
 #include "app/comparesettings.h"
 #include "app/settingsfile.h"
+#include "app/visitpaper.h"
 #include "app/wholeread.h"
 #include "pages/dialogtable.h"
 #include "pages/prompts.h"
@@ -45,6 +46,7 @@ constexpr int kStrFolderFailed = 331; // "Složku %1 nelze otevřít."
 constexpr int kStrCannotCompare = 266;  // "Soubor %1 nelze porovnat: %2"
 constexpr int kStrClose = 269;        // "zavři"
 constexpr int kStrFuture = 946;       // " – datum v budoucnosti"
+constexpr int kStrVisit = 2137;       // "záznam o návštěvě"
 
 // Object names of the controls.
 constexpr int kPanelsId = 1800;
@@ -57,6 +59,7 @@ constexpr int kCompareId = 1806;
 constexpr int kFolderId = 1807;
 constexpr int kCloseId = 1808;
 constexpr int kEmptyId = 1809;
+constexpr int kVisitId = 2100;
 
 enum Column { kColName, kColImei, kColLastVisit, kColCount, kColumns };
 
@@ -101,6 +104,8 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
   configs_ = Named(new QListWidget(this), kConfigsId, kStrConfigs);
   open_ = Button(this, kOpenId, kStrOpen);
   compare_ = Button(this, kCompareId, kStrCompare);
+  // Created in the order Tab goes through them: as they stand.
+  visit_ = Button(this, kVisitId, kStrVisit);
   folder_ = Button(this, kFolderId, kStrFolder);
   close_ = Button(this, kCloseId, kStrClose);
 
@@ -119,6 +124,7 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
   auto* configButtons = new QHBoxLayout;
   configButtons->addWidget(open_);
   configButtons->addWidget(compare_);
+  configButtons->addWidget(visit_);
   configButtons->addStretch(1);
   configButtons->addWidget(folder_);
 
@@ -152,6 +158,7 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
   connect(open_, &QPushButton::clicked, this, [this] { OpenConfig(); });
   connect(compare_, &QPushButton::clicked, this, [this] { CompareConfig(); });
   connect(folder_, &QPushButton::clicked, this, [this] { OpenFolder(); });
+  connect(visit_, &QPushButton::clicked, this, [this] { SaveVisit(); });
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
   Refresh();
@@ -218,7 +225,8 @@ void BookWindow::ShowPanel() {
     }
   }
   for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(notes_),
-                     static_cast<QWidget*>(saveNotes_), static_cast<QWidget*>(folder_)})
+                     static_cast<QWidget*>(saveNotes_), static_cast<QWidget*>(folder_),
+                     static_cast<QWidget*>(visit_)})
     w->setEnabled(chosen);
   open_->setEnabled(false);
   compare_->setEnabled(false);
@@ -259,6 +267,11 @@ void BookWindow::OpenFolder() {
   const QString folder = PanelFolder(root_, chosenImei());
   if (folder.isEmpty()) return;
   if (!Prompts().OpenFolder(this, folder)) Prompts().Error(this, Str(kStrFolderFailed).arg(folder));
+}
+
+void BookWindow::SaveVisit() {
+  const QString imei = chosenImei();
+  if (!imei.isEmpty()) SaveVisitRecord(this, dlg_, root_, imei, chosenConfig());
 }
 
 void ShowPanelBook(CBrentaDlg& dlg) {

@@ -1,7 +1,9 @@
 // The window "kniha ústředen": the panels of the panel book (name, IMEI, last
 // visit, number of saved configurations), and for the chosen panel its
 // configurations by date, to open into the pages or to compare with them,
-// its name and notes to edit, and its folder to open in the file manager.
+// its name and notes to edit, its folder to open in the file manager, and
+// the record of its visit to save (the visit beginning with the chosen
+// configuration, or its newest visit).
 // Everything it shows is read from the book's folders when it is shown or
 // refreshed (panel/panelbook.h); nothing is cached.
 #pragma once
@@ -36,6 +38,7 @@ class BookWindow : public QDialog {
   void OpenConfig();
   void CompareConfig();
   void OpenFolder();
+  void SaveVisit();
 
   CBrentaDlg& dlg_;
   QString root_;
@@ -48,6 +51,7 @@ class BookWindow : public QDialog {
   QPushButton* open_ = nullptr;
   QPushButton* compare_ = nullptr;
   QPushButton* folder_ = nullptr;
+  QPushButton* visit_ = nullptr;
   QPushButton* close_ = nullptr;
 };
 

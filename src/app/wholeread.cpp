@@ -17,6 +17,7 @@
 #include "panel/cfgplan.h"
 #include "panel/counterblock.h"
 #include "panel/knownpanel.h"
+#include "panel/bookfirmware.h"
 #include "panel/panelbook.h"
 #include "panel/paneltext.h"
 
@@ -78,6 +79,8 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   QString said;
   // Why not (the system's words) is not shown.
   if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed);
+  // For the papers printed later; without it they say the firmware is not known.
+  else KeepFirmware(root, imei, dlg.knownPanel().firmware(), &error);
   if (earlier.isEmpty()) return said;
   QFile file(earlier.last().path);
   if (!file.open(QIODevice::ReadOnly)) return said;

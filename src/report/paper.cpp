@@ -1,11 +1,13 @@
 #include "report/paper.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QHashSeed>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTextOption>
 #include <algorithm>
 #include <vector>
@@ -214,6 +216,28 @@ void PaintTable(Page& page, const ReportTable& table) {
   page.y += gap;
 }
 
+// Side by side, two in a row: room to sign, a line, the label under it.
+void PaintSignatures(Page& page, const QStringList& labels) {
+  QPainter* p = page.painter;
+  const double room = page.height * 0.06;
+  const double column = page.width / 2;
+  for (qsizetype i = 0; i < labels.size(); i += 2) {
+    double label = 0;
+    for (qsizetype j = i; j < std::min(i + 2, labels.size()); ++j)
+      label = std::max(label, TextHeight(p, page.body, labels[j], column * 0.8));
+    if (page.y + room + label > page.bottom()) page.NewPage();
+    for (qsizetype j = i; j < std::min(i + 2, labels.size()); ++j) {
+      const double x = column * double(j - i);
+      const double y = page.y + room;
+      p->setPen(QPen(Qt::black, 0));
+      p->drawLine(QPointF(x, y), QPointF(x + column * 0.8, y));
+      p->setFont(page.body);
+      p->drawText(QRectF(x, y, column * 0.8, label), labels[j], WrapOption());
+    }
+    page.y += room + label;
+  }
+}
+
 }  // namespace
 
 int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
@@ -234,7 +258,7 @@ int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
   page.footer = TextHeight(&painter, page.body, QStringLiteral("0"), page.width) * 2.5;
 
   // Title page.
-  page.y = page.height * 0.25;
+  page.y = page.height * paper.titleTop;
   auto line = [&page, &painter](const QFont& font, const QString& text, double after) {
     const double h = TextHeight(&painter, font, text, page.width);
     painter.setFont(font);
@@ -256,22 +280,37 @@ int PaintPaper(QPagedPaintDevice* device, const Paper& paper) {
   for (const QString& r : paper.remarks) line(page.body, r, 0);
 
   for (const ReportSection& s : paper.sections) {
-    page.NewPage();
+    if (s.newPage) {
+      page.NewPage();
+    } else {
+      // A heading is not left alone at the foot of a page.
+      page.y += gap;
+      const double first = s.lines.isEmpty() ? 0 : TextHeight(&painter, page.body, s.lines.first(), page.width);
+      if (page.y + TextHeight(&painter, page.heading, s.title, page.width) + gap + first > page.bottom())
+        page.NewPage();
+    }
     line(page.heading, s.title, gap);
+    for (const QString& l : s.lines) {
+      if (page.y + TextHeight(&painter, page.body, l, page.width) > page.bottom()) page.NewPage();
+      line(page.body, l, gap / 2);
+    }
     for (const ReportTable& t : s.tables) PaintTable(page, t);
   }
+  PaintSignatures(page, paper.signatures);
   page.Footer();
   painter.end();
   return page.number;
 }
 
 QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages) {
+  // The PDF writer keeps its fonts in a hash and writes them in its order,
+  // which a random seed makes differ from one process to the next; with a
+  // fixed seed the window and brenta-cli write the same bytes for the same
+  // paper (but for the creation time).
+  QHashSeed::setDeterministicGlobalSeed();
+  const auto randomAgain = qScopeGuard([] { QHashSeed::resetRandomGlobalSeed(); });
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  // The PDF writer keeps the fonts it embeds in a hash and writes them in
-  // its order: with a fixed seed a paper comes out the same bytes in every
-  // run (the window's and brenta-cli's alike), the creation time aside.
-  QHashSeed::setDeterministicGlobalSeed();
   {
     QPdfWriter writer(&buffer);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12),
@@ -282,6 +321,5 @@ QByteArray PaperPdf(const Paper& paper, const QString& documentTitle, int* pages
     const int n = PaintPaper(&writer, paper);
     if (pages != nullptr) *pages = n;
   }
-  QHashSeed::resetRandomGlobalSeed();
   return buffer.data();
 }

@@ -6,7 +6,8 @@
 // header again. A table too wide for the page is cut into groups of columns,
 // each repeating the row column, and laid out a page's rows at a time: the
 // rows on a page show in every group on that page, one group under the other,
-// so a row's columns never lie pages apart.
+// so a row's columns never lie pages apart. Lines to sign on close the
+// paper.
 //
 // Painting needs a QGuiApplication (fonts); no widgets. A PDF writer or a
 // printer (both QPagedPaintDevice) takes the same pages.
@@ -29,6 +30,8 @@ struct ReportTable {
 struct ReportSection {
   QString title;
   QList<ReportTable> tables;
+  QStringList lines = {};  // paragraphs under the title, before the tables
+  bool newPage = true;     // false: follows what goes before on its page
 };
 
 struct PaperFact {
@@ -43,6 +46,8 @@ struct Paper {
   QStringList contents;
   QStringList remarks;    // lines at the foot of the title page
   QList<ReportSection> sections;
+  QStringList signatures;  // after the last section: a line to sign on over each
+  double titleTop = 0.25;  // where the title stands: a share of the page's height from its top
 };
 
 // Paints `paper` on `device`, from its first page on. Returns the number of pages.
