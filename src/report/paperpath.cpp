@@ -14,13 +14,19 @@ QString PaperFolder() {
 QString PaperFileName(const QString& panelName, const QDate& date) {
   static const QString kRefused = QStringLiteral("/\\<>:\"|?*");
   QString name;
-  for (const QChar c : panelName) {
-    const bool refused = kRefused.contains(c) || c.category() == QChar::Other_Control ||
-                         c.category() == QChar::Other_Format || c == QChar::LineSeparator ||
-                         c == QChar::ParagraphSeparator;
-    const QChar put = refused ? QLatin1Char('-') : c;
-    if (put == QLatin1Char('-') && name.endsWith(QLatin1Char('-'))) continue;
-    name += put;
+  // By code point: a half of a pair cut apart comes as U+FFFD, a letter
+  // spoilt on its way here, and goes too.
+  for (const char32_t c : panelName.toUcs4()) {
+    const QChar::Category kind = QChar::category(c);
+    const bool refused = (c < 0x80 && kRefused.contains(QChar(c))) || kind == QChar::Other_Control ||
+                         kind == QChar::Other_Format || kind == QChar::Other_Surrogate ||
+                         kind == QChar::Other_NotAssigned || c == QChar::LineSeparator ||
+                         c == QChar::ParagraphSeparator || c == QChar::ReplacementCharacter;
+    if (refused) {
+      if (!name.endsWith(QLatin1Char('-'))) name += QLatin1Char('-');
+      continue;
+    }
+    name += QString::fromUcs4(&c, 1);
   }
   while (!name.isEmpty() && (name.front().isSpace() || name.front() == QLatin1Char('.') ||
                              name.front() == QLatin1Char('-')))
