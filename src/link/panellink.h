@@ -72,7 +72,10 @@ class PanelLink : public QObject {
   //    the line at 19200 baud (LineTimeMs()), by the clock. A panel that
   //    starts its answer within the time-out and sends it at the line's
   //    pace is always in time; a line that keeps trickling bytes or noise
-  //    is not waited on for longer;
+  //    is not waited on for longer. (The firmware query, time-out value 20
+  //    and no payload, may take 2 s + (17 + 17 + 1024 + 2) bytes at 19200
+  //    baud = 2.553 s; a 512-byte memory read with time-out value 100,
+  //    1 s + 0.286 s.);
   //  - at once when a header of the request's command announces more
   //    payload than AnswerRoom(): that is its answer, and it cannot be right.
   PanelAnswer Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
@@ -199,7 +202,9 @@ class PanelLink : public QObject {
   QString owedPort_;
   int owedTimeoutTicks_ = 0;
   uint32_t owedRoom_ = kMaxOtherAnswer;  // AnswerRoom() of the last request
-  int owedDeadlineTicks_ = 0;  // the last request's deadline, in ticks from its start
+  // The last request's deadline in ticks; its owed sends are written off
+  // once that many have passed since it ended.
+  int owedDeadlineTicks_ = 0;
   int quietTicks_ = 0;  // ticks since the last request ended
   QElapsedTimer askClock_;  // since the request started
   qint64 deadlineMs_ = 0;   // its deadline on askClock_
