@@ -25,6 +25,11 @@ QString SimCommandHelp() {
       "  historybefore TEXT  send a history record frame with TEXT right before the next answer\n"
       "  unplug N          pull the line out after N bytes of the next answer (0: before it);\n"
       "                    it is off the line from then on, still taking commands\n"
+      "  announce N        send the next answer's header alone, announcing N payload bytes\n"
+      "                    (0 to 4294967295, or 0x and hex digits)\n"
+      "  endless MS        instead of the next answer (after its header, with announce) send\n"
+      "                    garbage MS milliseconds apart (0: back to back) for ever; no later\n"
+      "                    answer comes\n"
       "  baud N            pace answers at N baud (0: as fast as possible)\n"
       "  history add TEXT  append a history record\n"
       "  history clear     forget all history records\n"
@@ -93,6 +98,14 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
     }
     return QStringLiteral("error: badsum takes \"header\" or \"payload\"");
   }
+  if (word == "announce") {
+    bool ok32 = false;
+    const qulonglong n = args.size() == 1 ? args[0].toULongLong(&ok32, 0) : 0;
+    if (!ok32 || n > 0xFFFFFFFFull)
+      return QStringLiteral("error: announce takes a length from 0 to 4294967295");
+    f.announcedLength = uint32_t(n);
+    return ok;
+  }
   if (word == "history" && !args.isEmpty()) {
     if (args[0] == "add") {
       QList<QByteArray> records = panel.model().history();
@@ -116,7 +129,7 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
   const bool hasCount = args.size() == 1 && ParseCount(args[0], &n);
   if (word == "silence" || word == "short" || word == "long" || word == "noise" ||
       word == "pause" || word == "trickle" || word == "late" || word == "unplug" ||
-      word == "baud") {
+      word == "baud" || word == "endless") {
     if (!hasCount) return QStringLiteral("error: %1 takes one whole number").arg(word);
     if (word == "silence") f.silence = n;
     if (word == "short") f.shortBy = n;
@@ -126,6 +139,7 @@ QString RunSimCommand(SimPanel& panel, const QString& line, bool* quit) {
     if (word == "trickle") f.trickleGapMs = n;
     if (word == "late") f.lateMs = n;
     if (word == "unplug") f.unplugAfter = n;
+    if (word == "endless") f.endlessGapMs = n;
     if (word == "baud") panel.SetBaud(n);
     return ok;
   }

@@ -7,7 +7,7 @@
 // the line (SimPanel::Send). The content faults (silence to longBy) are taken
 // by the answer's content, so one set from onRequest spoils the answer to the
 // request after the one being handled. The line faults (noise to
-// unplugAfter) are taken when the answer goes out, so one set from
+// endlessGapMs) are taken when the answer goes out, so one set from
 // onRequest already spoils the answer to the request being handled.
 #pragma once
 
@@ -43,6 +43,14 @@ struct SimFaults {
   // tool's port hangs up. The panel stays unplugged until
   // SimPanel::Replug() (-1: no unplug).
   int unplugAfter = -1;
+  // The next answer is its header alone, announcing this many payload bytes
+  // whatever it carries (its checksum made to match; 0: none).
+  uint32_t announcedLength = 0;
+  // The line never falls quiet again: instead of the next answer (after the
+  // header above, when one is set) bytes of a line gone bad go out this far
+  // apart for ever (0: back to back at the line's pace), start bytes among
+  // them. That answer and every later one never come (-1: none).
+  int endlessGapMs = -1;
 };
 
 // A set with one line fault, for tables of cases.
@@ -69,5 +77,16 @@ inline SimFaults FaultWriteStatus(int status) {
 inline SimFaults FaultUnplug(int afterBytes) {
   SimFaults f;
   f.unplugAfter = afterBytes;
+  return f;
+}
+inline SimFaults FaultEndless(int gapMs, uint32_t announcedLength = 0) {
+  SimFaults f;
+  f.endlessGapMs = gapMs;
+  f.announcedLength = announcedLength;
+  return f;
+}
+inline SimFaults FaultAnnounced(uint32_t length) {
+  SimFaults f;
+  f.announcedLength = length;
   return f;
 }

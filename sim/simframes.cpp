@@ -37,6 +37,15 @@ QByteArray NoiseBytes(int count) {
   return noise;
 }
 
+QByteArray AnnouncingHeader(const QByteArray& frame, uint32_t length) {
+  if (frame.size() < kHeaderSize) return {};
+  RequestHeader h = DecodeHeader(reinterpret_cast<const uint8_t*>(frame.constData()));
+  h.length = length;
+  QByteArray header(kHeaderSize, '\0');
+  EncodeHeader(h, reinterpret_cast<uint8_t*>(header.data()));
+  return header;
+}
+
 // splitmix64: small, fast and the same everywhere.
 static uint64_t NextRandom(uint64_t& state) {
   uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -72,3 +81,5 @@ std::optional<QDateTime> ClockFromWriteBytes(const uint8_t b[6]) {
   if (!dt.isValid()) return std::nullopt;  // e.g. inside a daylight-saving gap
   return dt;
 }
+
+QByteArray GarbageBytes(int count) { return SeedBytes(0x6761726261676521ull, count); }

@@ -33,6 +33,15 @@ QByteArray LearntCodeLine(const QByteArray& code);
 // taken for the start of a frame or of a text line.
 QByteArray NoiseBytes(int count);
 
+// `count` bytes of a line gone bad: a fixed pseudo-random sequence with
+// start bytes and 'W' among them, so a parser keeps taking them for the
+// start of frames and lines, though none makes a whole one.
+QByteArray GarbageBytes(int count);
+
+// The header of `frame` announcing `length` payload bytes, its checksum made
+// to match.
+QByteArray AnnouncingHeader(const QByteArray& frame, uint32_t length);
+
 // `count` bytes from a fixed pseudo-random sequence chosen by `seed`.
 QByteArray SeedBytes(uint64_t seed, int count);
 

@@ -167,7 +167,8 @@ void SimPanel::Handle(const SimRequest& request, qint64 arrivedNs) {
 // Puts an answer on the line with the line faults that are pending: held
 // back when late; a learnt-code line, a history record frame and noise ahead
 // of it, in the same run so they come in one burst; a pause inside its first
-// header; a trickle of single bytes; cut short by an unplug. History records
+// header; a trickle of single bytes; cut short by an unplug; its header alone
+// with a false length, or a line that never falls quiet in its place. History records
 // go out one frame at a time, the set gap apart. Answers leave in the order
 // of their requests, so a late one holds back the ones after it.
 void SimPanel::Send(const RequestHeader& request, const QList<QByteArray>& frames, qint64 notBeforeNs) {
@@ -184,6 +185,20 @@ void SimPanel::Send(const RequestHeader& request, const QList<QByteArray>& frame
   lead += NoiseBytes(std::exchange(faults_.noise, 0));
   const int pauseMs = std::exchange(faults_.pauseMs, 0);
   const int unplugAfter = std::exchange(faults_.unplugAfter, -1);
+  const uint32_t announced = std::exchange(faults_.announcedLength, 0);
+  const int endlessGapMs = std::exchange(faults_.endlessGapMs, -1);
+  if (announced > 0 || endlessGapMs >= 0) {
+    if (announced > 0) lead += AnnouncingHeader(frames.constFirst(), announced);
+    if (!lead.isEmpty()) sender_->Enqueue(lead, shape);
+    if (endlessGapMs < 0) return;
+    SimSender::Shape endless;
+    endless.gapMs = endlessGapMs;
+    endless.endless = true;
+    if (lead.isEmpty()) endless.delayMs = shape.delayMs;
+    endless.notBeforeNs = shape.notBeforeNs;
+    sender_->Enqueue(GarbageBytes(kGarbageRun), endless);
+    return;
+  }
 
   struct Run {
     QByteArray bytes;

@@ -33,6 +33,8 @@ class SimPanel : public QObject {
   // went out before it (see HangUpWhenTaken), looking every kUnplugLookMs.
   static constexpr int kUnplugTakeMs = 1000;
   static constexpr int kUnplugLookMs = 2;
+  // A line that never falls quiet repeats this many bytes of garbage.
+  static constexpr int kGarbageRun = 4096;
 
   explicit SimPanel(QObject* parent = nullptr);
   ~SimPanel() override;

@@ -109,6 +109,10 @@ void SimSender::Pump() {
       }
     }
 
+    if (pos_ >= run.bytes.size() && run.shape.endless) {
+      pos_ = 0;
+      continue;
+    }
     if (pos_ >= run.bytes.size()) {
       queue_.pop_front();
       started_ = false;

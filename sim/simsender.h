@@ -20,6 +20,7 @@ class SimSender : public QObject {
     int delayMs = 0;         // quiet time before the run's first byte
     int gapMs = 0;           // quiet time between its bytes (0: back to back)
     qint64 notBeforeNs = 0;  // the run starts no earlier than this (nowNs() clock)
+    bool endless = false;    // the run starts over after its last byte, for ever
   };
 
   SimSender(int fd, QObject* parent = nullptr);

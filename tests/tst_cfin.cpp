@@ -88,6 +88,8 @@ class CfinTest : public QObject {
   void headerIndexStaysBounded();
   void smallDestination_data();
   void smallDestination();
+  void refusedHeader_data();
+  void refusedHeader();
 
  private:
   void Feed(const QByteArray& bytes);
@@ -484,6 +486,45 @@ void CfinTest::smallDestination() {
   QVERIFY(Link().writePos >= dest_ && Link().writePos <= Link().writeEnd);
   QCOMPARE(Dest(written.size()), written);
   QCOMPARE(Dest(kDestSize).mid(capacity), QByteArray(kDestSize - capacity, kUntouched));
+}
+
+// ---------------------------------------------------------------------------
+
+void CfinTest::refusedHeader_data() {
+  QTest::addColumn<QByteArray>("input");
+  QTest::addColumn<int>("room");     // the owner takes headers announcing at most this many bytes
+  QTest::addColumn<int>("asked");    // headers the owner was asked about
+  QTest::addColumn<int>("arrivals");
+  QTest::addColumn<QByteArray>("written");
+
+  const QByteArray none(4, kUntouched);
+  QTest::newRow("taken") << Response("abc") << 3 << 1 << 1 << QByteArray("abc\x00", 4);
+  QTest::newRow("refused: the payload is skipped, never written") << Response("abcd") << 3 << 1 << 0 << none;
+  // A refused payload is not looked at for a start: a frame inside it stays
+  // part of it.
+  QTest::newRow("a frame inside a refused payload") << Response(Response("x")) << 3 << 1 << 0 << none;
+  QTest::newRow("the frame after a refused one")
+      << Response("abcd") + Response("xy") << 3 << 2 << 1 << QByteArray("xy\x00", 3);
+  QTest::newRow("a header without payload is never asked about") << Response("") << 0 << 0 << 1 << none;
+}
+
+void CfinTest::refusedHeader() {
+  QFETCH(QByteArray, input);
+  QFETCH(int, room);
+  QFETCH(int, asked);
+  QFETCH(int, arrivals);
+  QFETCH(QByteArray, written);
+  int asks = 0;
+  cfin_->acceptHeader = [&asks, room](const RequestHeader& h) {
+    ++asks;
+    return h.length <= uint32_t(room);
+  };
+
+  Feed(input);
+  QCOMPARE(asks, asked);
+  QCOMPARE(arrivals_, arrivals);
+  QCOMPARE(cfin_->state(), int(Cfin::kIdle));
+  QCOMPARE(Dest(written.size()).toHex(' '), written.toHex(' '));
 }
 
 QTEST_APPLESS_MAIN(CfinTest)

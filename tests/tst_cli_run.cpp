@@ -277,9 +277,13 @@ void CliRunTest::resends_data() {
   QTest::newRow("read: noise before the answer") << QStringList{"noise 40"} << read << 0 << 1;
   QTest::newRow("read: pause inside the answer")
       << QStringList{"pause 50"} << read << 0 << 1;
-  // 45 bytes 10 ms apart take longer than the time-out, but no gap does.
-  QTest::newRow("read: trickling answer never times out")
-      << QStringList{"trickle 10"} << read << 0 << 1;
+  // The answer's 45 bytes 4 ms apart are whole well before the deadline
+  // (0.3 s and the line time of 62 bytes); 10 ms apart they are not, though
+  // no gap reaches the time-out: the read is sent again.
+  QTest::newRow("read: trickling answer inside the deadline")
+      << QStringList{"trickle 4"} << read << 0 << 1;
+  QTest::newRow("read: trickling answer past the deadline is sent again")
+      << QStringList{"trickle 10"} << read << 0 << 2;
   QTest::newRow("read of two chunks: silent once")
       << QStringList{"silence 1"} << QStringList{"read", "0x100", "1024"} << 0 << 3;
 }

@@ -231,6 +231,10 @@ class TestPageChistory : public QObject {
     // cleared unsaved.
     QTest::newRow("read silent") << kSaveThenClear << "h.hst" << 0 << Silence(1) << QStringList{read} << false
                                  << "žádný záznam nepřišel – historie nesmazána" << 0 << 0;
+    // A line that never falls quiet may still hold records: nothing is
+    // saved and nothing cleared.
+    QTest::newRow("line never quiet") << kSaveThenClear << "h.hst" << 0 << FaultEndless(0) << QStringList{read}
+                                      << false << kReadError << 0 << 0;
     QTest::newRow("saved, clear refused") << kSaveThenClear << "h.hst" << 1 << WrongPassword()
                                           << QStringList{read, clear} << false << kWrongPassword + savedTo << 1 << 0;
   }

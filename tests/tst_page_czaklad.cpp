@@ -119,6 +119,10 @@ class TestPageCZaklad : public QObject {
     QTest::newRow("silence") << Silence(1) << kReadError << "old";
     QTest::newRow("wrong password") << WrongPassword() << kWrongPassword << "old";
     QTest::newRow("no payload") << Short(100) << kRead << "";
+    // Lines that never fall quiet: the query gives up by its deadline.
+    QTest::newRow("garbage that never ends") << FaultEndless(0) << kReadError << "old";
+    QTest::newRow("header announcing 0xFFFFFFF0 bytes, then a byte every 500 ms")
+        << FaultEndless(500, 0xFFFFFFF0) << kReadError << "old";
   }
 
   void queryFailures() {

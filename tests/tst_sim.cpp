@@ -622,6 +622,20 @@ void SimTest::commands_data() {
   f = {};
   QTest::newRow("unplug where") << "unplug" << "error: unplug takes one whole number" << f << false;
   QTest::newRow("learnt code missing") << "wrlbefore" << "error: wrlbefore takes a code" << f << false;
+  f = {};
+  f.endlessGapMs = 500;
+  QTest::newRow("endless line") << "endless 500" << "ok" << f << false;
+  f.endlessGapMs = 0;
+  QTest::newRow("endless line, back to back") << "endless 0" << "ok" << f << false;
+  f = {};
+  f.announcedLength = 0xFFFFFFF0u;
+  QTest::newRow("announced length in hex") << "announce 0xFFFFFFF0" << "ok" << f << false;
+  f.announcedLength = 4294967295u;
+  QTest::newRow("largest announced length") << "announce 4294967295" << "ok" << f << false;
+  f = {};
+  const QString announceError = QStringLiteral("error: announce takes a length from 0 to 4294967295");
+  QTest::newRow("announced length too large") << "announce 4294967296" << announceError << f << false;
+  QTest::newRow("announced length not a number") << "announce lots" << announceError << f << false;
 }
 
 void SimTest::commands() {
@@ -648,6 +662,8 @@ void SimTest::commands() {
   QCOMPARE(got.learntCodeBeforeAnswer, faults.learntCodeBeforeAnswer);
   QCOMPARE(got.historyBeforeAnswer, faults.historyBeforeAnswer);
   QCOMPARE(got.unplugAfter, faults.unplugAfter);
+  QCOMPARE(got.endlessGapMs, faults.endlessGapMs);
+  QCOMPARE(got.announcedLength, faults.announcedLength);
 }
 
 void SimTest::historyAndLineCommands_data() {

@@ -1,5 +1,6 @@
 // Transactions over a real pseudo-terminal: PanelLink with its serial port
 // on one side, the simulated panel on its own thread on the other.
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include "link/frame.h"
 #include "link/linkstate.h"
 #include "link/panellink.h"
+#include "link/transferpolicy.h"
 #include "simframes.h"
 #include "simthread.h"
 
@@ -58,6 +60,9 @@ class TransactionTest : public QObject {
   void learntCodeIsNoAnswer();
   void trickle_data();
   void trickle();
+  void deadline_data();
+  void deadline();
+  void neverQuiet();
   void chunkedRead64K_data();
   void chunkedRead64K();
   void requestOnTheWire_data();
@@ -256,9 +261,6 @@ void TransactionTest::spoiledButAnswered_data() {
   f.shortBy = 10;
   QTest::newRow("short answer") << f << 'a' << 54;
   f = {};
-  f.longBy = 10;
-  QTest::newRow("long answer with room") << f << 'a' << 74;
-  f = {};
   f.wrongPassword = true;
   QTest::newRow("refused") << f << 'h' << 0;
 }
@@ -315,28 +317,139 @@ void TransactionTest::trickle_data() {
   QTest::addColumn<int>("gapMs");
   QTest::addColumn<char>("op");
   QTest::addColumn<int>("length");
+  QTest::addColumn<int>("timeout");
   QTest::addColumn<bool>("answered");
 
+  // 17 header bytes 50 ms apart take 0.85 s, far more than the line time
+  // and the usual answer, but less than the time-out of 2 s.
+  QTest::newRow("write answer, 50 ms gaps") << 50 << 'w' << 4 << 20 << true;
+  QTest::newRow("8-byte read, 50 ms gaps") << 50 << 'r' << 8 << 20 << true;
   // Time-out value 2: 20 ticks of silence end the wait.
-  QTest::newRow("write answer, 50 ms gaps") << 50 << 'w' << 4 << true;
-  QTest::newRow("8-byte read, 50 ms gaps") << 50 << 'r' << 8 << true;
-  QTest::newRow("gaps longer than the time-out") << 400 << 'r' << 8 << false;
+  QTest::newRow("gaps longer than the time-out") << 400 << 'r' << 8 << 2 << false;
+  // No gap reaches the time-out of 0.2 s, but the whole answer takes 4 s.
+  QTest::newRow("gaps inside the time-out, answer past the deadline") << 150 << 'r' << 8 << 2 << false;
 }
 
-// An answer that trickles in never times out while its gaps stay shorter
-// than the time-out, however long it takes in all.
+// An answer that trickles in is taken while its gaps stay shorter than the
+// time-out and it is whole by the request's deadline.
 void TransactionTest::trickle() {
   QFETCH(int, gapMs);
   QFETCH(char, op);
   QFETCH(int, length);
+  QFETCH(int, timeout);
   QFETCH(bool, answered);
   sim->FillFromSeed(11);
   sim->Trickle(gapMs);
   std::vector<uint8_t> buffer(size_t(length) + 1);
 
-  QCOMPARE(Run(Request(kCmdMemory, op, 0x200, length), op == 'w' ? length : 0, buffer, 2),
+  QCOMPARE(Run(Request(kCmdMemory, op, 0x200, length), op == 'w' ? length : 0, buffer, timeout),
            answered);
   if (answered && op == 'r') QCOMPARE(Bytes(buffer.data(), length), sim->memory(0x200, length));
+}
+
+namespace {
+enum class Outcome { kAnswered, kRefused, kDeadline };
+}
+Q_DECLARE_METATYPE(Outcome)
+
+void TransactionTest::deadline_data() {
+  QTest::addColumn<SimFaults>("faults");
+  QTest::addColumn<int>("baud");
+  QTest::addColumn<int>("command");
+  QTest::addColumn<char>("op");
+  QTest::addColumn<uint>("length");  // the asked length of a memory request
+  QTest::addColumn<int>("timeout");
+  QTest::addColumn<Outcome>("outcome");
+
+  // A long answer at the line's pace takes far more than its time-out.
+  QTest::newRow("4096-byte read at 19200 baud, 0.3 s time-out")
+      << SimFaults() << 19200 << int(kCmdMemory) << 'r' << 4096u << 3 << Outcome::kAnswered;
+  QTest::newRow("read: header announcing 0xFFFFFFF0 bytes, then a byte every 500 ms")
+      << FaultEndless(500, 0xFFFFFFF0) << 19200 << int(kCmdMemory) << 'r' << 512u << 20 << Outcome::kRefused;
+  QTest::newRow("firmware: header announcing 0xFFFFFFF0 bytes, then garbage")
+      << FaultEndless(0, 0xFFFFFFF0) << 19200 << int(kCmdFirmware) << 'r' << 0u << 20 << Outcome::kRefused;
+  SimFaults longer;
+  longer.longBy = 10;
+  QTest::newRow("read: answer 10 bytes longer than asked")
+      << longer << 0 << int(kCmdMemory) << 'r' << 64u << 20 << Outcome::kRefused;
+  QTest::newRow("read: header announcing one byte more than asked")
+      << FaultAnnounced(513) << 0 << int(kCmdMemory) << 'r' << 512u << 20 << Outcome::kRefused;
+  QTest::newRow("write: header announcing more than any answer")
+      << FaultAnnounced(PanelLink::kMaxOtherAnswer + 1) << 0 << int(kCmdMemory) << 'w' << 26u << 20
+      << Outcome::kRefused;
+  QTest::newRow("signal: header announcing more than the link's buffers")
+      << FaultAnnounced(uint32_t(kRxBufferSize) + 1) << 0 << int(kCmdSignal) << 'r' << 0u << 20
+      << Outcome::kRefused;
+  QTest::newRow("read: header announcing the asked length, then a byte every 500 ms")
+      << FaultEndless(500, 512) << 19200 << int(kCmdMemory) << 'r' << 512u << 20 << Outcome::kDeadline;
+  QTest::newRow("read: garbage at the line's pace")
+      << FaultEndless(0) << 19200 << int(kCmdMemory) << 'r' << 512u << 20 << Outcome::kDeadline;
+  QTest::newRow("firmware: garbage as fast as the terminal takes it")
+      << FaultEndless(0) << 0 << int(kCmdFirmware) << 'r' << 0u << 5 << Outcome::kDeadline;
+}
+
+// A request ends by its deadline whatever the line sends, and at once on a
+// header that announces more than the request can get; a long answer at the
+// line's pace is still in time. A line that fell quiet again carries the
+// next read (sent again as brenta-cli does: the payload a refused header
+// announced is skipped as it comes, and one that never comes may hold up
+// the first send).
+void TransactionTest::deadline() {
+  QFETCH(SimFaults, faults);
+  QFETCH(int, baud);
+  QFETCH(int, command);
+  QFETCH(char, op);
+  QFETCH(uint, length);
+  QFETCH(int, timeout);
+  QFETCH(Outcome, outcome);
+  sim->FillFromSeed(17);
+  sim->SetBaud(baud);
+  sim->SetFaults(faults);
+  std::vector<uint8_t> buffer(PanelLink::kScratchSize + 1, 0xEE);
+  const RequestHeader h = Request(uint8_t(command), op, 0x1000, command == kCmdMemory ? length : 0);
+  const int payload = op == 'w' ? int(length) : 0;
+  const qint64 deadlineMs =
+      timeout * 100 + PanelLink::LineTimeMs(payload, PanelLink::AnswerRoom(h, buffer.size()));
+
+  QElapsedTimer clock;
+  clock.start();
+  const bool answered = Run(h, payload, buffer, timeout);
+  const qint64 tookMs = clock.elapsed();
+  qInfo("gave up or got the answer after %lld ms; deadline %lld ms", tookMs, deadlineMs);
+  QCOMPARE(answered, outcome == Outcome::kAnswered);
+  if (outcome == Outcome::kAnswered) {
+    QCOMPARE(Bytes(buffer.data(), length), sim->memory(0x1000, length));
+    return;
+  }
+  // Generous bounds: the refusal comes before the time-out's silence could
+  // end the wait; the deadline, with room for a busy computer.
+  if (outcome == Outcome::kRefused) QVERIFY2(tookMs < timeout * 100, qPrintable(QString::number(tookMs)));
+  if (outcome == Outcome::kDeadline) {
+    QVERIFY2(tookMs >= timeout * 90, qPrintable(QString::number(tookMs)));
+    QVERIFY2(tookMs < deadlineMs + 1000, qPrintable(QString::number(tookMs)));
+  }
+  if (faults.endlessGapMs >= 0) return;  // that line never comes right again
+  TransferPolicy policy(*link, [](RequestHeader& r) { r = Request(r.command, r.operation, r.address, r.length); },
+                        TransferPolicy::kResends);
+  QCOMPARE(policy.ReadChunk(0x2000, 64, buffer, 20), ChunkResult::kDone);
+  QCOMPARE(Bytes(buffer.data(), 64), sim->memory(0x2000, 64));
+}
+
+// A line gone bad never falls quiet: the wait for quiet after a history
+// read says so once no whole frame came for its silence and the line time
+// of the longest one.
+void TransactionTest::neverQuiet() {
+  sim->SetHistory({"ABC"});  // garbage instead of the record
+  sim->SetBaud(19200);
+  sim->SetFaults(FaultEndless(0));
+  std::vector<uint8_t> buffer(PanelLink::kScratchSize + 1);
+  QVERIFY(!Run(Request(kCmdHistory, 'r', 0, 0), 0, buffer, 5));
+  const qint64 boundMs = 20 * 100 + PanelLink::LineTimeMs(0, PanelLink::kMaxOtherAnswer) + 1000;
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(!link->WaitForQuiet(20));
+  QVERIFY2(clock.elapsed() < boundMs, qPrintable(QString::number(clock.elapsed())));
+  QVERIFY(link->uart().IsOpen());
 }
 
 void TransactionTest::chunkedRead64K_data() {

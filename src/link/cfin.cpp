@@ -105,8 +105,10 @@ void Cfin::Feed(uint8_t c) {
         payloadRemaining_ = link_.published.length;
         checksum_ = 0;
         // The payload and its terminating zero must fit the destination the
-        // transaction named; a longer answer is consumed but never written.
-        discarding_ = payloadRemaining_ + 1 > link_.writeEnd - link_.writePos;
+        // transaction named, and the owner must take the header; otherwise
+        // the payload is consumed but never written.
+        const bool taken = !acceptHeader || acceptHeader(link_.published);
+        discarding_ = !taken || payloadRemaining_ + 1 > link_.writeEnd - link_.writePos;
         state_ = kPayloadBytes;
       } else {
         link_.frameComplete = true;

@@ -50,6 +50,11 @@ class Cfin {
   // Called when a frame or a text line is complete. The owner turns this into
   // a queued call of its frame dispatch.
   std::function<void()> onFrameArrived;
+  // Asked for every header that announces a payload, before its first byte
+  // (the header is the published one then): false refuses the frame, whose
+  // payload is then consumed but never written, and which never arrives.
+  // Unset, every header is taken.
+  std::function<bool(const RequestHeader&)> acceptHeader;
 
  private:
   void Accept();

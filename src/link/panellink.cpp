@@ -25,7 +25,10 @@
 //     answers as they come. Owed sends are written off once the line has
 //     stayed quiet for the last request's own time-out after it ended, so
 //     an answer up to twice its time-out late is still caught; one later
-//     than that is taken as never coming.
+//     than that is taken as never coming. Whatever the line sends, they are
+//     written off once the last request's deadline (see Ask() in the
+//     header) has passed again since it ended: a line that never falls
+//     quiet holds up the next request no longer than that.
 //  4. A resend of the same request (same header and payload) goes out at
 //     once: all its answers carry the same bytes, so whichever comes first
 //     is taken.
@@ -50,6 +53,7 @@ void WaitForEvents() {
 
 PanelLink::PanelLink(QObject* parent) : QObject(parent) {
   codec_.onFrameArrived = [this] { arrived_ = true; };
+  codec_.acceptHeader = [this](const RequestHeader& h) { return AcceptHeader(h); };
   QObject::connect(&uart_, &Cuart::readyRead, this, &PanelLink::Drain);
   // A pulled-out adapter or a hung-up line: the port is given up at once,
   // once the call that saw it is over (Cuart::lost).
@@ -85,6 +89,7 @@ void PanelLink::CatchUpTicks() {
   link.idleTicks = std::min(link.idleTicks, 1 << 29) + n;
   link.transactionTicks = std::min(link.transactionTicks, 1 << 29) + n;
   quietTicks_ = std::min(quietTicks_, 1 << 29) + n;
+  frameTicks_ = std::min(frameTicks_, 1 << 29) + n;
 }
 
 bool PanelLink::NeedsTicks() const {
@@ -113,9 +118,10 @@ int PanelLink::TicksUntilDue() const {
   // its tick.
   if (searchTicking_ || link.frameComplete) return 1;
   int due = kMaxTickSpan;
-  if (waiting_) due = std::min(due, waitLimit_ - link.transactionTicks);
-  if (owedWait_) due = std::min(due, owedTimeoutTicks_ - std::min(quietTicks_, link.idleTicks));
-  if (quietWait_) due = std::min(due, quietLimit_ - link.idleTicks);
+  if (waiting_) due = std::min({due, waitLimit_ - link.transactionTicks, TicksOf(deadlineMs_ - askClock_.elapsed())});
+  if (owedWait_)
+    due = std::min({due, owedTimeoutTicks_ - std::min(quietTicks_, link.idleTicks), owedDeadlineTicks_ - quietTicks_});
+  if (quietWait_) due = std::min({due, quietLimit_ - link.idleTicks, quietFrameLimit_ - frameTicks_});
   return std::clamp(due, 1, kMaxTickSpan);
 }
 
@@ -149,6 +155,7 @@ void PanelLink::Tick() {
     ++link.idleTicks;
     ++link.transactionTicks;
     ++quietTicks_;
+    ++frameTicks_;
   }
   NoticeSlowLine();
 
@@ -223,6 +230,7 @@ bool PanelLink::PauseWatching() {
   if (uart_.BytesWaiting() > 0) return false;
   qint64 ms = std::min<qint64>(rest * Cuart::kByteNs / 1'000'000 - kPauseMarginMs, kMaxPauseMs);
   ms = std::min<qint64>(ms, qint64(waitLimit_ - Link().transactionTicks - 1) * tickMs_);
+  ms = std::min<qint64>(ms, deadlineMs_ - askClock_.elapsed() - tickMs_);
   if (ms < kMinPauseMs) return false;
   uart_.SetWatching(false);
   paused_ = true;
@@ -240,6 +248,7 @@ void PanelLink::ResumeWatching() {
 void PanelLink::HandleArrival() {
   LinkState& link = Link();
   const RequestHeader frame = link.published;
+  frameTicks_ = 0;
   // The frame is handled here and now: its payload is copied out below, so
   // reading may go on at once.
   link.frameComplete = false;
@@ -269,6 +278,37 @@ void PanelLink::HandleArrival() {
   waitBuffer_[frame.length] = 0;
 }
 
+// A header that announces more payload than anything the link waits for can
+// take is refused before its payload comes: a frame of the last request's
+// command may carry that request's AnswerRoom(), while sends of it are owed
+// an answer; any other frame kMaxOtherAnswer. Refused, a frame of the owed
+// command still pays its send (the panel answered, wrongly), and fails the
+// request that waits for it at once.
+bool PanelLink::AcceptHeader(const RequestHeader& frame) {
+  const bool owedCommand = owed_ > 0 && frame.command == owedHeader_.command;
+  if (frame.length <= (owedCommand ? owedRoom_ : kMaxOtherAnswer)) return true;
+  if (owedCommand) {
+    --owed_;
+    if (waiting_ && !answer_.arrived) refused_ = true;
+  }
+  return false;
+}
+
+uint32_t PanelLink::AnswerRoom(const RequestHeader& request, size_t bufferSize) {
+  const uint64_t asked =
+      request.command == kCmdMemory && request.operation == kOpRead ? request.length : kMaxOtherAnswer;
+  const uint64_t fits = bufferSize > 0 ? bufferSize - 1 : 0;
+  return uint32_t(std::min<uint64_t>({asked, fits, uint64_t(kRxBufferSize)}));
+}
+
+qint64 PanelLink::LineTimeMs(int payloadLength, uint32_t answerPayload) {
+  const qint64 request = kHeaderSize + (payloadLength > 0 ? qint64(payloadLength) + 2 : 0);
+  const qint64 answer = kHeaderSize + (answerPayload > 0 ? qint64(answerPayload) + 2 : 0);
+  return ((request + answer) * Cuart::kByteNs + 999'999) / 1'000'000;
+}
+
+int PanelLink::TicksOf(qint64 ms) const { return int(std::min<qint64>((ms + tickMs_ - 1) / tickMs_, 1 << 28)); }
+
 bool PanelLink::SameRequest(const RequestHeader& h, std::span<const uint8_t> payload) const {
   const RequestHeader& o = owedHeader_;
   return h.command == o.command && h.operation == o.operation && h.address == o.address && h.length == o.length &&
@@ -285,6 +325,7 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
   WakeTicks();
   while (owed_ > 0 && uart_.IsOpen()) {
     if (quietTicks_ >= owedTimeoutTicks_ && link.idleTicks >= owedTimeoutTicks_) break;
+    if (quietTicks_ >= owedDeadlineTicks_) break;
     WaitForEvents();
   }
   owedWait_ = false;
@@ -294,13 +335,16 @@ void PanelLink::WaitForOwedAnswers(const RequestHeader& next, std::span<const ui
 bool PanelLink::WaitForQuiet(int timeoutValue) {
   LinkState& link = Link();
   if (!uart_.IsOpen()) return false;
-  quietLimit_ = timeoutValue * 10;
+  quietLimit_ = std::clamp(timeoutValue, 0, 1 << 24) * 10;
+  quietFrameLimit_ = quietLimit_ + TicksOf(LineTimeMs(0, kMaxOtherAnswer));
   quietWait_ = true;
   WakeTicks();
+  frameTicks_ = 0;
   Drain();
-  while (uart_.IsOpen() && link.idleTicks < quietLimit_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (uart_.IsOpen() && link.idleTicks < quietLimit_ && frameTicks_ < quietFrameLimit_)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   quietWait_ = false;
-  return uart_.IsOpen();
+  return uart_.IsOpen() && link.idleTicks >= quietLimit_;
 }
 
 void PanelLink::GiveUp() { giveUp_ = true; }
@@ -328,31 +372,40 @@ PanelAnswer PanelLink::Ask(const RequestHeader& header, std::span<const uint8_t>
     owedPayload_ = QByteArray(reinterpret_cast<const char*>(payload.data()), qsizetype(payload.size()));
   }
   owedPort_ = uart_.openPath();
-  owedTimeoutTicks_ = timeoutValue * 10;
+  const int n = std::min<int>(static_cast<int>(payload.size()), kMaxRequestPayload);
+  const int timeoutTicks = std::clamp(timeoutValue, 0, 1 << 24) * 10;
+  owedTimeoutTicks_ = timeoutTicks;
+  owedRoom_ = AnswerRoom(header, answer.size());
+  owedDeadlineTicks_ = timeoutTicks + TicksOf(LineTimeMs(n, owedRoom_));
 
   // Back to Idle for the answer, unless a frame is coming in this very tick
   // (a history record is not cut in two by the request).
   if (link.idleTicks > 0) codec_.Reset();
   link.PointAtRx();
+  // Ticks not yet counted belong to the time before this request.
+  if (!timer_.isActive() || tickSpan_ > 1) CatchUpTicks();
   link.transactionTicks = 0;
   // Reading pauses after a frame until the next transaction starts; this is
   // that start, so the answer is read as it arrives.
   link.frameComplete = false;
 
   answer_ = PanelAnswer();
-  waitLimit_ = timeoutValue * 10;
+  waitLimit_ = timeoutTicks;
   slowLine_ = false;
   waiting_ = true;
   WakeTicks();
   waitBuffer_ = answer;
   giveUp_ = false;
-  const int n = std::min<int>(static_cast<int>(payload.size()), kMaxRequestPayload);
+  refused_ = false;
+  deadlineMs_ = qint64(timeoutTicks) * tickMs_ + LineTimeMs(n, owedRoom_);
+  askClock_.start();
   const std::vector<uint8_t> frame = BuildRequestFrame(header, n, payload.data());
   uart_.WriteFrame(frame.data(), static_cast<int>(frame.size()));
   ++owed_;
   Drain();
 
-  while (!answer_.arrived && !giveUp_ && link.transactionTicks < timeoutValue * 10 && uart_.IsOpen())
+  while (!answer_.arrived && !giveUp_ && !refused_ && link.transactionTicks < waitLimit_ &&
+         askClock_.elapsed() < deadlineMs_ && uart_.IsOpen())
     WaitForEvents();
 
   waiting_ = false;

@@ -60,18 +60,48 @@ class PanelLink : public QObject {
   Cuart& uart() { return uart_; }
 
   // Sends the request (its payload is `payload`) and waits in a nested event
-  // loop for its answer: the first frame of the request's command. The wait
-  // ends after `timeoutValue` * 10 ticks without a received byte. The
-  // answer's payload is copied to the start of `answer` followed by a zero;
-  // an answer that does not fit is dropped whole (the wait goes on).
+  // loop for its answer: the first frame of the request's command. The
+  // answer's payload is copied to the start of `answer` followed by a zero.
+  //
+  // When a request gives up:
+  //  - after `timeoutValue` * 10 ticks without a received byte (silence);
+  //  - at its deadline, whatever the line sends meanwhile: the time of
+  //    `timeoutValue` * 10 ticks after the request started, plus the time
+  //    the request's frame and its longest answer (a header and
+  //    AnswerRoom() payload bytes with their checksum and line end) take on
+  //    the line at 19200 baud (LineTimeMs()), by the clock. A panel that
+  //    starts its answer within the time-out and sends it at the line's
+  //    pace is always in time; a line that keeps trickling bytes or noise
+  //    is not waited on for longer. (The firmware query, time-out value 20
+  //    and no payload, may take 2 s + (17 + 17 + 1024 + 2) bytes at 19200
+  //    baud = 2.553 s; a 512-byte memory read with time-out value 100,
+  //    1 s + 0.286 s.);
+  //  - at once when a header of the request's command announces more
+  //    payload than AnswerRoom(): that is its answer, and it cannot be right.
   PanelAnswer Ask(const RequestHeader& header, std::span<const uint8_t> payload, std::span<uint8_t> answer,
                   int timeoutValue);
+  // The most payload bytes an answer to `request` may announce, its payload
+  // going to a buffer of `bufferSize` bytes (with the zero after it): the
+  // asked length for a memory read, kMaxOtherAnswer for any other request;
+  // never more than the buffer or the link's receive buffer hold.
+  static uint32_t AnswerRoom(const RequestHeader& request, size_t bufferSize);
+  // Milliseconds (rounded up) that a request with `payloadLength` payload
+  // bytes and an answer with `answerPayload` take on the line together.
+  static qint64 LineTimeMs(int payloadLength, uint32_t answerPayload);
+  // No answer but a memory read's carries more payload than this: the
+  // panel's texts (firmware, IMEI, signal, credit), its clock and its
+  // history records are far shorter. Frames the link did not ask for are
+  // held to it too.
+  static constexpr uint32_t kMaxOtherAnswer = 1024;
+
   // Waits in a nested event loop until no byte has come for `timeoutValue`
   // * 10 ticks, the silence after which Ask() gives up an answer: the end of
   // frames the panel streams without an end mark (the history's records,
   // which go on after their request's answer). Frames and lines that come
   // meanwhile are handled as always. False when the port is closed or lost
-  // before the line fell quiet.
+  // before the line fell quiet, or when the line kept sending without a
+  // whole frame or line for that silence plus the line time of the longest
+  // frame the link takes unasked (a line gone bad never falls quiet).
   bool WaitForQuiet(int timeoutValue);
   // The port search's probe: the request goes out without a wait; whatever
   // frame or line comes back is offered to onSearchFrame.
@@ -141,6 +171,8 @@ class PanelLink : public QObject {
   void ResumeWatching();
   void WaitForOwedAnswers(const RequestHeader& next, std::span<const uint8_t> payload);
   bool SameRequest(const RequestHeader& header, std::span<const uint8_t> payload) const;
+  bool AcceptHeader(const RequestHeader& frame);
+  int TicksOf(qint64 ms) const;
 
   Cuart uart_;
   Cfin codec_;
@@ -153,6 +185,7 @@ class PanelLink : public QObject {
   bool owedWait_ = false;
   bool quietWait_ = false;  // WaitForQuiet() runs
   int quietLimit_ = 0;      // its silence, in ticks
+  int quietFrameLimit_ = 0; // ticks without a whole frame or line after which it gives up
   int tickMs_ = kTickMs;
   int tickSpan_ = 1;     // ticks per timer fire; above 1 they are counted by the clock
   qint64 carryMs_ = 0;   // part of a tick counted at the next catch-up
@@ -168,11 +201,19 @@ class PanelLink : public QObject {
   QByteArray owedPayload_;
   QString owedPort_;
   int owedTimeoutTicks_ = 0;
+  uint32_t owedRoom_ = kMaxOtherAnswer;  // AnswerRoom() of the last request
+  // The last request's deadline in ticks; its owed sends are written off
+  // once that many have passed since it ended.
+  int owedDeadlineTicks_ = 0;
   int quietTicks_ = 0;  // ticks since the last request ended
+  QElapsedTimer askClock_;  // since the request started
+  qint64 deadlineMs_ = 0;   // its deadline on askClock_
+  int frameTicks_ = 0;  // ticks since the last whole frame or line
 
   // The request a wait is for, and what it got.
   bool waiting_ = false;
   bool giveUp_ = false;
+  bool refused_ = false;  // its answer's header announced more than its room
   RequestHeader waitHeader_;
   std::span<uint8_t> waitBuffer_;
   PanelAnswer answer_;
