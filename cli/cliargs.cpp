@@ -55,6 +55,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
       a.noBackup = true;
       continue;
     }
+    if (arg == QLatin1String("--take-mine") || arg == QLatin1String("--take-panel")) {
+      (arg == QLatin1String("--take-mine") ? a.takeMine : a.takePanel) = true;
+      continue;
+    }
     if (arg == QLatin1String("--resume")) {
       a.resume = true;
       continue;
@@ -135,7 +139,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = a.book && positional.isEmpty() ? QString() : expect(1, "backup FILE.cfg | backup --book [FILE.cfg]");
   } else if (command == QLatin1String("restore")) {
     a.command = CliCommand::kRestore;
-    problem = expect(1, "restore [--changed-from OLD.cfg] [--no-backup] FILE.cfg | restore --resume FILE.cfg");
+    problem = expect(1, "restore [--changed-from OLD.cfg [--take-mine | --take-panel] [--show-codes]] [--no-backup] FILE.cfg | "
+                      "restore --resume FILE.cfg");
   } else if (command == QLatin1String("undo")) {
     a.command = CliCommand::kUndo;
     problem = expect(0, "undo");
@@ -200,13 +205,22 @@ CliArgs ParseCliArgs(const QStringList& args) {
     return fail(CliStr(clistr::kBelongsToTwo).arg(QLatin1String("-o"), QLatin1String("read"), QLatin1String("import")));
   if (a.withCodes && a.command != CliCommand::kExport)
     return Fail(BelongsTo("--with-codes", "export"));
-  if (a.showCodes && a.command != CliCommand::kDiff && a.command != CliCommand::kBookDiff)
+  // restore --changed-from lists the fields changed on both sides.
+  const bool merges = a.command == CliCommand::kRestore && !a.changedFrom.isEmpty() && !a.noBackup;
+  if (a.showCodes && a.command != CliCommand::kDiff && a.command != CliCommand::kBookDiff && !merges)
     return Fail(CliStr(clistr::kBelongsToTwo).arg(QLatin1String("--show-codes"), QLatin1String("diff"), QLatin1String("book diff")));
   if (a.book && a.command != CliCommand::kBackup) return fail(BelongsTo("--book", "backup"));
   if ((a.noBackup || a.resume) && a.command != CliCommand::kRestore)
     return fail(BelongsTo(a.resume ? "--resume" : "--no-backup", "restore"));
   if (a.resume && (a.noBackup || !a.changedFrom.isEmpty()))
     return fail(CliStr(clistr::kResumeAlone));
+  if (a.takeMine && a.takePanel)
+    return fail(CliStr(clistr::kExcludeEachOther).arg(QLatin1String("--take-mine"), QLatin1String("--take-panel")));
+  if ((a.takeMine || a.takePanel) && a.noBackup)
+    return fail(CliStr(clistr::kExcludeEachOther)
+                    .arg(QLatin1String(a.takeMine ? "--take-mine" : "--take-panel"), QLatin1String("--no-backup")));
+  if ((a.takeMine || a.takePanel) && !merges)
+    return fail(BelongsTo(a.takeMine ? "--take-mine" : "--take-panel", "restore --changed-from"));
   if (a.command == CliCommand::kBookDiff) {
     a.imei = positional[0];
     return a;

@@ -80,6 +80,8 @@ struct CliArgs {
   bool book = false;      // backup --book
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume
+  bool takeMine = false;  // restore --changed-from --take-mine: conflicts take FILE's values
+  bool takePanel = false; // restore --changed-from --take-panel: conflicts keep the panel's
   QString imei;           // book diff IMEI, password set/forget IMEI
   PasswordAction passwordAction = PasswordAction::kList;  // password
 

@@ -133,6 +133,11 @@ enum Id : int {
   kFutureConfig = 940,
   kNotAcceptedRequest = 949,
   kUndoOf = 950,
+  kConflictsRefused = 2301,
+  kConflictsPanel = 2302,
+  kConflictsMine = 2303,
+  kPanelHoldsChange = 2304,
+  kNotChecked = 2305,
 };
 }  // namespace clistr
 

@@ -254,6 +254,18 @@ int Run(const CliArgs& args) {
     case CliCommand::kRestore: {
       if (args.resume) return ResumeRestore(client, BookRoot(), args.file, input, Io());
       int written = -1;
+      if (onlyChanged && !args.noBackup) {
+        std::optional<MergeSide> side;
+        if (args.takeMine) side = MergeSide::kMine;
+        if (args.takePanel) side = MergeSide::kPanel;
+        int planned = 0;
+        rc = MergedRestore(client, BookRoot(), args.file, args.changedFrom, old, input, side, args.showCodes, Io(),
+                           &written, &planned);
+        if (written >= 0)
+          Print(stdout, CliStr(clistr::kChangedChunksWritten).arg(written).arg(planned) + QLatin1Char('\n'));
+        return rc;
+      }
+      if (onlyChanged) Say(CliStr(clistr::kNotChecked).arg(args.changedFrom, args.file));
       rc = JournalledRestore(client, BookRoot(), args.file, input, onlyChanged ? changed : FullWritePlan(), old,
                              args.noBackup, Io(), &written);
       if (onlyChanged && written >= 0)
