@@ -141,6 +141,17 @@ QByteArray Resolved(const FieldMerge& merge, const QByteArray& mine, MergeSide s
   return Resolved(merge, mine, QList<MergeSide>(merge.conflicts.size(), side));
 }
 
+void CopyFieldRow(MemBlockId block, const Field& field, int unit, int row, const QByteArray& from, QByteArray* to) {
+  if (from.size() < kCfgFileSize || to->size() < kCfgFileSize) return;
+  const int at = memmap::kBlocks[block].fileOffset + FieldsOf(block).OffsetOf(field, unit, row);
+  TakeMine(field, Bytes(from), reinterpret_cast<uint8_t*>(to->data()), at, row);
+}
+
+void AlignSharedBytes(const QByteArray& before, QByteArray* image) {
+  if (before.size() < kCfgFileSize || image->size() < kCfgFileSize) return;
+  AlignSharedBytes(Bytes(before), reinterpret_cast<uint8_t*>(image->data()));
+}
+
 QString ConflictText(const MergeConflict& c) {
   return PanelStr(kStrConflict).arg(c.label, c.panelText, c.mineText);
 }

@@ -61,5 +61,13 @@ QByteArray Resolved(const FieldMerge& merge, const QByteArray& mine, const QList
 // Every conflict set to `side`.
 QByteArray Resolved(const FieldMerge& merge, const QByteArray& mine, MergeSide side);
 
+// Row `row` of `field` in unit `unit` of `block`, copied from the *.cfg
+// image `from` into `to` (for a kFlagBit field only the row's bit).
+void CopyFieldRow(MemBlockId block, const Field& field, int unit, int row, const QByteArray& from, QByteArray* to);
+// Makes the bytes two blocks of `image` share alike again after it was
+// changed from `before`: the block that changed them decides, the later one
+// when both did.
+void AlignSharedBytes(const QByteArray& before, QByteArray* image);
+
 // "label: 4821 na ústředně, 1111 v připravené změně".
 QString ConflictText(const MergeConflict& conflict);
