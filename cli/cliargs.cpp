@@ -3,6 +3,7 @@
 #include "clistrings.h"
 #include "clitext.h"
 #include "panel/csvlists.h"
+#include "panel/panelbook.h"
 #include "panel/passwordstore.h"
 
 namespace {
@@ -81,7 +82,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     }
     if (name != QLatin1String("--port") && name != QLatin1String("--password") &&
         name != QLatin1String("--timeout") && name != QLatin1String("-o") &&
-        name != QLatin1String("--changed-from"))
+        name != QLatin1String("--changed-from") && name != QLatin1String("--parts") &&
+        name != QLatin1String("--panels"))
       return Fail(CliStr(clistr::kUnknownOption).arg(name));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(CliStr(clistr::kNeedsValue).arg(name));
@@ -97,6 +99,11 @@ CliArgs ParseCliArgs(const QStringList& args) {
       if (!t || *t < 1 || *t > uint32_t(kMaxTimeout))
         return Fail(CliStr(clistr::kTimeoutRange).arg(name).arg(kMaxTimeout));
       a.timeout = static_cast<int>(*t);
+    } else if (name == QLatin1String("--parts")) {
+      a.parts = *value;
+    } else if (name == QLatin1String("--panels")) {
+      a.panels = value->split(QLatin1Char(','), Qt::SkipEmptyParts);
+      if (a.panels.isEmpty()) return Fail(CliStr(clistr::kNeedsValue).arg(name));
     } else if (name == QLatin1String("--changed-from")) {
       if (value->isEmpty()) return Fail(CliStr(clistr::kNeedsFileName).arg(name));
       a.changedFrom = *value;
@@ -165,6 +172,12 @@ CliArgs ParseCliArgs(const QStringList& args) {
   } else if (command == QLatin1String("report")) {
     a.command = CliCommand::kReport;
     problem = expect(2, "report FILE.cfg OUT.pdf");
+  } else if (command == QLatin1String("template")) {
+    a.command = CliCommand::kTemplate;
+    const bool apply = positional.value(0) == QLatin1String("apply");
+    const int files = a.panels.isEmpty() ? 3 : 2;
+    problem = apply ? expect(files, "template apply TEMPLATE.cfg --parts PARTS (FILE.cfg -o NEW.cfg | --panels IMEI,...)")
+                    : CliStr(clistr::kUsage).arg(QLatin1String("template apply TEMPLATE.cfg --parts PARTS ..."));
   } else if (command == QLatin1String("password")) {
     a.command = CliCommand::kPassword;
     const QString action = positional.value(0);
@@ -201,6 +214,25 @@ CliArgs ParseCliArgs(const QStringList& args) {
   }
   if (a.setClock && a.command != CliCommand::kClock)
     return fail(BelongsTo("--set", "clock"));
+  if (a.command == CliCommand::kTemplate) {
+    if (a.password || a.passwordStdin || a.showCodes || a.withCodes || a.book || a.noBackup || a.resume ||
+        a.takeMine || a.takePanel || !a.changedFrom.isEmpty() || a.setClock)
+      return Fail(CliStr(clistr::kUsage).arg(QLatin1String("template apply TEMPLATE.cfg --parts PARTS ...")));
+    if (a.parts.isEmpty()) return Fail(CliStr(clistr::kNeedsParts));
+    if (haveOutput == !a.panels.isEmpty()) return Fail(CliStr(clistr::kTemplateOutputOrPanels));
+    for (const QString& imei : a.panels)
+      if (!IsImei(imei) && !(imei == QLatin1String("all") && a.panels.size() == 1))
+        return Fail(CliStr(clistr::kNotImei).arg(imei));
+    a.templateFile = positional[1];
+    if (a.panels.isEmpty()) {
+      a.otherFile = positional[2];  // the settings the parts go into; a.file is -o
+    }
+    if (a.templateFile.isEmpty() || (a.panels.isEmpty() && a.otherFile.isEmpty()))
+      return Fail(CliStr(clistr::kBothFilesNamed));
+    return a;
+  }
+  if ((!a.parts.isEmpty() || !a.panels.isEmpty()) && a.command != CliCommand::kTemplate)
+    return fail(BelongsTo(a.parts.isEmpty() ? "--panels" : "--parts", "template apply"));
   if (haveOutput && a.command != CliCommand::kRead && a.command != CliCommand::kImport)
     return fail(CliStr(clistr::kBelongsToTwo).arg(QLatin1String("-o"), QLatin1String("read"), QLatin1String("import")));
   if (a.withCodes && a.command != CliCommand::kExport)

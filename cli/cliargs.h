@@ -6,6 +6,7 @@
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
 //   brenta-cli report FILE.cfg OUT.pdf
 //   brenta-cli book [diff IMEI]
+//   brenta-cli template apply TEMPLATE.cfg --parts PARTS (FILE.cfg -o NEW.cfg | --panels IMEI,...|all)
 // and its exit codes.
 #pragma once
 
@@ -50,6 +51,7 @@ enum class CliCommand {
   kBookDiff,  // book diff IMEI
   kUndo,
   kPassword,  // password set/forget/list: the keyring, no panel
+  kTemplate,  // template apply: no panel
 };
 
 // The password commands.
@@ -84,6 +86,9 @@ struct CliArgs {
   bool takePanel = false; // restore --changed-from --take-panel: conflicts keep the panel's
   QString imei;           // book diff IMEI, password set/forget IMEI
   PasswordAction passwordAction = PasswordAction::kList;  // password
+  QString templateFile;   // template apply TEMPLATE.cfg
+  QString parts;          // template apply --parts
+  QStringList panels;     // template apply --panels: IMEIs, or "all"
 
   bool ok() const { return error.isEmpty(); }
 };

@@ -138,6 +138,12 @@ enum Id : int {
   kConflictsMine = 2303,
   kPanelHoldsChange = 2304,
   kNotChecked = 2305,
+  kNoConfigForTemplate = 2312,
+  kTemplateChangesNothing = 2313,
+  kCannotPrepare = 2314,
+  kNeedsParts = 2315,
+  kTemplateOutputOrPanels = 2316,
+  kBookHoldsNoPanel = 2317,
 };
 }  // namespace clistr
 

@@ -15,6 +15,7 @@
 #include "clilists.h"
 #include "cliargs.h"
 #include "clistrings.h"
+#include "clitemplate.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
 #include "panel/inputfile.h"
@@ -147,6 +148,9 @@ int Run(const CliArgs& args) {
     return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
   if (args.command == CliCommand::kBook) return ListBook(BookRoot(), Io());
   if (args.command == CliCommand::kBookDiff) return BookDiff(BookRoot(), args.imei, args.showCodes, Io());
+  if (args.command == CliCommand::kTemplate)
+    return RunTemplateApply({args.templateFile, args.parts, args.otherFile, args.file, args.panels}, BookRoot(), Say,
+                            [](const QString& text) { Print(stdout, text); });
   if (args.command == CliCommand::kPassword)
     return RunPasswordCommand(args, Say, [](const QString& text) { Print(stdout, text); });
   QByteArray input;
@@ -283,6 +287,7 @@ int Run(const CliArgs& args) {
     case CliCommand::kBook:
     case CliCommand::kBookDiff:
     case CliCommand::kPassword:
+    case CliCommand::kTemplate:
       break;
   }
   return kExitUsage;

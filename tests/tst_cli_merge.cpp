@@ -2,7 +2,9 @@
 // old file was read: the changes of the new file are merged field by field
 // with what the panel holds now, so the panel's own changes in the same
 // chunks survive; a field changed on both sides stops the restore, listed,
-// until --take-panel or --take-mine picks a side.
+// until --take-panel or --take-mine picks a side. A template's parts go into
+// a settings file, or into prepared changes of the book's panels, one of
+// which is then applied at a visit.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +13,8 @@
 #include "clitest.h"
 #include "link/frame.h"
 #include "panel/cfglayout.h"
+#include "panel/panelbook.h"
+#include "panel/preparedchange.h"
 #include "simthread.h"
 
 using namespace clitest;
@@ -55,6 +59,10 @@ class CliMergeTest : public QObject {
   void panelChangesSurvive();
   void conflict();
   void noBackupSaysNotChecked();
+  void templateIntoFile();
+  void templateRefused_data();
+  void templateRefused();
+  void templateForThreePanels();
 
  private:
   CliRun Run(const QStringList& args);
@@ -62,6 +70,8 @@ class CliMergeTest : public QObject {
   // old.cfg from the panel, new.cfg with number 1 and input 1's name
   // changed; their paths.
   QStringList Prepare(SimPanelThread& sim);
+
+  QString book() const { return home_->filePath(QStringLiteral("book")); }
 
   std::unique_ptr<QTemporaryDir> home_;
 };
@@ -178,6 +188,111 @@ void CliMergeTest::noBackupSaysNotChecked() {
   VERIFY_RUN(run, 0);
   QVERIFY2(run.err.contains("could not be checked"), run.err.constData());
   QCOMPARE(sim.memory(kZone0Name, 12), old0);
+}
+
+namespace {
+
+// The IMEI brenta-sim answers, and two more panels of the book.
+const QString kSimImei = QStringLiteral("356938035643809");
+const QStringList kOtherImeis = {QStringLiteral("356938035640001"), QStringLiteral("356938035640002")};
+
+// A template: numbers 1 and 2 the monitoring station's, number 3 one that
+// is not among the parts applied.
+QByteArray StationTemplate() {
+  QByteArray image(kCfgFileSize, '\0');
+  PutAt(image, kNumber1, QByteArray("+420800111222\0", 14));
+  PutAt(image, kNumber1 + 24, QByteArray("+420800111333\0", 14));
+  PutAt(image, kNumber1 + 48, QByteArray("+420999999999\0", 14));
+  return image;
+}
+
+}  // namespace
+
+// Numbers 1 and 2 from the template, every other field from the file.
+void CliMergeTest::templateIntoFile() {
+  QByteArray file(kCfgFileSize, 'x');
+  const QString templ = WriteHomeFile(*home_, "station.cfg", StationTemplate());
+  const QString in = WriteHomeFile(*home_, "house.cfg", file);
+  const QString out = home_->filePath("house-new.cfg");
+  const CliRun run = Run({"template", "apply", templ, "--parts", "numbers:1-2", in, "-o", out});
+  VERIFY_RUN(run, 0);
+  const QByteArray written = ReadFile(out);
+  QCOMPARE(written.size(), kCfgFileSize);
+  QByteArray expected = file;
+  PutAt(expected, kNumber1, StationTemplate().mid(kCfgSlices[kCfgNumbers].fileOffset, 48));
+  // The other fields of numbers 1 and 2 (ring length, zones, ...) are the
+  // template's zeros; compare the number list's first two rows and the rest.
+  QCOMPARE(written.mid(kCfgSlices[kCfgNumbers].fileOffset, 48), expected.mid(kCfgSlices[kCfgNumbers].fileOffset, 48));
+  QCOMPARE(written.mid(kCfgSlices[kCfgNumbers].fileOffset + 48, 24), file.mid(0, 24));
+  QCOMPARE(written.left(kCfgSlices[kCfgNumbers].fileOffset), file.left(kCfgSlices[kCfgNumbers].fileOffset));
+}
+
+void CliMergeTest::templateRefused_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::addColumn<QString>("said");
+  QTest::newRow("unknown part") << QStringList{"--parts", "phones:1-2", "house.cfg", "-o", "new.cfg"}
+                                << "unknown template part";
+  QTest::newRow("no parts") << QStringList{"house.cfg", "-o", "new.cfg"} << "--parts";
+  QTest::newRow("-o and --panels") << QStringList{"--parts", "numbers", "--panels", "all", "-o", "new.cfg"}
+                                   << "either";
+  QTest::newRow("a panel that is no IMEI") << QStringList{"--parts", "numbers", "--panels", "12,all"} << "IMEI";
+  QTest::newRow("template not found") << QStringList{"--parts", "numbers", "house.cfg", "-o", "new.cfg"}
+                                      << "station.cfg";
+}
+
+void CliMergeTest::templateRefused() {
+  QFETCH(QStringList, args);
+  QFETCH(QString, said);
+  WriteHomeFile(*home_, "house.cfg", QByteArray(kCfgFileSize, 'x'));
+  QProcess p;
+  p.setWorkingDirectory(home_->path());
+  QVERIFY(StartCli(p, *home_, QStringList{"template", "apply", "station.cfg"} + args));
+  const CliRun run = FinishCli(p);
+  VERIFY_RUN(run, 1);
+  QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+  QVERIFY(!QFile::exists(home_->filePath("new.cfg")));
+}
+
+// The monitoring station's numbers for every panel of the book, the
+// template kept in the book's templates folder; then a visit to one of
+// them, whose customer changed a keypad code meanwhile: the numbers land,
+// the code stays.
+void CliMergeTest::templateForThreePanels() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(44);
+  // The last visit to the simulated panel, and two other panels.
+  CliRun run = Run(Args(sim) + QStringList{"backup", "--book"});
+  VERIFY_RUN(run, 0);
+  QString path, error;
+  for (const QString& imei : kOtherImeis)
+    QVERIFY(SaveToBook(book(), imei, QByteArray(kCfgFileSize, char(imei.back().unicode())), QDateTime::currentDateTime(),
+                       &path, &error));
+  QVERIFY(QDir().mkpath(book() + "/templates"));
+  WriteHomeFile(*home_, "book/templates/station.cfg", StationTemplate());
+
+  run = Run({"template", "apply", "station", "--parts", "numbers:1-2", "--panels", "all"});
+  VERIFY_RUN(run, 0);
+  const QList<QByteArray> lines = run.out.trimmed().split('\n');
+  QCOMPARE(lines.size(), 3);
+  for (const QString& imei : kOtherImeis + QStringList{kSimImei}) {
+    const QList<PreparedChange> changes = PreparedChanges(book(), imei);
+    QCOMPARE(changes.size(), 1);
+    QByteArray base, result;
+    QVERIFY(ReadPrepared(changes[0], &base, &result, &error));
+    QCOMPARE(result.mid(kCfgSlices[kCfgNumbers].fileOffset, 14), QByteArray("+420800111222\0", 14));
+  }
+
+  // The visit.
+  sim.SetMemory(kUser1Code, QByteArray("4821\0", 5));
+  const PreparedChange change = PreparedChanges(book(), kSimImei).first();
+  sim.ClearLog();
+  run = Run(Args(sim) + QStringList{"restore", "--changed-from", change.basePath(), change.resultPath()});
+  VERIFY_RUN(run, 0);
+  QCOMPARE(sim.memory(kNumber1, 14), QByteArray("+420800111222\0", 14));
+  QCOMPARE(sim.memory(kNumber1 + 24, 14), QByteArray("+420800111333\0", 14));
+  QCOMPARE(sim.memory(kUser1Code, 5), QByteArray("4821\0", 5));
 }
 
 QTEST_GUILESS_MAIN(CliMergeTest)
