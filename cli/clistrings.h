@@ -144,6 +144,8 @@ enum Id : int {
   kNeedsParts = 2315,
   kTemplateOutputOrPanels = 2316,
   kBookHoldsNoPanel = 2317,
+  kPreparedMarked = 2318,
+  kPreparedNotMarked = 2319,
 };
 }  // namespace clistr
 

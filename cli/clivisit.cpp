@@ -13,6 +13,8 @@
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/preparedchange.h"
+#include "panel/whoami.h"
 #include "panel/printable.h"
 #include "panel/writejournal.h"
 #include "panelbackup.h"
@@ -144,6 +146,22 @@ int WritePlan(PanelClient& client, const QString& folder, const QString& file, c
   return rc;
 }
 
+// When `oldFile` and `file` are the base and the result of a prepared change
+// of the panel in the book (panel/preparedchange.h), it is marked applied.
+void MarkPreparedApplied(const QString& root, const QString& imei, const QString& oldFile, const QString& file,
+                         const VisitIo& io) {
+  for (const PreparedChange& c : PreparedChanges(root, imei)) {
+    if (c.done || QFileInfo(c.resultPath()) != QFileInfo(file) || QFileInfo(c.basePath()) != QFileInfo(oldFile))
+      continue;
+    QString reason;
+    if (MarkApplied(c, InstallerName(), QDateTime::currentDateTime(), &reason))
+      io.print(CliStr(clistr::kPreparedMarked).arg(QDir::toNativeSeparators(c.resultPath())) + QLatin1Char('\n'));
+    else
+      io.say(CliStr(clistr::kPreparedNotMarked).arg(QDir::toNativeSeparators(c.resultPath()), reason));
+    return;
+  }
+}
+
 QString EntryName(const JournalEntry& e) {
   return CliStr(clistr::kEntryName)
       .arg(QFileInfo(e.path).fileName(), e.source, e.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -255,13 +273,16 @@ int MergedRestore(PanelClient& client, const QString& root, const QString& file,
   *planned = ChunkCount(plan);
   if (*planned == 0) {
     io.print(CliStr(clistr::kPanelHoldsChange).arg(file) + QLatin1Char('\n'));
+    MarkPreparedApplied(root, imei, oldFile, file, io);
     return kExitDone;
   }
   KnownPanel known;
   KnowImage(known, copy);
   // The journal names the file the change came from: restore --resume of it
   // sends the rest of the merged chunks the entry keeps.
-  return WritePlan(client, folder, file, image, SettingsDigest(mine), plan, known, io, written);
+  rc = WritePlan(client, folder, file, image, SettingsDigest(mine), plan, known, io, written);
+  if (rc == kExitDone && *written == *planned) MarkPreparedApplied(root, imei, oldFile, file, io);
+  return rc;
 }
 
 int ResumeRestore(PanelClient& client, const QString& root, const QString& file, const QByteArray& image,

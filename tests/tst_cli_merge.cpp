@@ -293,6 +293,10 @@ void CliMergeTest::templateForThreePanels() {
   QCOMPARE(sim.memory(kNumber1, 14), QByteArray("+420800111222\0", 14));
   QCOMPARE(sim.memory(kNumber1 + 24, 14), QByteArray("+420800111333\0", 14));
   QCOMPARE(sim.memory(kUser1Code, 5), QByteArray("4821\0", 5));
+  // The book knows it was applied; the other panels' changes still wait.
+  QVERIFY2(run.out.contains("marked applied"), run.out.constData());
+  QVERIFY(!WaitingChange(book(), kSimImei));
+  QVERIFY(WaitingChange(book(), kOtherImeis[0]));
 }
 
 QTEST_GUILESS_MAIN(CliMergeTest)
