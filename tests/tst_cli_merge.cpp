@@ -63,6 +63,7 @@ class CliMergeTest : public QObject {
   void templateRefused_data();
   void templateRefused();
   void templateForThreePanels();
+  void templateForNamedPanels();
 
  private:
   CliRun Run(const QStringList& args);
@@ -297,6 +298,20 @@ void CliMergeTest::templateForThreePanels() {
   QVERIFY2(run.out.contains("marked applied"), run.out.constData());
   QVERIFY(!WaitingChange(book(), kSimImei));
   QVERIFY(WaitingChange(book(), kOtherImeis[0]));
+}
+
+// Named panels: one without a configuration in the book is named and gets
+// no change (exit 1), the other gets its change all the same.
+void CliMergeTest::templateForNamedPanels() {
+  QString path, error;
+  QVERIFY(SaveToBook(book(), kOtherImeis[0], QByteArray(kCfgFileSize, 'x'), QDateTime::currentDateTime(), &path, &error));
+  const QString templ = WriteHomeFile(*home_, "station.cfg", StationTemplate());
+  const CliRun run =
+      Run({"template", "apply", templ, "--parts", "numbers:1", "--panels", kOtherImeis[1] + "," + kOtherImeis[0]});
+  VERIFY_RUN(run, 1);
+  QVERIFY2(run.err.contains(kOtherImeis[1].toUtf8()), run.err.constData());
+  QCOMPARE(PreparedChanges(book(), kOtherImeis[0]).size(), 1);
+  QVERIFY(PreparedChanges(book(), kOtherImeis[1]).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(CliMergeTest)

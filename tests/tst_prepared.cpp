@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kReadWhole = 1780, kPanelBook = 1781, kSaveChanges = 1772, kPrepared = 2380;
+constexpr int kReadWhole = 1780, kPanelBook = 1781, kSaveChanges = 1772, kLoadSettings = 1250, kPrepared = 2380;
 // The prepared changes' window, and the template window.
 constexpr int kChangesList = 2382, kHolds = 2383, kPrepare = 2384, kApply = 2385, kTemplate = 2386,
               kClosePrepared = 2387, kConflicts = 2388, kTakeChosen = 2389, kSide = 2390;
@@ -180,6 +180,20 @@ class TestPrepared : public QObject {
     QCOMPARE(f->sim->memory(kNumber1, 14), number);
     QCOMPARE(f->sim->memory(kZone1Name, 8), Text("Loznice"));
     QVERIFY(!WaitingChange(book_.path(), kImei));
+  }
+
+  // Pages loaded from a settings file outside the book are no base of a
+  // prepared change: "připrav změny" cannot be clicked.
+  void notFromTheBook() {
+    QFile file(book_.filePath("elsewhere.cfg"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(CfgFromPages(*f->dlg)) == kCfgFileSize);
+    file.close();
+    f->prompts.nextFileNames << file.fileName();
+    QVERIFY(PersonClick(f->WindowCtl(kLoadSettings)));
+    QVERIFY(PersonClick(f->WindowCtl(kPrepared)));
+    QVERIFY(!Named(kPrepare)->isEnabled());
+    OpenFromBook();
+    QVERIFY(Named(kPrepare)->isEnabled());
   }
 
   // A template's numbers 1 and 2 into the pages; number 3 and the panel

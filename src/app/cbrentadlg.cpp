@@ -315,6 +315,11 @@ void CBrentaDlg::ForgetPanel() {
   RefreshTitle();
 }
 
+void CBrentaDlg::SetBookOpening(const BookOpening& opening) {
+  bookOpening_ = opening;
+  if (auto* prepared = findChild<PreparedWindow*>(QString(), Qt::FindDirectChildrenOnly)) prepared->Refresh();
+}
+
 void CBrentaDlg::RefreshTitle() {
   const QString imei = known_.imei();
   if (imei.isEmpty()) {

@@ -118,7 +118,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
     QString imei;
     QByteArray image;
   };
-  void SetBookOpening(const BookOpening& opening) { bookOpening_ = opening; }
+  // The window "připravené změny" follows it.
+  void SetBookOpening(const BookOpening& opening);
   const BookOpening& bookOpening() const { return bookOpening_; }
   // The prepared change the pages show merged with the panel, until "ulož
   // změny" writes it (then it is marked applied) or the panel is forgotten.
