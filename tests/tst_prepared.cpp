@@ -182,6 +182,22 @@ class TestPrepared : public QObject {
     QVERIFY(!WaitingChange(book_.path(), kImei));
   }
 
+  // Edits of the pages that are in neither the panel nor a file: the
+  // question names their page, and "no" keeps them and takes nothing.
+  void editsAskFirst() {
+    PrepareNumberAndZone(QStringLiteral("+420777000111"));
+    QVERIFY(ReadWhole());
+    QCOMPARE(f->TypeAndLeave(CBrentaDlg::kWiredPage, kWiredName + 2, QStringLiteral("Pracovna")), QStringLiteral("Pracovna"));
+    QVERIFY(PersonClick(f->WindowCtl(kPrepared)));
+    f->prompts.nextAnswers << false;
+    QVERIFY(PersonClick(Named(kApply)));
+    QCOMPARE(f->prompts.questions.size(), 1);
+    QVERIFY2(f->prompts.questions[0].contains(QStringLiteral("drátové vstupy")), qPrintable(f->prompts.questions[0]));
+    QCOMPARE(f->Text(CBrentaDlg::kWiredPage, kWiredName + 2), QStringLiteral("Pracovna"));
+    QVERIFY(f->Text(CBrentaDlg::kWiredPage, kWiredName + 1) != QStringLiteral("Loznice"));
+    QVERIFY(WaitingChange(book_.path(), kImei));
+  }
+
   // Pages loaded from a settings file outside the book are no base of a
   // prepared change: "připrav změny" cannot be clicked.
   void notFromTheBook() {

@@ -12,6 +12,10 @@
 #include "panel/preparedchange.h"
 #include "panel/whoami.h"
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QString kImei = QStringLiteral("356938035643809");
@@ -31,6 +35,7 @@ class PreparedChangeTest : public QObject {
  private slots:
   void init();
   void savedAndRead();
+  void savedOwnerOnly();
   void sameSecondTwoComputers();
   void onlyWholeChangesListed_data();
   void onlyWholeChangesListed();
@@ -56,9 +61,6 @@ void PreparedChangeTest::savedAndRead() {
   QVERIFY2(SavePrepared(root(), kImei, Image('b'), Image('r'), now, "office-pc", &c, &error), qPrintable(error));
   QCOMPARE(QFileInfo(c.resultPath()).fileName(), QStringLiteral("2026-12-19_223512_office-pc.cfg"));
   QCOMPARE(QFileInfo(c.basePath()).dir().path(), QDir(root()).filePath(kImei + "/prepared"));
-  // The keypad codes are in them: the owner's alone.
-  for (const QString& path : {c.basePath(), c.resultPath()})
-    QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
   const QList<PreparedChange> all = PreparedChanges(root(), kImei);
   QCOMPARE(all.size(), 1);
@@ -69,6 +71,27 @@ void PreparedChangeTest::savedAndRead() {
   QVERIFY(ReadPrepared(all[0], &base, &result, &error));
   QCOMPARE(base, Image('b'));
   QCOMPARE(result, Image('r'));
+}
+
+// The keypad codes are in them, and in the done file who applied them:
+// the owner's alone, whatever the umask.
+void PreparedChangeTest::savedOwnerOnly() {
+#ifdef Q_OS_WIN
+  QSKIP("Windows: the user's folder keeps others out, a file has no mode");
+#else
+  PreparedChange c;
+  QString error;
+  const mode_t before = ::umask(0);
+  const bool saved = SavePrepared(root(), kImei, Image('b'), Image('r'), QDateTime::currentDateTime(), "pc", &c, &error);
+  const bool marked = saved && MarkApplied(c, "Jana", QDateTime::currentDateTime(), &error);
+  ::umask(before);
+  QVERIFY2(saved && marked, qPrintable(error));
+  for (const QString& path : {c.basePath(), c.resultPath(), c.donePath()}) {
+    struct stat st{};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+  }
+#endif
 }
 
 // Two saves of one computer in one second get names of their own; another

@@ -15,6 +15,7 @@
 #include "pages/dialogtable.h"
 #include "pages/prompts.h"
 #include "panel/cfgdiff.h"
+#include "panel/fieldtext.h"
 #include "panel/chunkdiff.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
@@ -50,6 +51,7 @@ constexpr int kStrHeldAlready = 2344;   // the panel holds the change already
 constexpr int kStrField = 2345, kStrOnPanel = 2346, kStrInChange = 2347, kStrSide = 2348;
 constexpr int kStrCannotRead = 2349;    // "Připravenou změnu nelze přečíst: %1"
 constexpr int kStrCannotMark = 2360;    // " – připravenou změnu nelze označit jako použitou: %1"
+constexpr int kStrEditsGo = 2363;       // the pages' edits would go: apply all the same?
 constexpr int kStrClose = 269;          // "zavři"
 
 // Object names of the controls.
@@ -236,6 +238,14 @@ void PreparedWindow::Apply() {
   if (!panel || dlg_.knownPanel().imei() != imei()) {
     Prompts().Error(this, Str(kStrReadFirst).arg(imei()));
     return;
+  }
+  // The merge starts from the panel as read: edits of the pages that are
+  // neither in the panel nor in a file would go.
+  const std::vector<int> edited = dlg_.EditedPages();
+  if (!edited.empty()) {
+    QStringList names;
+    for (int i : edited) names << PageLabel(static_cast<MemBlockId>(i));
+    if (!Prompts().Question(this, Str(kStrEditsGo).arg(names.join(QStringLiteral(", "))), false)) return;
   }
   QByteArray base, result;
   QString error;
