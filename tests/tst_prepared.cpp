@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kReadWhole = 1780, kPanelBook = 1781, kSaveChanges = 1772, kLoadSettings = 1250, kPrepared = 2380;
 // The prepared changes' window, and the template window.
-constexpr int kChangesList = 2382, kHolds = 2383, kPrepare = 2384, kApply = 2385, kTemplate = 2386,
-              kClosePrepared = 2387, kConflicts = 2388, kTakeChosen = 2389, kSide = 2390;
+constexpr int kHolds = 2383, kPrepare = 2384, kApply = 2385, kTemplate = 2386,
+              kClosePrepared = 2387, kConflicts = 2388, kTakeChosen = 2389, kShowCodes = 2364;
 constexpr int kTemplates = 2391, kApplyTemplate = 2393, kNumbersPart = 2365 + kMemNumbers, kNumberRows = 2373;
 // The book window's configurations and their "otevři ve stránkách".
 constexpr int kBookConfigs = 1804, kBookOpen = 1805, kBookClose = 1808;
@@ -180,6 +180,40 @@ class TestPrepared : public QObject {
     QCOMPARE(f->sim->memory(kNumber1, 14), number);
     QCOMPARE(f->sim->memory(kZone1Name, 8), Text("Loznice"));
     QVERIFY(!WaitingChange(book_.path(), kImei));
+  }
+
+  // A keypad code changed on both sides: masked in the list until "zobraz
+  // kódy" is ticked (the side chosen stays), masked again once the window
+  // was closed; the side chosen reaches the panel.
+  void codeConflictMasked() {
+    const QList<BookConfig> configs = BookConfigs(book_.path(), kImei);
+    QFile last(configs.last().path);
+    QVERIFY(last.open(QIODevice::ReadOnly));
+    const QByteArray base = last.readAll();
+    QByteArray result = base;
+    result.replace(kCfgSlices[kCfgKeypad].fileOffset + int(kUser1Code - kCfgSlices[kCfgKeypad].panelAddress), 5,
+                   Text("1111"));
+    PreparedChange change;
+    QString error;
+    QVERIFY(SavePrepared(book_.path(), kImei, base, result, QDateTime::currentDateTime(), "office", &change, &error));
+    f->sim->SetMemory(kUser1Code, Text("4821"));
+    ApplyAtVisit();
+    auto* table = Named<QTableWidget>(kConflicts);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("••••"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("••••"));
+    QVERIFY(PersonChoose(qobject_cast<QComboBox*>(table->cellWidget(0, 3)), 2));
+    QVERIFY(PersonTick(Named<QAbstractButton>(kShowCodes), true));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("4821"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1111"));
+    QCOMPARE(qobject_cast<QComboBox*>(table->cellWidget(0, 3))->currentIndex(), 2);
+
+    QVERIFY(PersonClick(Named(kClosePrepared)));
+    QVERIFY(PersonClick(f->WindowCtl(kPrepared)));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("••••"));
+    QVERIFY(PersonClick(Named(kTakeChosen)));
+    QVERIFY(PersonClick(f->WindowCtl(kSaveChanges)));
+    QCOMPARE(f->sim->memory(kUser1Code, 5), Text("1111"));
   }
 
   // Edits of the pages that are in neither the panel nor a file: the

@@ -1,5 +1,6 @@
 #include "app/preparedwindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,11 +53,13 @@ constexpr int kStrField = 2345, kStrOnPanel = 2346, kStrInChange = 2347, kStrSid
 constexpr int kStrCannotRead = 2349;    // "Připravenou změnu nelze přečíst: %1"
 constexpr int kStrCannotMark = 2360;    // " – připravenou změnu nelze označit jako použitou: %1"
 constexpr int kStrEditsGo = 2363;       // the pages' edits would go: apply all the same?
+constexpr int kStrShowCodes = 296;      // "zobraz kódy"
 constexpr int kStrClose = 269;          // "zavři"
 
 // Object names of the controls.
 constexpr int kPanelId = 2381, kListId = 2382, kHoldsId = 2383, kPrepareId = 2384, kApplyId = 2385,
-              kTemplateId = 2386, kCloseId = 2387, kConflictsId = 2388, kTakeChosenId = 2389, kSideId = 2390;
+              kTemplateId = 2386, kCloseId = 2387, kConflictsId = 2388, kTakeChosenId = 2389, kSideId = 2390,
+              kShowCodesId = 2364;
 
 enum Column { kColField, kColPanel, kColMine, kColSide, kColumns };
 enum SideItem { kItemNone, kItemPanel, kItemMine };
@@ -116,6 +119,7 @@ PreparedWindow::PreparedWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root
   conflicts_->horizontalHeader()->setSectionResizeMode(kColField, QHeaderView::Stretch);
   conflictsLabel_->setBuddy(conflicts_);
   takeChosen_ = Button(this, kTakeChosenId, kStrTakeChosen);
+  showCodes_ = Named(new QCheckBox(Str(kStrShowCodes), this), kShowCodesId, kStrShowCodes);
 
   auto* listLabel = new QLabel(Str(kStrTitle), this);
   listLabel->setBuddy(list_);
@@ -138,6 +142,7 @@ PreparedWindow::PreparedWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root
   buttons->addWidget(apply_);
   buttons->addWidget(template_);
   buttons->addStretch(1);
+  buttons->addWidget(showCodes_);
   buttons->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(panel_);
@@ -152,6 +157,18 @@ PreparedWindow::PreparedWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root
   connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
   connect(template_, &QPushButton::clicked, this, [this] { ShowTemplates(dlg_); });
   connect(takeChosen_, &QPushButton::clicked, this, [this] { TakeMerge(); });
+  connect(showCodes_, &QCheckBox::toggled, this, [this](bool show) {
+    ShowChosen();
+    if (!applying_) return;
+    // The same conflicts with their texts again; the sides chosen stay.
+    QList<int> chosen;
+    for (int r = 0; r < conflicts_->rowCount(); ++r)
+      if (auto* box = qobject_cast<QComboBox*>(conflicts_->cellWidget(r, kColSide))) chosen << box->currentIndex();
+    merge_ = MergeFields(applyingBase_, applyingResult_, applyingPanel_, {.showSecrets = show});
+    ShowConflicts();
+    for (int r = 0; r < conflicts_->rowCount() && r < chosen.size(); ++r)
+      if (auto* box = qobject_cast<QComboBox*>(conflicts_->cellWidget(r, kColSide))) box->setCurrentIndex(chosen[r]);
+  });
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
   Refresh();
@@ -199,7 +216,8 @@ void PreparedWindow::ShowChosen() {
     holds_->addItem(Str(kStrCannotRead).arg(error));
     return;
   }
-  for (const FieldDifference& d : Differences(base, result)) holds_->addItem(DifferenceText(d));
+  for (const FieldDifference& d : Differences(base, result, {.showSecrets = showCodes_->isChecked()}))
+    holds_->addItem(DifferenceText(d));
 }
 
 void PreparedWindow::Prepare() {
@@ -253,9 +271,11 @@ void PreparedWindow::Apply() {
     Prompts().Error(this, Str(kStrCannotRead).arg(error));
     return;
   }
-  merge_ = MergeFields(base, result, *panel);
+  merge_ = MergeFields(base, result, *panel, {.showSecrets = showCodes_->isChecked()});
   applying_ = change;
+  applyingBase_ = base;
   applyingResult_ = result;
+  applyingPanel_ = *panel;
   if (!merge_.conflicts.isEmpty()) {
     ShowConflicts();
     apply_->setEnabled(false);
@@ -323,6 +343,11 @@ void PreparedWindow::TakeMerge() {
     dlg_.SetStatusText(Str(kStrInPages).arg(Fields(Differences(*panel, image).size())));
   }
   Refresh();
+}
+
+void PreparedWindow::hideEvent(QHideEvent* event) {
+  showCodes_->setChecked(false);
+  QDialog::hideEvent(event);
 }
 
 void ShowPreparedChanges(CBrentaDlg& dlg) {

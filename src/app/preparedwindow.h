@@ -10,7 +10,9 @@
 //                              first, and nothing reaches the pages until a
 //                              side is chosen for each of them;
 //   "použij šablonu"           the template window (app/templatewindow.h).
-// Nothing goes to the panel from here: "ulož změny" writes the merged pages,
+// Keypad codes read "••••" in both lists unless "zobraz kódy" is ticked,
+// and are masked again when the window is closed. Nothing goes to the
+// panel from here: "ulož změny" writes the merged pages,
 // and once it wrote them all the change is marked applied in the book.
 //
 // The panel is the one the pages were last filled from out of the book (a
@@ -24,6 +26,7 @@
 #include "panel/preparedchange.h"
 
 class CBrentaDlg;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -46,13 +49,16 @@ class PreparedWindow : public QDialog {
   // Shows the merge in the pages, each conflict set as the table says.
   void TakeMerge();
   void ShowConflicts();
+  void hideEvent(QHideEvent* event) override;
 
   CBrentaDlg& dlg_;
   QString root_;
   QList<PreparedChange> changes_;
   // The change being applied, while its conflicts wait for sides.
   std::optional<PreparedChange> applying_;
+  QByteArray applyingBase_;
   QByteArray applyingResult_;
+  QByteArray applyingPanel_;
   FieldMerge merge_;
 
   QLabel* panel_ = nullptr;
@@ -65,6 +71,7 @@ class PreparedWindow : public QDialog {
   QLabel* conflictsLabel_ = nullptr;
   QTableWidget* conflicts_ = nullptr;
   QPushButton* takeChosen_ = nullptr;
+  QCheckBox* showCodes_ = nullptr;  // keypad codes in the clear in both lists
 };
 
 // Button "připravené změny": opens the window (or raises the one open).
