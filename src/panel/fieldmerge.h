@@ -14,7 +14,7 @@
 //
 // Conflicts come in the order of the comparison list (panel/cfgdiff.h),
 // labelled as it labels fields:
-//   "klávesnice › uživatelé 1 - 16 › uživatel 7 › kód: 4821 na ústředně, 1111 v připravené změně"
+//   "klávesnice › uživatelé 1 - 16 › uživatel 7 › heslo: 4821 na ústředně, 1111 v připravené změně"
 // with keypad codes masked unless DiffOptions::showSecrets.
 //
 // The bytes the wired and the outputs blocks share (panel/memorymap.h) are
