@@ -65,6 +65,10 @@ CliArgs ParseCliArgs(const QStringList& args) {
       a.noBackup = true;
       continue;
     }
+    if (arg == QLatin1String("--take-mine") || arg == QLatin1String("--take-panel")) {
+      (arg == QLatin1String("--take-mine") ? a.takeMine : a.takePanel) = true;
+      continue;
+    }
     if (arg == QLatin1String("--resume")) {
       a.resume = true;
       continue;
@@ -88,7 +92,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     if (name != QLatin1String("--port") && name != QLatin1String("--password") &&
         name != QLatin1String("--timeout") && name != QLatin1String("-o") &&
         name != QLatin1String("--changed-from") && name != QLatin1String("--imei") &&
-        name != QLatin1String("--firmware") && name != QLatin1String("--since"))
+        name != QLatin1String("--firmware") && name != QLatin1String("--since") &&
+        name != QLatin1String("--parts") && name != QLatin1String("--panels"))
       return Fail(CliStr(clistr::kUnknownOption).arg(name));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(CliStr(clistr::kNeedsValue).arg(name));
@@ -112,6 +117,11 @@ CliArgs ParseCliArgs(const QStringList& args) {
     } else if (name == QLatin1String("--since")) {
       a.since = QDate::fromString(*value, Qt::ISODate);
       if (!a.since.isValid()) return Fail(CliStr(clistr::kSinceDate).arg(name, *value));
+    } else if (name == QLatin1String("--parts")) {
+      a.parts = *value;
+    } else if (name == QLatin1String("--panels")) {
+      a.panels = value->split(QLatin1Char(','), Qt::SkipEmptyParts);
+      if (a.panels.isEmpty()) return Fail(CliStr(clistr::kNeedsValue).arg(name));
     } else if (name == QLatin1String("--changed-from")) {
       if (value->isEmpty()) return Fail(CliStr(clistr::kNeedsFileName).arg(name));
       a.changedFrom = *value;
@@ -154,7 +164,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = a.book && positional.isEmpty() ? QString() : expect(1, "backup FILE.cfg | backup --book [FILE.cfg]");
   } else if (command == QLatin1String("restore")) {
     a.command = CliCommand::kRestore;
-    problem = expect(1, "restore [--changed-from OLD.cfg] [--no-backup] FILE.cfg | restore --resume FILE.cfg");
+    problem = expect(1, "restore [--changed-from OLD.cfg [--take-mine | --take-panel] [--show-codes]] [--no-backup] FILE.cfg | "
+                      "restore --resume FILE.cfg");
   } else if (command == QLatin1String("undo")) {
     a.command = CliCommand::kUndo;
     problem = expect(0, "undo");
@@ -184,6 +195,12 @@ CliArgs ParseCliArgs(const QStringList& args) {
   } else if (command == QLatin1String("report")) {
     a.command = CliCommand::kReport;
     problem = expect(2, "report [--all] [--imei IMEI] [--firmware TEXT] FILE.cfg OUT.pdf");
+  } else if (command == QLatin1String("template")) {
+    a.command = CliCommand::kTemplate;
+    const bool apply = positional.value(0) == QLatin1String("apply");
+    const int files = a.panels.isEmpty() ? 3 : 2;
+    problem = apply ? expect(files, "template apply TEMPLATE.cfg --parts PARTS (FILE.cfg -o NEW.cfg | --panels IMEI,...)")
+                    : CliStr(clistr::kUsage).arg(QLatin1String("template apply TEMPLATE.cfg --parts PARTS ..."));
   } else if (command == QLatin1String("password")) {
     a.command = CliCommand::kPassword;
     const QString action = positional.value(0);
@@ -220,11 +237,32 @@ CliArgs ParseCliArgs(const QStringList& args) {
   }
   if (a.setClock && a.command != CliCommand::kClock)
     return fail(BelongsTo("--set", "clock"));
+  if (a.command == CliCommand::kTemplate) {
+    if (a.password || a.passwordStdin || a.showCodes || a.withCodes || a.book || a.noBackup || a.resume ||
+        a.takeMine || a.takePanel || !a.changedFrom.isEmpty() || a.setClock)
+      return Fail(CliStr(clistr::kUsage).arg(QLatin1String("template apply TEMPLATE.cfg --parts PARTS ...")));
+    if (a.parts.isEmpty()) return Fail(CliStr(clistr::kNeedsParts));
+    if (haveOutput == !a.panels.isEmpty()) return Fail(CliStr(clistr::kTemplateOutputOrPanels));
+    for (const QString& imei : a.panels)
+      if (!IsImei(imei) && !(imei == QLatin1String("all") && a.panels.size() == 1))
+        return Fail(CliStr(clistr::kNotImei).arg(imei));
+    a.templateFile = positional[1];
+    if (a.panels.isEmpty()) {
+      a.otherFile = positional[2];  // the settings the parts go into; a.file is -o
+    }
+    if (a.templateFile.isEmpty() || (a.panels.isEmpty() && a.otherFile.isEmpty()))
+      return Fail(CliStr(clistr::kBothFilesNamed));
+    return a;
+  }
+  if ((!a.parts.isEmpty() || !a.panels.isEmpty()) && a.command != CliCommand::kTemplate)
+    return fail(BelongsTo(a.parts.isEmpty() ? "--panels" : "--parts", "template apply"));
   if (haveOutput && a.command != CliCommand::kRead && a.command != CliCommand::kImport)
     return fail(CliStr(clistr::kBelongsToTwo).arg(QLatin1String("-o"), QLatin1String("read"), QLatin1String("import")));
   if (a.withCodes && a.command != CliCommand::kExport)
     return Fail(BelongsTo("--with-codes", "export"));
-  if (a.showCodes && a.command != CliCommand::kDiff && a.command != CliCommand::kBookDiff)
+  // restore --changed-from lists the fields changed on both sides.
+  const bool merges = a.command == CliCommand::kRestore && !a.changedFrom.isEmpty() && !a.noBackup;
+  if (a.showCodes && a.command != CliCommand::kDiff && a.command != CliCommand::kBookDiff && !merges)
     return Fail(CliStr(clistr::kBelongsToTwo).arg(QLatin1String("--show-codes"), QLatin1String("diff"), QLatin1String("book diff")));
   if (a.book && a.command != CliCommand::kBackup) return fail(BelongsTo("--book", "backup"));
   if (a.defaults && a.command != CliCommand::kDiff) return fail(BelongsTo("--defaults", "diff"));
@@ -238,6 +276,13 @@ CliArgs ParseCliArgs(const QStringList& args) {
   if (a.resume && (a.noBackup || !a.changedFrom.isEmpty()))
     return fail(CliStr(clistr::kResumeAlone));
   if (a.since.isValid() && a.command != CliCommand::kBookVisit) return fail(BelongsTo("--since", "book visit"));
+  if (a.takeMine && a.takePanel)
+    return fail(CliStr(clistr::kExcludeEachOther).arg(QLatin1String("--take-mine"), QLatin1String("--take-panel")));
+  if ((a.takeMine || a.takePanel) && a.noBackup)
+    return fail(CliStr(clistr::kExcludeEachOther)
+                    .arg(QLatin1String(a.takeMine ? "--take-mine" : "--take-panel"), QLatin1String("--no-backup")));
+  if ((a.takeMine || a.takePanel) && !merges)
+    return fail(BelongsTo(a.takeMine ? "--take-mine" : "--take-panel", "restore --changed-from"));
   if (a.command == CliCommand::kBookDiff) {
     a.imei = positional[0];
     return a;

@@ -6,6 +6,7 @@
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
 //   brenta-cli report [--all] [--imei IMEI] [--firmware TEXT] FILE.cfg OUT.pdf
 //   brenta-cli book [diff IMEI | visit IMEI OUT.pdf [--since DATE]]
+//   brenta-cli template apply TEMPLATE.cfg --parts PARTS (FILE.cfg -o NEW.cfg | --panels IMEI,...|all)
 // and its exit codes.
 #pragma once
 
@@ -52,6 +53,7 @@ enum class CliCommand {
   kBookVisit, // book visit IMEI OUT.pdf [--since DATE]
   kUndo,
   kPassword,  // password set/forget/list: the keyring, no panel
+  kTemplate,  // template apply: no panel
 };
 
 // The password commands.
@@ -87,7 +89,12 @@ struct CliArgs {
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume
   QString imei;           // book diff IMEI, password set/forget IMEI, report --imei
+  bool takeMine = false;  // restore --changed-from --take-mine: conflicts take FILE's values
+  bool takePanel = false; // restore --changed-from --take-panel: conflicts keep the panel's
   PasswordAction passwordAction = PasswordAction::kList;  // password
+  QString templateFile;   // template apply TEMPLATE.cfg
+  QString parts;          // template apply --parts
+  QStringList panels;     // template apply --panels: IMEIs, or "all"
 
   bool ok() const { return error.isEmpty(); }
 };

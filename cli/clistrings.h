@@ -134,6 +134,19 @@ enum Id : int {
   kNotAcceptedRequest = 949,
   kUndoOf = 950,
   kSinceDate = 2135,
+  kConflictsRefused = 2301,
+  kConflictsPanel = 2302,
+  kConflictsMine = 2303,
+  kPanelHoldsChange = 2304,
+  kNotChecked = 2305,
+  kNoConfigForTemplate = 2312,
+  kTemplateChangesNothing = 2313,
+  kCannotPrepare = 2314,
+  kNeedsParts = 2315,
+  kTemplateOutputOrPanels = 2316,
+  kBookHoldsNoPanel = 2317,
+  kPreparedMarked = 2318,
+  kPreparedNotMarked = 2319,
 };
 }  // namespace clistr
 

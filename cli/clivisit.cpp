@@ -14,6 +14,8 @@
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/preparedchange.h"
+#include "panel/whoami.h"
 #include "panel/printable.h"
 #include "panel/writejournal.h"
 #include "panelbackup.h"
@@ -121,6 +123,49 @@ int WriteChunks(PanelClient& client, JournalWriter& journal, const std::vector<J
   return kExitWrongPassword;
 }
 
+// Journals the chunks of `plan` of `image` (the panel known to hold
+// `known`), then writes them, each accepted one recorded. `digest` names the
+// file the write is of, for restore --resume.
+int WritePlan(PanelClient& client, const QString& folder, const QString& file, const QByteArray& image,
+              const QByteArray& digest, const CfgChunkPlan& plan, KnownPanel& known, const VisitIo& io,
+              int* written) {
+  std::vector<ChunkBytes> sends;
+  for (int b = 0; b < kCfgSliceCount; ++b)
+    for (const CfgChunk& c : plan[size_t(b)])
+      sends.emplace_back(c.address, image.mid(kCfgSlices[b].fileOffset + qsizetype(c.sliceOffset), c.length));
+  JournalWriter journal;
+  if (!BeginEntry(journal, folder, JournalKind::kWrite, QFileInfo(file).absoluteFilePath(),
+                  JournalChunks(sends, &known), io, digest))
+    return kExitUsage;
+
+  PanelBackup backup(client, io.say);
+  backup.onProgress = io.progress;
+  backup.onAccepted = Recorder(journal, io);
+  const int rc = backup.Restore(image, plan);
+  *written = backup.chunksWritten();
+  const int all = ChunkCount(plan);
+  if (rc != kExitDone && backup.chunksWritten() < all)
+    io.say(CliStr(clistr::kRestoreStopped)
+               .arg(QString::number(backup.chunksWritten()), QString::number(all), file));
+  return rc;
+}
+
+// When `oldFile` and `file` are the base and the result of a prepared change
+// of the panel in the book (panel/preparedchange.h), it is marked applied.
+void MarkPreparedApplied(const QString& root, const QString& imei, const QString& oldFile, const QString& file,
+                         const VisitIo& io) {
+  for (const PreparedChange& c : PreparedChanges(root, imei)) {
+    if (c.done || QFileInfo(c.resultPath()) != QFileInfo(file) || QFileInfo(c.basePath()) != QFileInfo(oldFile))
+      continue;
+    QString reason;
+    if (MarkApplied(c, InstallerName(), QDateTime::currentDateTime(), &reason))
+      io.print(CliStr(clistr::kPreparedMarked).arg(QDir::toNativeSeparators(c.resultPath())) + QLatin1Char('\n'));
+    else
+      io.say(CliStr(clistr::kPreparedNotMarked).arg(QDir::toNativeSeparators(c.resultPath()), reason));
+    return;
+  }
+}
+
 QString EntryName(const JournalEntry& e) {
   return CliStr(clistr::kEntryName)
       .arg(QFileInfo(e.path).fileName(), e.source, e.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
@@ -197,24 +242,50 @@ int JournalledRestore(PanelClient& client, const QString& root, const QString& f
     KnowImage(known, copy);
   }
 
-  std::vector<ChunkBytes> sends;
-  for (int b = 0; b < kCfgSliceCount; ++b)
-    for (const CfgChunk& c : plan[size_t(b)])
-      sends.emplace_back(c.address, image.mid(kCfgSlices[b].fileOffset + qsizetype(c.sliceOffset), c.length));
-  JournalWriter journal;
-  if (!BeginEntry(journal, folder, JournalKind::kWrite, QFileInfo(file).absoluteFilePath(),
-                  JournalChunks(sends, &known), io, SettingsDigest(image)))
-    return kExitUsage;
+  return WritePlan(client, folder, file, image, SettingsDigest(image), plan, known, io, written);
+}
 
-  PanelBackup backup(client, io.say);
-  backup.onProgress = io.progress;
-  backup.onAccepted = Recorder(journal, io);
-  rc = backup.Restore(image, plan);
-  *written = backup.chunksWritten();
-  const int all = ChunkCount(plan);
-  if (rc != kExitDone && backup.chunksWritten() < all)
-    io.say(CliStr(clistr::kRestoreStopped)
-               .arg(QString::number(backup.chunksWritten()), QString::number(all), file));
+int MergedRestore(PanelClient& client, const QString& root, const QString& file, const QString& oldFile,
+                  const QByteArray& base, const QByteArray& mine, std::optional<MergeSide> side, bool showCodes,
+                  const VisitIo& io, int* written, int* planned) {
+  *written = -1;
+  *planned = 0;
+  QString imei, folder;
+  int rc = Identify(client, root, io, &imei, &folder);
+  if (rc != kExitDone) return rc;
+  QByteArray copy;
+  QString path;
+  rc = ReadIntoBook(client, root, imei, io, &copy, &path);
+  if (rc != kExitDone) {
+    io.say(CliStr(clistr::kNoCopyKept));
+    return rc;
+  }
+  io.print(CliStr(clistr::kCopyOfPanel).arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n'));
+
+  const FieldMerge merge = MergeFields(base, mine, copy, {.showSecrets = showCodes});
+  for (const MergeConflict& c : merge.conflicts) io.print(ConflictText(c) + QLatin1Char('\n'));
+  if (!merge.conflicts.isEmpty()) {
+    if (!side) {
+      io.say(CliStr(clistr::kConflictsRefused).arg(oldFile, file));
+      return kExitUsage;
+    }
+    io.print((*side == MergeSide::kMine ? CliStr(clistr::kConflictsMine).arg(file) : CliStr(clistr::kConflictsPanel)) +
+             QLatin1Char('\n'));
+  }
+  const QByteArray image = Resolved(merge, mine, side.value_or(MergeSide::kPanel));
+  const CfgChunkPlan plan = ChangedPlan(copy, image);
+  *planned = ChunkCount(plan);
+  if (*planned == 0) {
+    io.print(CliStr(clistr::kPanelHoldsChange).arg(file) + QLatin1Char('\n'));
+    MarkPreparedApplied(root, imei, oldFile, file, io);
+    return kExitDone;
+  }
+  KnownPanel known;
+  KnowImage(known, copy);
+  // The journal names the file the change came from: restore --resume of it
+  // sends the rest of the merged chunks the entry keeps.
+  rc = WritePlan(client, folder, file, image, SettingsDigest(mine), plan, known, io, written);
+  if (rc == kExitDone && *written == *planned) MarkPreparedApplied(root, imei, oldFile, file, io);
   return rc;
 }
 

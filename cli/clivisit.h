@@ -12,6 +12,8 @@
 #include <functional>
 
 #include "panel/chunkdiff.h"
+#include "panel/fieldmerge.h"
+#include <optional>
 
 class PanelClient;
 struct TransferProgress;
@@ -40,6 +42,17 @@ int BackupToBook(PanelClient& client, const QString& root, const VisitIo& io,
 int JournalledRestore(PanelClient& client, const QString& root, const QString& file, const QByteArray& image,
                       const CfgChunkPlan& plan, const QByteArray& oldImage, bool noBackup, const VisitIo& io,
                       int* written);
+
+// restore --changed-from OLD FILE: the IMEI, the whole panel read into the
+// book, then FILE's changes from OLD merged with what the panel holds
+// (panel/fieldmerge.h). Fields changed on both sides are printed, one a
+// line (codes masked unless `showCodes`); without a `side` nothing is
+// written and the result is kExitUsage. Then only the chunks whose bytes the
+// merge changes are journalled and written. *written: the chunks the panel
+// accepted, -1 when the writes did not start; *planned: the chunks to write.
+int MergedRestore(PanelClient& client, const QString& root, const QString& file, const QString& oldFile,
+                  const QByteArray& base, const QByteArray& mine, std::optional<MergeSide> side, bool showCodes,
+                  const VisitIo& io, int* written, int* planned);
 
 // restore --resume: the chunks of the panel's last write that the panel did
 // not accept, when that write was of `image`.

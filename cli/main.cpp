@@ -15,6 +15,7 @@
 #include "clilists.h"
 #include "cliargs.h"
 #include "clistrings.h"
+#include "clitemplate.h"
 #include "clitext.h"
 #include "panel/cfglayout.h"
 #include "panel/inputfile.h"
@@ -177,6 +178,9 @@ int Run(const CliArgs& args) {
     return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
   if (args.command == CliCommand::kBook) return ListBook(BookRoot(), Io());
   if (args.command == CliCommand::kBookDiff) return BookDiff(BookRoot(), args.imei, args.showCodes, Io());
+  if (args.command == CliCommand::kTemplate)
+    return RunTemplateApply({args.templateFile, args.parts, args.otherFile, args.file, args.panels}, BookRoot(), Say,
+                            [](const QString& text) { Print(stdout, text); });
   if (args.command == CliCommand::kPassword)
     return RunPasswordCommand(args, Say, [](const QString& text) { Print(stdout, text); });
   QByteArray input;
@@ -284,6 +288,18 @@ int Run(const CliArgs& args) {
     case CliCommand::kRestore: {
       if (args.resume) return ResumeRestore(client, BookRoot(), args.file, input, Io());
       int written = -1;
+      if (onlyChanged && !args.noBackup) {
+        std::optional<MergeSide> side;
+        if (args.takeMine) side = MergeSide::kMine;
+        if (args.takePanel) side = MergeSide::kPanel;
+        int planned = 0;
+        rc = MergedRestore(client, BookRoot(), args.file, args.changedFrom, old, input, side, args.showCodes, Io(),
+                           &written, &planned);
+        if (written >= 0)
+          Print(stdout, CliStr(clistr::kChangedChunksWritten).arg(written).arg(planned) + QLatin1Char('\n'));
+        return rc;
+      }
+      if (onlyChanged) Say(CliStr(clistr::kNotChecked).arg(args.changedFrom, args.file));
       rc = JournalledRestore(client, BookRoot(), args.file, input, onlyChanged ? changed : FullWritePlan(), old,
                              args.noBackup, Io(), &written);
       if (onlyChanged && written >= 0)
@@ -302,6 +318,7 @@ int Run(const CliArgs& args) {
     case CliCommand::kBookDiff:
     case CliCommand::kBookVisit:
     case CliCommand::kPassword:
+    case CliCommand::kTemplate:
       break;
   }
   return kExitUsage;

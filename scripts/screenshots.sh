@@ -5,7 +5,9 @@
 # saves the screen cut to the window; last the comparison window
 # ("porovnej" after two typed changes); then the main window after
 # "načti celou ústřednu" on a second visit (the changes since the first) and
-# the window "kniha ústředen", and the settings file dialog. All of it in
+# the window "kniha ústředen", a prepared change waiting at a third visit
+# (its window, the fields changed on both sides) and the template window,
+# and the settings file dialog. All of it in
 # Czech, then again in English in FOLDER/en; last the window fitted to a
 # laptop's screen (FOLDER/fit). Usage:
 # scripts/screenshots.sh [FOLDER] (default: screenshots/ in the repository).

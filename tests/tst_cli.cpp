@@ -392,6 +392,13 @@ void CliTest::badArgs_data() {
   QTest::newRow("--resume with --no-backup") << QStringList{"restore", "--resume", "--no-backup", "a.cfg"};
   QTest::newRow("--resume with --changed-from") << QStringList{"restore", "--resume", "--changed-from", "o.cfg", "a.cfg"};
   QTest::newRow("restore --resume without a file") << QStringList{"restore", "--resume"};
+  QTest::newRow("--take-mine without --changed-from") << QStringList{"restore", "--take-mine", "a.cfg"};
+  QTest::newRow("--take-panel for a backup") << QStringList{"backup", "--take-panel", "a.cfg"};
+  QTest::newRow("--take-mine and --take-panel")
+      << QStringList{"restore", "--changed-from", "o.cfg", "--take-mine", "--take-panel", "a.cfg"};
+  QTest::newRow("--take-panel with --no-backup")
+      << QStringList{"restore", "--changed-from", "o.cfg", "--no-backup", "--take-panel", "a.cfg"};
+  QTest::newRow("--show-codes for a plain restore") << QStringList{"restore", "--show-codes", "a.cfg"};
   QTest::newRow("undo with a file") << QStringList{"undo", "a.cfg"};
   QTest::newRow("book with a file") << QStringList{"book", "a.cfg"};
   QTest::newRow("book diff without an IMEI") << QStringList{"book", "diff"};

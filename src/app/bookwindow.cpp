@@ -248,7 +248,10 @@ void BookWindow::SaveNotes() {
 void BookWindow::OpenConfig() {
   const QString path = chosenConfig();
   if (path.isEmpty() || dlg_.transferRunning()) return;
-  LoadSettingsFrom(dlg_, path);
+  if (!LoadSettingsFrom(dlg_, path)) return;
+  QByteArray image;
+  QString reason;
+  if (ReadComparedFile(path, &image, &reason)) dlg_.SetBookOpening({chosenImei(), image});
 }
 
 void BookWindow::CompareConfig() {

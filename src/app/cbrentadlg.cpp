@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "app/bookwindow.h"
+#include "app/preparedwindow.h"
 #include "app/savechanges.h"
 #include "app/writeback.h"
 #include "app/comparedialog.h"
@@ -65,6 +66,7 @@ constexpr int kVisitChanges = 1782;
 constexpr int kUndoWrite = 1783;
 constexpr int kFinishWrite = 1784;
 constexpr int kLanguage = 1792;  // "jazyk"
+constexpr int kPreparedChanges = 2380;  // "připravené změny"
 constexpr int kStringPanelTitle = 308;  // "brenta – %1"
 constexpr int kStringCanFinish = 333;   // "zapsáno %1 z %2 částí, zápis lze dokončit (…)"
 constexpr int kStringSearching = 10;
@@ -197,9 +199,12 @@ CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this)
       ReadWholePanel(*this);
       RefreshTitle();
       if (auto* book = findChild<BookWindow*>(QString(), Qt::FindDirectChildrenOnly)) book->Refresh();
+      if (auto* prepared = findChild<PreparedWindow*>(QString(), Qt::FindDirectChildrenOnly)) prepared->Refresh();
     });
   if (auto* b = qobject_cast<QPushButton*>(Control(kPanelBook)))
     connect(b, &QPushButton::clicked, this, [this] { ShowPanelBook(*this); });
+  if (auto* b = qobject_cast<QPushButton*>(Control(kPreparedChanges)))
+    connect(b, &QPushButton::clicked, this, [this] { ShowPreparedChanges(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kUndoWrite)))
     connect(b, &QPushButton::clicked, this, [this] { UndoLastWrite(*this); });
   if (auto* b = qobject_cast<QPushButton*>(Control(kFinishWrite)))
@@ -263,7 +268,7 @@ void CBrentaDlg::resizeEvent(QResizeEvent* event) {
 
 void CBrentaDlg::FollowBusy(bool busy) {
   for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint, kReadWholePanel, kPanelBook,
-                 kUndoWrite, kSearchButton, kPortSelector, kPassword, kLanguage})
+                 kUndoWrite, kSearchButton, kPortSelector, kPassword, kLanguage, kPreparedChanges})
     if (QWidget* w = Control(id)) w->setEnabled(!busy);
   if (!busy) {
     progress_->hide();
@@ -305,8 +310,14 @@ void CBrentaDlg::closeEvent(QCloseEvent* event) {
 
 void CBrentaDlg::ForgetPanel() {
   known_.Forget();
+  appliedChange_.reset();
   SetVisitChanges({});
   RefreshTitle();
+}
+
+void CBrentaDlg::SetBookOpening(const BookOpening& opening) {
+  bookOpening_ = opening;
+  if (auto* prepared = findChild<PreparedWindow*>(QString(), Qt::FindDirectChildrenOnly)) prepared->Refresh();
 }
 
 void CBrentaDlg::RefreshTitle() {

@@ -18,6 +18,7 @@
 #include "pages/pagehost.h"
 #include "panel/knownpanel.h"
 #include "panel/pagesorigin.h"
+#include "panel/preparedchange.h"
 
 class CPage;
 class PanelPasswords;
@@ -109,6 +110,21 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   PanelPasswords& passwords() { return *passwords_; }
   PanelPasswords* panelPasswords() const { return passwords_; }
 
+  // The configuration of the panel book the pages were last filled from: a
+  // book configuration opened, or a whole read the book keeps. A prepared
+  // change made from the pages has it as its base. Any other load of the
+  // pages forgets it (empty imei).
+  struct BookOpening {
+    QString imei;
+    QByteArray image;
+  };
+  // The window "připravené změny" follows it.
+  void SetBookOpening(const BookOpening& opening);
+  const BookOpening& bookOpening() const { return bookOpening_; }
+  // The prepared change the pages show merged with the panel, until "ulož
+  // změny" writes it (then it is marked applied) or the panel is forgotten.
+  std::optional<PreparedChange>& appliedChange() { return appliedChange_; }
+
   bool transferRunning() const { return link_.busy(); }
   void RequestStop() { stopRequested_ = true; }
 
@@ -152,6 +168,8 @@ class CBrentaDlg : public QDialog, public PageHost, private PortSearch::View {
   PanelLink link_;
   KnownPanel known_;
   VisitChanges visitChanges_;
+  BookOpening bookOpening_;
+  std::optional<PreparedChange> appliedChange_;
   WriteRecord record_{*this};
   int transferDepth_ = 0;
   QString caption_;

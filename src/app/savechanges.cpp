@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/cbrentadlg.h"
+#include "app/preparedwindow.h"
 #include "app/settingsfile.h"
 #include "link/panellink.h"
 #include "pages/dialogtable.h"
@@ -81,7 +82,8 @@ void SaveChanges(CBrentaDlg& dlg) {
     QCoreApplication::processEvents();
   }
   if (total.complete && !total.wrongPassword && !total.stopped) {
-    dlg.SetStatusText(PanelCount(saved, kStrSavedChunk, kStrSavedChunksFew, kStrSavedChunks) + SkippedText(plan.skipped));
+    dlg.SetStatusText(PanelCount(saved, kStrSavedChunk, kStrSavedChunksFew, kStrSavedChunks) + SkippedText(plan.skipped) +
+                      (plan.skipped == 0 ? MarkAppliedChangeWritten(dlg) : QString()));
     return;
   }
   transfer.FinishWrite(total);

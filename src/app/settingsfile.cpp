@@ -121,6 +121,10 @@ bool LoadSettingsFrom(CBrentaDlg& dlg, const QString& path) {
 
   ShowPages(dlg, read->bytes);
   dlg.PagesMatchSource();
+  // From outside the book: no base of a prepared change (the book window
+  // names the panel after it opened one of its configurations).
+  dlg.SetBookOpening({});
+  dlg.appliedChange().reset();
   RememberFile(dlg, path);
   dlg.SetStatusText(CfgLoadText(read->size));
   dlg.ActivatePage(0);

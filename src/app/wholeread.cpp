@@ -11,6 +11,7 @@
 #include "pages/ccitace.h"
 #include "pages/dialogtable.h"
 #include "app/panelidentity.h"
+#include "app/preparedwindow.h"
 #include "pages/page.h"
 #include "pages/transfer.h"
 #include "panel/cfgdiff.h"
@@ -72,6 +73,11 @@ void ShowIdentity(CBrentaDlg& dlg) {
 QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   const QString imei = dlg.knownPanel().imei();
   if (imei.isEmpty()) return Str(kStrNoImei);
+  // The read is the base of a change prepared from the pages, and a change
+  // prepared for the panel is told of.
+  dlg.SetBookOpening({imei, image});
+  dlg.appliedChange().reset();
+  const QString waiting = WaitingChangeNote(imei);
   const QString root = BookRoot();
   // The last visit: the newest configuration not dated in the future.
   const QList<BookConfig> earlier = DatedConfigs(BookConfigs(root, imei));
@@ -81,17 +87,17 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed);
   // For the papers printed later; without it they say the firmware is not known.
   else KeepFirmware(root, imei, dlg.knownPanel().firmware(), &error);
-  if (earlier.isEmpty()) return said;
+  if (earlier.isEmpty()) return said + waiting;
   QFile file(earlier.last().path);
-  if (!file.open(QIODevice::ReadOnly)) return said;
+  if (!file.open(QIODevice::ReadOnly)) return said + waiting;
   VisitChanges changes{file.read(kCfgFileSize), image, earlier.last().time, 0};
-  if (changes.earlier.size() != kCfgFileSize) return said;
+  if (changes.earlier.size() != kCfgFileSize) return said + waiting;
   changes.fields = int(Differences(changes.earlier, changes.now).size());
   const QString since = VisitText(changes.since);
   dlg.SetVisitChanges(changes);
-  if (changes.fields == 0) return Str(kStrSameSince).arg(since) + said;
+  if (changes.fields == 0) return Str(kStrSameSince).arg(since) + said + waiting;
   return Str(kStrChangedSince).arg(since, PanelCount(changes.fields, kStrFieldsOne, kStrFieldsFew, kStrFieldsMany)) +
-         said;
+         said + waiting;
 }
 
 }  // namespace

@@ -25,11 +25,9 @@ void CompareUnit(MemBlockId block, int run, int unit, const uint8_t* a, const ui
     if (f.run != run) continue;
     for (int row = 0; row < f.count; ++row) {
       const int at = t.OffsetOf(f, unit, row);
-      if (SameBytes(f, a + at, b + at, row)) continue;
-      // Compared in the clear; a secret is masked only in what is kept.
+      if (SameValue(f, a + at, b + at, row)) continue;
       QString textA = ValueText(f, a + at, row, false);
       QString textB = ValueText(f, b + at, row, false);
-      if (textA == textB) continue;
       const bool secret = f.kind == FieldKind::kSecret;
       if (secret && !options.showSecrets) textA = textB = MaskedText();
       out->append({block, unit, row, &f, FullLabel(block, f, unit, row), textA, textB, secret});
@@ -78,6 +76,12 @@ QList<FieldDifference> BlockDifferences(MemBlockId block, const QByteArray& a, c
   if (a.size() < size || b.size() < size) return out;
   CompareBlock(block, Bytes(a), Bytes(b), options, &out);
   return out;
+}
+
+bool SameValue(const Field& f, const uint8_t* a, const uint8_t* b, int row) {
+  if (SameBytes(f, a, b, row)) return true;
+  // Compared in the clear; a secret is masked only where it is shown.
+  return ValueText(f, a, row, false) == ValueText(f, b, row, false);
 }
 
 QString DifferenceText(const FieldDifference& d) {

@@ -41,5 +41,10 @@ QList<FieldDifference> Differences(const QByteArray& a, const QByteArray& b, con
 QList<FieldDifference> BlockDifferences(MemBlockId block, const QByteArray& a, const QByteArray& b,
                                         const DiffOptions& options = {});
 
+// Whether row `row` of `field` reads the same at `a` and at `b`, each the
+// row's place in its image (for a kFlagBit field the mask): the same bytes,
+// or bytes that read as the same value (a text's bytes after its zero).
+bool SameValue(const Field& field, const uint8_t* a, const uint8_t* b, int row);
+
 // "label: valueA → valueB".
 QString DifferenceText(const FieldDifference& difference);

@@ -10,8 +10,10 @@
 // Last, two fields are typed over (the basic page's PCO number, the first
 // wired input's name) and "porovnej" compares the pages with what was read;
 // the comparison window is saved as 10-porovnani.png. Then the whole read on
-// a second visit, the panel book, and the settings file dialog of "ulož
-// nastavení" (13-soubor-nastaveni.png).
+// a second visit, the panel book, a third whole read with a prepared change
+// waiting (its window, 14-pripravene-zmeny.png, and the fields changed on
+// both sides, 15-sporna-pole.png), the template window (16-sablona.png), and
+// the settings file dialog of "ulož nastavení" (13-soubor-nastaveni.png).
 //
 // The pictures speak the language of the environment (LC_ALL, LANG).
 //
@@ -51,6 +53,9 @@
 #include "panel/cfglayout.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
+#include "panel/preparedchange.h"
+#include "panel/templateparts.h"
+#include "link/safefile.h"
 #include "person.h"
 
 namespace {
@@ -103,6 +108,7 @@ constexpr int kFirstInputName = 1017; // wired page, row 0
 constexpr int kCompare = 1771;
 constexpr int kReadWholePanel = 1780;
 constexpr int kPanelBook = 1781;
+constexpr int kPreparedChanges = 2380;
 constexpr int kSaveSettings = 1254;
 constexpr int kStrPanelRead = 306;  // "ústředna načtena"
 
@@ -390,6 +396,61 @@ int main(int argc, char** argv) {
   if (!book || !QTest::qWaitForWindowExposed(book)) return Fail(QStringLiteral("the book window does not appear"));
   if (!grab(book, "12-kniha.png", book->windowTitle())) return Fail(QStringLiteral("cannot take 12-kniha.png"));
   book->close();
+
+  // A prepared change waiting for this panel, made from a configuration in
+  // which phone number 1 was another one than the panel holds: after the
+  // next whole read the window "připravené změny" tells of it, and its
+  // "použij připravené změny" lists that number as changed on both sides.
+  // Then the template window with numbers 1-2 of the book's template chosen.
+  {
+    const QList<BookConfig> configs = DatedConfigs(BookConfigs(BookRoot(), imei));
+    QFile last(configs.last().path);
+    if (!last.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("cannot read ") + configs.last().path);
+    QByteArray base = last.readAll();
+    const int numbers = kCfgSlices[kCfgNumbers].fileOffset;
+    base.replace(numbers, 14, QByteArray("+420602999888\0", 14));
+    QByteArray result = base;
+    result.replace(numbers, 14, QByteArray("+420777000111\0", 14));
+    result.replace(kCfgSlices[kCfgWired].fileOffset + 64, 8, QByteArray("Loznice\0", 8));
+    PreparedChange change;
+    if (!SavePrepared(BookRoot(), imei, base, result, QDateTime::currentDateTime().addDays(-1), QStringLiteral("kancelar"),
+                      &change, &error))
+      return Fail(QStringLiteral("cannot save the prepared change: ") + error);
+    QByteArray templ(kCfgFileSize, '\0');
+    templ.replace(numbers, 14, QByteArray("+420800111222\0", 14));
+    templ.replace(numbers + 24, 14, QByteArray("+420800111333\0", 14));
+    if (!QDir().mkpath(TemplatesFolder(BookRoot())) ||
+        !WriteFileSafely(QDir(TemplatesFolder(BookRoot())).filePath(QStringLiteral("pult.cfg")), templ, &error))
+      return Fail(QStringLiteral("cannot write the template: ") + error);
+  }
+  if (!readWhole()) return Fail(QStringLiteral("the third whole read failed: ") + dlg.statusText());
+  QWidget* preparedButton = dlg.Control(kPreparedChanges);
+  if (!person::WhyUnreachable(preparedButton).isEmpty() || !PersonClick(preparedButton))
+    return Fail(QStringLiteral("cannot click připravené změny"));
+  auto* prepared = dlg.findChild<QDialog*>(QStringLiteral("preparedWindow"));
+  if (!prepared || !QTest::qWaitForWindowExposed(prepared))
+    return Fail(QStringLiteral("the prepared changes' window does not appear"));
+  if (!grab(prepared, "14-pripravene-zmeny.png", dlg.statusText()))
+    return Fail(QStringLiteral("cannot take 14-pripravene-zmeny.png"));
+  auto* apply = prepared->findChild<QWidget*>(QStringLiteral("id2385"));
+  if (!apply || !person::WhyUnreachable(apply).isEmpty() || !PersonClick(apply))
+    return Fail(QStringLiteral("cannot click použij připravené změny"));
+  if (!grab(prepared, "15-sporna-pole.png", prepared->windowTitle()))
+    return Fail(QStringLiteral("cannot take 15-sporna-pole.png"));
+  auto* useTemplate = prepared->findChild<QWidget*>(QStringLiteral("id2386"));
+  if (!useTemplate || !person::WhyUnreachable(useTemplate).isEmpty() || !PersonClick(useTemplate))
+    return Fail(QStringLiteral("cannot click použij šablonu"));
+  auto* templates = dlg.findChild<QDialog*>(QStringLiteral("templateWindow"));
+  if (!templates || !QTest::qWaitForWindowExposed(templates))
+    return Fail(QStringLiteral("the template window does not appear"));
+  auto* numbersPart = templates->findChild<QAbstractButton*>(QStringLiteral("id%1").arg(2365 + kMemNumbers));
+  auto* numberRows = templates->findChild<QWidget*>(QStringLiteral("id2373"));
+  if (!numbersPart || !PersonTick(numbersPart, true) || !numberRows || !PersonType(numberRows, QStringLiteral("1-2")))
+    return Fail(QStringLiteral("cannot choose the template's numbers"));
+  if (!grab(templates, "16-sablona.png", templates->windowTitle()))
+    return Fail(QStringLiteral("cannot take 16-sablona.png"));
+  templates->close();
+  prepared->close();
 
   // The settings file dialog of "ulož nastavení", the real one: taken once it
   // shows, then cancelled.
