@@ -141,12 +141,22 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = expect(0, "undo");
   } else if (command == QLatin1String("book")) {
     a.command = CliCommand::kBook;
-    if (!positional.isEmpty() && positional[0] == QLatin1String("diff")) {
+    const QString sub = positional.isEmpty() ? QString() : positional[0];
+    if (sub == QLatin1String("diff")) {
       a.command = CliCommand::kBookDiff;
       positional.removeFirst();
       problem = expect(1, "book diff IMEI [--show-codes]");
+    } else if (sub == QLatin1String("note") || sub == QLatin1String("name")) {
+      a.command = sub == QLatin1String("note") ? CliCommand::kBookNote : CliCommand::kBookName;
+      positional.removeFirst();
+      problem = expect(2, sub == QLatin1String("note") ? "book note IMEI TEXT" : "book name IMEI NAME");
+    } else if (sub == QLatin1String("notes") || sub == QLatin1String("log")) {
+      a.command = sub == QLatin1String("notes") ? CliCommand::kBookNotes : CliCommand::kBookLog;
+      positional.removeFirst();
+      problem = expect(1, sub == QLatin1String("notes") ? "book notes IMEI" : "book log IMEI");
     } else {
-      problem = expect(0, "book | book diff IMEI [--show-codes]");
+      problem = expect(0, "book | book diff IMEI [--show-codes] | book note IMEI TEXT | book notes IMEI | "
+                          "book name IMEI NAME | book log IMEI");
     }
   } else if (command == QLatin1String("diff")) {
     a.command = CliCommand::kDiff;
@@ -207,8 +217,13 @@ CliArgs ParseCliArgs(const QStringList& args) {
     return fail(BelongsTo(a.resume ? "--resume" : "--no-backup", "restore"));
   if (a.resume && (a.noBackup || !a.changedFrom.isEmpty()))
     return fail(CliStr(clistr::kResumeAlone));
-  if (a.command == CliCommand::kBookDiff) {
+  if (a.command == CliCommand::kBookDiff || a.command == CliCommand::kBookNotes || a.command == CliCommand::kBookLog) {
     a.imei = positional[0];
+    return a;
+  }
+  if (a.command == CliCommand::kBookNote || a.command == CliCommand::kBookName) {
+    a.imei = positional[0];
+    a.text = positional[1];
     return a;
   }
   if (!a.changedFrom.isEmpty() && a.command != CliCommand::kRestore)

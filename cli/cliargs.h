@@ -5,7 +5,7 @@
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
 //   brenta-cli report FILE.cfg OUT.pdf
-//   brenta-cli book [diff IMEI]
+//   brenta-cli book [diff IMEI | note IMEI TEXT | notes IMEI | name IMEI NAME | log IMEI]
 // and its exit codes.
 #pragma once
 
@@ -48,6 +48,10 @@ enum class CliCommand {
   kReport,
   kBook,      // book: the panels of the book
   kBookDiff,  // book diff IMEI
+  kBookNote,   // book note IMEI TEXT
+  kBookNotes,  // book notes IMEI
+  kBookName,   // book name IMEI NAME
+  kBookLog,    // book log IMEI
   kUndo,
   kPassword,  // password set/forget/list: the keyring, no panel
 };
@@ -80,7 +84,8 @@ struct CliArgs {
   bool book = false;      // backup --book
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume
-  QString imei;           // book diff IMEI, password set/forget IMEI
+  QString imei;           // book diff/note/notes/name/log IMEI, password set/forget IMEI
+  QString text;           // book note IMEI TEXT, book name IMEI NAME
   PasswordAction passwordAction = PasswordAction::kList;  // password
 
   bool ok() const { return error.isEmpty(); }

@@ -133,6 +133,11 @@ enum Id : int {
   kFutureConfig = 940,
   kNotAcceptedRequest = 949,
   kUndoOf = 950,
+  kIntoLocalBook = 2205,
+  kMovedFromLocal = 2206,
+  kStaysInLocal = 2207,
+  kCannotAddNote = 2208,
+  kHelp5 = 2209,
 };
 }  // namespace clistr
 

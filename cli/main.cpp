@@ -147,6 +147,10 @@ int Run(const CliArgs& args) {
     return RunImport(args.list, args.otherFile, args.csvFile, args.file, Say);
   if (args.command == CliCommand::kBook) return ListBook(BookRoot(), Io());
   if (args.command == CliCommand::kBookDiff) return BookDiff(BookRoot(), args.imei, args.showCodes, Io());
+  if (args.command == CliCommand::kBookNote || args.command == CliCommand::kBookName)
+    return AddBookNote(BookRoot(), args.imei, args.text, args.command == CliCommand::kBookName, Io());
+  if (args.command == CliCommand::kBookNotes) return PrintBookNotes(BookRoot(), args.imei, Io());
+  if (args.command == CliCommand::kBookLog) return PrintBookLog(BookRoot(), args.imei, Io());
   if (args.command == CliCommand::kPassword)
     return RunPasswordCommand(args, Say, [](const QString& text) { Print(stdout, text); });
   QByteArray input;
@@ -270,6 +274,10 @@ int Run(const CliArgs& args) {
     case CliCommand::kReport:
     case CliCommand::kBook:
     case CliCommand::kBookDiff:
+    case CliCommand::kBookNote:
+    case CliCommand::kBookNotes:
+    case CliCommand::kBookName:
+    case CliCommand::kBookLog:
     case CliCommand::kPassword:
       break;
   }

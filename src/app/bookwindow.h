@@ -1,12 +1,17 @@
 // The window "kniha ústředen": the panels of the panel book (name, IMEI, last
-// visit, number of saved configurations), and for the chosen panel its
-// configurations by date, to open into the pages or to compare with them,
-// its name and notes to edit, and its folder to open in the file manager.
-// Everything it shows is read from the book's folders when it is shown or
-// refreshed (panel/panelbook.h); nothing is cached.
+// visit, number of saved configurations), to search by name, IMEI or notes,
+// and for the chosen panel its configurations by date, to open into the
+// pages or to compare with them, its name to change and a note to add, its
+// history (visits, writes, undos, notes, who and when, the newest first)
+// and its folder to open in the file manager. What waits in the local book
+// (panel/booklocal.h) is named, and moved into the book when it can be
+// reached. Everything it shows is read from the book's folders when it is
+// shown or refreshed (panel/panelbook.h); the notes a search reads are kept
+// until the next refresh.
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 
 class CBrentaDlg;
@@ -16,6 +21,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTreeWidget;
 
 class BookWindow : public QDialog {
   Q_OBJECT
@@ -29,10 +35,14 @@ class BookWindow : public QDialog {
   QString chosenImei() const;
   // The path of the configuration chosen in the list, "" when none.
   QString chosenConfig() const;
+  // Shows only the panels whose name, IMEI or notes hold `text` (any case).
+  void Search(const QString& text);
 
  private:
   void ShowPanel();
   void SaveNotes();
+  void MoveWaitingFiles();
+  void ShowWaiting();
   void OpenConfig();
   void CompareConfig();
   void OpenFolder();
@@ -49,6 +59,14 @@ class BookWindow : public QDialog {
   QPushButton* compare_ = nullptr;
   QPushButton* folder_ = nullptr;
   QPushButton* close_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QLineEdit* installer_ = nullptr;
+  QTreeWidget* history_ = nullptr;
+  QLabel* waiting_ = nullptr;
+  QPushButton* move_ = nullptr;
+  // The notes of every panel, lower case, read at the first search.
+  QHash<QString, QString> notesText_;
+  bool notesRead_ = false;
 };
 
 // Button "kniha ústředen": opens the window (or raises the one open), with

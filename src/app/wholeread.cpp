@@ -1,6 +1,7 @@
 #include "app/wholeread.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "panel/cfgplan.h"
 #include "panel/counterblock.h"
 #include "panel/knownpanel.h"
+#include "panel/booklocal.h"
 #include "panel/panelbook.h"
 #include "panel/paneltext.h"
 
@@ -27,6 +29,7 @@ constexpr int kStrChangedSince = 309;  // " – od %1 změněno %2"
 constexpr int kStrFieldsOne = 310, kStrFieldsFew = 311, kStrFieldsMany = 312;
 constexpr int kStrSameSince = 313;     // " – od %1 beze změny"
 constexpr int kStrBookFailed = 871;    // " – do knihy nelze uložit"
+constexpr int kStrInLocalBook = 2210;  // " – kniha je mimo dosah: uloženo do místní knihy"
 constexpr int kStrNoImei = 315;        // " – IMEI neznámé, do knihy se neukládá"
 constexpr int kStrNoCounters = 863;    // " – čítače nenačteny (%1)"
 
@@ -70,13 +73,20 @@ void ShowIdentity(CBrentaDlg& dlg) {
 QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   const QString imei = dlg.knownPanel().imei();
   if (imei.isEmpty()) return Str(kStrNoImei);
-  const QString root = BookRoot();
+  bool local = false;
+  const QString root = BookInUse(BookRoot(), imei, &local);
   // The last visit: the newest configuration not dated in the future.
-  const QList<BookConfig> earlier = DatedConfigs(BookConfigs(root, imei));
+  QList<BookConfig> earlier = DatedConfigs(BookConfigs(BookRoot(), imei));
+  if (local) earlier = DatedConfigs(BookConfigs(root, imei) + earlier);
+  std::stable_sort(earlier.begin(), earlier.end(),
+                   [](const BookConfig& a, const BookConfig& b) { return a.time < b.time; });
   QString path, error;
   QString said;
   // Why not (the system's words) is not shown.
-  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed);
+  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error))
+    said = Str(kStrBookFailed);
+  else if (local)
+    said = Str(kStrInLocalBook);
   if (earlier.isEmpty()) return said;
   QFile file(earlier.last().path);
   if (!file.open(QIODevice::ReadOnly)) return said;

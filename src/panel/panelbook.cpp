@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -13,6 +15,9 @@
 #include "panel/inputfile.h"
 #include "panel/paneltext.h"
 #include "panel/text8.h"
+#include "panel/booknotes.h"
+#include "panel/syncnames.h"
+#include "panel/whoami.h"
 
 namespace {
 
@@ -30,13 +35,62 @@ constexpr int kStrNotesTooLarge = 930;    // "%1 má víc než %2: přečten jen
 constexpr int kStrNotesUndecodable = 931; // "%1 není text v UTF-8 ani ve Windows-1250: …"
 constexpr int kStrNotAFile = 932;         // "%1 není obyčejný soubor: …"
 constexpr int kStrNotesUnreadable = 933;  // "%1 nelze přečíst (%2): …"
+constexpr int kStrConfigInPart = 2202;    // "%1 má %2 bajtů, ne %3: ještě se synchronizuje? …"
 
-// "2026-12-15_1432.cfg" or "2026-12-15_1432-7.cfg".
-const QRegularExpression& ConfigName() {
-  static const QRegularExpression re(
-      QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{4})(?:-([1-9]\\d{0,5}))?\\.cfg$"));
-  return re;
+// "2026-12-15_1432" at the start of `s`, read without QDateTime's parser
+// (a large book has a hundred thousand names).
+QDateTime StemTime(QStringView s) {
+  if (s.size() < 15 || s[4] != u'-' || s[7] != u'-' || s[10] != u'_') return {};
+  const auto num = [&s](int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+      if (s[i] < u'0' || s[i] > u'9') return -1;
+      v = v * 10 + (s[i].unicode() - u'0');
+    }
+    return v;
+  };
+  const QDate date(num(0, 4), num(5, 2), num(8, 2));
+  const QTime time(num(11, 2), num(13, 2));
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
 }
+
+struct ConfigName {
+  QDateTime time;
+  int sequence = 1;
+  QString machine;
+};
+
+// A configuration's name as the book makes it: "…_1432_laptop-3_5f2a9c.cfg"
+// now, "…_1432.cfg" and "…_1432-7.cfg" from an earlier brenta.
+std::optional<ConfigName> ParseConfigName(const QString& fileName) {
+  if (!fileName.endsWith(QLatin1String(".cfg"))) return std::nullopt;
+  const QStringView name = QStringView(fileName).chopped(4);
+  ConfigName out;
+  out.time = StemTime(name);
+  if (!out.time.isValid()) return std::nullopt;
+  const QStringView rest = name.mid(15);
+  if (rest.isEmpty()) return out;
+  if (rest[0] == u'-') {
+    bool ok = false;
+    const int n = rest.mid(1).toInt(&ok);
+    if (!ok || rest.size() > 7 || n < 2 || rest[1] == u'0' || rest.mid(1).toString() != QString::number(n))
+      return std::nullopt;
+    out.sequence = n;
+    return out;
+  }
+  if (rest[0] != u'_' || rest.size() < 1 + 1 + 1 + 6 || rest[rest.size() - 7] != u'_') return std::nullopt;
+  for (const QChar c : rest.right(6))
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return std::nullopt;
+  out.machine = rest.mid(1, rest.size() - 8).toString();
+  if (FileNamePart(out.machine) != out.machine) return std::nullopt;
+  return out;
+}
+
+bool IsConfigName(const QString& fileName) { return ParseConfigName(fileName).has_value(); }
+
+// "2026-12-15_1432_laptop-3_5f2a9c.who" beside "….cfg".
+QString SaverPath(const QString& cfgPath) { return cfgPath.chopped(4) + QStringLiteral(".who"); }
 
 }  // namespace
 
@@ -62,30 +116,65 @@ QString BookFileName(const QDateTime& time, int sequence) {
   return sequence <= 1 ? stem + QStringLiteral(".cfg") : QStringLiteral("%1-%2.cfg").arg(stem).arg(sequence);
 }
 
-QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QDateTime& now) {
+QString NewConfigName(const QDateTime& time, const QString& machine) {
+  return QStringLiteral("%1_%2_%3.cfg")
+      .arg(time.toString(kTimeFormat), FileNamePart(machine))
+      .arg(QRandomGenerator::system()->bounded(1 << 24), 6, 16, QLatin1Char('0'));
+}
+
+QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QDateTime& now, QStringList* skipped) {
   QList<BookConfig> out;
   const QString folder = PanelFolder(root, imei);
   if (folder.isEmpty()) return out;
-  const QFileInfoList files =
-      QDir(folder).entryInfoList({QStringLiteral("*.cfg")}, QDir::Files | QDir::Readable, QDir::Name);
-  for (const QFileInfo& f : files) {
-    const QRegularExpressionMatch m = ConfigName().match(f.fileName());
-    if (!m.hasMatch() || f.size() != kCfgFileSize) continue;
-    const QDateTime time = QDateTime::fromString(m.captured(1), kTimeFormat);
-    if (!time.isValid()) continue;
-    const int sequence = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
-    out.append({f.filePath(), time, sequence, now.secsTo(time) > kFutureToleranceSeconds});
+  QDirIterator it(folder, {QStringLiteral("*.cfg")}, QDir::Files | QDir::Readable);
+  while (it.hasNext()) {
+    it.next();
+    const QString fileName = it.fileName();
+    BookConfig c;
+    std::optional<ConfigName> name = ParseConfigName(fileName);
+    if (!name) {
+      c.conflictOf = ConflictOriginal(fileName, IsConfigName);
+      if (c.conflictOf.isEmpty()) continue;
+      name = ParseConfigName(c.conflictOf);
+    }
+    const qint64 size = it.fileInfo().size();
+    if (size != kCfgFileSize) {
+      // A placeholder of a save under way (empty), or a file a sync engine
+      // has brought only in part.
+      if (skipped && size != 0) skipped->append(PanelStr(kStrConfigInPart).arg(it.filePath()).arg(size).arg(kCfgFileSize));
+      continue;
+    }
+    c.path = it.filePath();
+    c.time = name->time;
+    c.sequence = name->sequence;
+    c.machine = name->machine;
+    c.future = now.secsTo(c.time) > kFutureToleranceSeconds;
+    out.append(c);
   }
   std::sort(out.begin(), out.end(), [](const BookConfig& a, const BookConfig& b) {
-    return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
+    if (a.time != b.time) return a.time < b.time;
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.path < b.path;
   });
   return out;
+}
+
+ConfigSaver ConfigSaverOf(const QString& cfgPath) {
+  ConfigSaver saver;
+  QFile file(SaverPath(cfgPath));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return saver;
+  for (const QByteArray& line : file.read(4096).split('\n')) {
+    if (line.startsWith("installer ")) saver.installer = QString::fromUtf8(line.mid(10)).simplified();
+    if (line.startsWith("machine ")) saver.machine = QString::fromUtf8(line.mid(8)).simplified();
+    if (line.startsWith("saved ")) saver.saved = QDateTime::fromString(QString::fromUtf8(line.mid(6)), Qt::ISODateWithMs);
+  }
+  return saver;
 }
 
 QList<BookConfig> DatedConfigs(const QList<BookConfig>& configs) {
   QList<BookConfig> out;
   for (const BookConfig& c : configs)
-    if (!c.future) out.append(c);
+    if (!c.future && c.conflictOf.isEmpty()) out.append(c);
   return out;
 }
 
@@ -97,7 +186,7 @@ QList<BookPanel> BookPanels(const QString& root, const QDateTime& now) {
     BookPanel p;
     p.imei = name;
     p.folder = PanelFolder(root, name);
-    p.name = ReadNotes(root, name).name;
+    p.name = PanelName(root, name);
     const QList<BookConfig> configs = BookConfigs(root, name, now);
     p.configCount = int(configs.size());
     const QList<BookConfig> dated = DatedConfigs(configs);
@@ -128,8 +217,8 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
     *error = PanelStr(kStrNoFolder).arg(folder);
     return false;
   }
-  for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
-    const QString target = QDir(folder).filePath(BookFileName(now, sequence));
+  for (int tries = 0; tries < kMaxSequence; ++tries) {
+    const QString target = QDir(folder).filePath(NewConfigName(now, MachineName()));
     // The name is ours once this exclusive create succeeds.
     QFile claim(target);
     // The bytes include the keypad users' codes: owner-only from the first
@@ -140,9 +229,23 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
       return false;
     }
     claim.close();
+    // Who saved it, beside it, before the configuration is whole: a reader
+    // that sees the configuration sees who saved it.
+    QFile saver(SaverPath(target));
+    const QByteArray who = "installer " + InstallerName().toUtf8() + "\nmachine " + MachineName().toUtf8() +
+                           "\nsaved " + now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + '\n';
+    const bool opened = saver.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!opened || saver.write(who) != who.size() || !saver.flush()) {
+      *error = saver.errorString();
+      if (opened) saver.remove();  // ours; one we could not create is not
+      QFile::remove(target);
+      return false;
+    }
+    saver.close();
     SafeFile file(target);
     if (!file.Open(error) || !file.Commit(image, error)) {
       QFile::remove(target);  // the empty placeholder
+      saver.remove();
       return false;
     }
     *path = target;
@@ -268,7 +371,11 @@ NotesFileRead ReadNotesFile(const QString& root, const QString& imei) {
   return read;
 }
 
-PanelNotes ReadNotes(const QString& root, const QString& imei) { return ReadNotesFile(root, imei).notes; }
+PanelNotes ReadNotes(const QString& root, const QString& imei) {
+  PanelNotes notes = ReadNotesFile(root, imei).notes;
+  notes.name = PanelName(root, imei);
+  return notes;
+}
 
 bool WriteNotes(const QString& root, const QString& imei, const PanelNotes& notes, QString* error) {
   const QString path = NotesPath(root, imei);
