@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -167,9 +168,16 @@ bool BookSyncTest::WriteConfig(Laptop& l, const Laptop& other) {
         .arg(d.deviceId, d.name)
         .arg(d.syncPort);
   };
+  // The version of the configuration this Syncthing writes.
+  QFile generated(l.syncHome + QStringLiteral("/config.xml"));
+  if (!generated.open(QIODevice::ReadOnly)) return false;
+  const QRegularExpressionMatch version =
+      QRegularExpression(QStringLiteral("<configuration version=\"(\\d+)\"")).match(QString::fromUtf8(generated.readAll()));
+  generated.close();
+  if (!version.hasMatch()) return false;
   const QString xml =
+      QStringLiteral("<configuration version=\"%1\">\n").arg(version.captured(1)) +
       QStringLiteral(
-          "<configuration version=\"37\">\n"
           "  <folder id=\"book\" label=\"book\" path=\"%1\" type=\"sendreceive\" rescanIntervalS=\"3600\"\n"
           "          fsWatcherEnabled=\"true\" fsWatcherDelayS=\"1\" ignorePerms=\"false\">\n"
           "    <filesystemType>basic</filesystemType>\n"
@@ -310,6 +318,13 @@ CliRun BookSyncTest::Cli(Laptop& l, const QStringList& args) {
                                                     .arg(QString::fromUtf8((run).out).left(2000))));   \
   QVERIFY(!(run).out.contains(kPassword.toLatin1()) && !(run).err.contains(kPassword.toLatin1()))
 
+// A run that must succeed (run once: VERIFY_RUN names its argument often).
+#define CLI_OK(...)                          \
+  do {                                       \
+    const CliRun ok_ = Cli(__VA_ARGS__);     \
+    VERIFY_RUN(ok_, 0);                      \
+  } while (0)
+
 void BookSyncTest::initTestCase() {
   QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH)));
   QVERIFY(Prepare(a_, QStringLiteral("laptop-a"), QStringLiteral("Jana Nováková")));
@@ -334,8 +349,8 @@ void BookSyncTest::apartThenInStep() {
   p2.FillFromSeed(72);
 
   // Together: laptop a reads both panels; the notes an earlier brenta kept.
-  VERIFY_RUN(Cli(a_, Port(p1) + QStringList{"backup", "--book"}), 0);
-  VERIFY_RUN(Cli(a_, Port(p2) + QStringList{"backup", "--book"}), 0);
+  CLI_OK(a_, Port(p1) + QStringList{"backup", "--book"});
+  CLI_OK(a_, Port(p2) + QStringList{"backup", "--book"});
   {
     QFile legacy(a_.book + "/" + kImei1 + "/notes.txt");
     QVERIFY(legacy.open(QIODevice::WriteOnly));
@@ -356,16 +371,14 @@ void BookSyncTest::apartThenInStep() {
   };
   const QString a1 = cfg(a_, "a1.cfg", 81), b1 = cfg(b_, "b1.cfg", 82), b2 = cfg(b_, "b2.cfg", 83),
                 a2 = cfg(a_, "a2.cfg", 84);
-  VERIFY_RUN(Cli(a_, Port(p1) + QStringList{"restore", a1}), 0);
-  VERIFY_RUN(Cli(a_, QStringList{"book", "note", kImei1, "siréna v garáži vyměněna"}), 0);
-  VERIFY_RUN(Cli(b_, Port(p1) + QStringList{"restore", b1}), 0);
-  VERIFY_RUN(Cli(b_, QStringList{"book", "note", kImei1, "zákazník chce druhou klávesnici"}), 0);
-  VERIFY_RUN(Cli(b_, QStringList{"book", "name", kImei1, "Novákovi, Lipová 12, Brno"}), 0);
-  VERIFY_RUN(Cli(b_, Port(p2) + QStringList{"restore", b2}), 0);
-  VERIFY_RUN(Cli(a_, Port(p2) + QStringList{"backup", "--book"}), 0);
-  VERIFY_RUN(Cli(a_, Port(p2) + QStringList{"restore", a2}), 0);
-  const QByteArray afterB1 = p1.memory(kCfgSlices[kCfgWired].panelAddress, kCfgSlices[kCfgWired].size);
-  Q_UNUSED(afterB1);
+  CLI_OK(a_, Port(p1) + QStringList{"restore", a1});
+  CLI_OK(a_, QStringList{"book", "note", kImei1, "siréna v garáži vyměněna"});
+  CLI_OK(b_, Port(p1) + QStringList{"restore", b1});
+  CLI_OK(b_, QStringList{"book", "note", kImei1, "zákazník chce druhou klávesnici"});
+  CLI_OK(b_, QStringList{"book", "name", kImei1, "Novákovi, Lipová 12, Brno"});
+  CLI_OK(b_, Port(p2) + QStringList{"restore", b2});
+  CLI_OK(a_, Port(p2) + QStringList{"backup", "--book"});
+  CLI_OK(a_, Port(p2) + QStringList{"restore", a2});
 
   // Then in step again: every file of both, each as its laptop made it.
   Files expected = BookFiles(a_.book);

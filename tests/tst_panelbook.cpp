@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "panel/booknotes.h"
 #include "panel/cfglayout.h"
 #include "panel/panelbook.h"
 #include "oddfiles.h"
@@ -46,6 +49,7 @@ class PanelBookTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void imei_data();
   void imei();
   void saveNeverReplaces();
@@ -65,6 +69,12 @@ class PanelBookTest : public QObject {
   void futureConfigs_data();
   void futureConfigs();
 };
+
+// Who saves, and on which computer, as the files name them.
+void PanelBookTest::initTestCase() {
+  qputenv("BRENTA_MACHINE", "laptop-3");
+  qputenv("BRENTA_INSTALLER", "Jana Nováková");
+}
 
 void PanelBookTest::imei_data() {
   QTest::addColumn<QString>("text");
@@ -93,8 +103,9 @@ void PanelBookTest::imei() {
   QCOMPARE(PanelFolder(QStringLiteral("/book"), text).isEmpty(), !taken);
 }
 
-// Saves in one minute get the next free name; an existing file, even one
-// that is no configuration, is never replaced.
+// Saves in one minute get names of their own (the time, this computer, a
+// random part), each with who saved it beside it; an existing file, even
+// one an earlier brenta named, is never replaced.
 void PanelBookTest::saveNeverReplaces() {
   QTemporaryDir root;
   QVERIFY(root.isValid());
@@ -114,10 +125,19 @@ void PanelBookTest::saveNeverReplaces() {
     QCOMPARE(ReadAll(path), Seeded(seed));
     names << QFileInfo(path).fileName();
   }
-  QCOMPARE(names, (QStringList{"2026-12-15_1432.cfg", "2026-12-15_1432-3.cfg", "2026-12-15_1432-4.cfg"}));
+  QCOMPARE(names.size(), 3);
+  QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
+  for (const QString& name : names) {
+    QVERIFY2(QRegularExpression(QStringLiteral("^2026-12-15_143250\\.000_laptop-3_[0-9a-f]{6}\\.cfg$")).match(name).hasMatch(),
+             qPrintable(name));
+    const ConfigSaver saver = ConfigSaverOf(QDir(folder).filePath(name));
+    QCOMPARE(saver.installer, QStringLiteral("Jana Nováková"));
+    QCOMPARE(saver.machine, QStringLiteral("laptop-3"));
+    QCOMPARE(saver.saved, now);
+  }
   QCOMPARE(ReadAll(foreign), QByteArray("mine"));
   // Nothing else: no temporary or placeholder file stays.
-  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
 
 void PanelBookTest::saveRefused_data() {
@@ -187,18 +207,25 @@ void PanelBookTest::listing() {
   QVERIFY(QDir(root.path()).mkpath(QStringLiteral("zaloha")));
   QVERIFY(QDir(root.path()).mkpath(QStringLiteral("123456789012345")));
 
+  // An earlier brenta's names among the new ones.
+  QFile legacy(folder.filePath(QStringLiteral("2026-12-15_1432-2.cfg")));
+  QVERIFY(legacy.open(QIODevice::WriteOnly) && legacy.write(Seeded(5)) == kCfgFileSize);
+  legacy.close();
+
   const QList<BookConfig> configs = BookConfigs(root.path(), kImei);
-  QStringList names;
-  for (const BookConfig& c : configs) names << QFileInfo(c.path).fileName();
-  QCOMPARE(names, (QStringList{"2026-11-02_0905.cfg", "2026-12-15_1432.cfg", "2026-12-15_1432-2.cfg"}));
-  QCOMPARE(configs.last().time, At("2026-12-15T14:32:00"));
+  QStringList times;
+  for (const BookConfig& c : configs)
+    times << c.time.toString(Qt::ISODate) + QLatin1Char('|') + c.machine + QLatin1Char('|') + QString::number(c.sequence);
+  QCOMPARE(times, (QStringList{"2026-11-02T09:05:00|laptop-3|1", "2026-12-15T14:32:00|laptop-3|1",
+                               "2026-12-15T14:32:00||2", "2026-12-15T14:32:30|laptop-3|1"}));
+  QCOMPARE(configs.last().time, At("2026-12-15T14:32:30"));
 
   const QList<BookPanel> panels = BookPanels(root.path());
   QStringList rows;
   for (const BookPanel& p : panels)
     rows << QStringLiteral("%1|%2|%3|%4").arg(p.imei, p.name, p.lastVisit.toString(Qt::ISODate)).arg(p.configCount);
   QCOMPARE(rows, (QStringList{other + "||2026-12-16T08:00:00|1",
-                              kImei + "|Novákovi, Lipová 12|2026-12-15T14:32:00|3",
+                              kImei + "|Novákovi, Lipová 12|2026-12-15T14:32:30|4",
                               "123456789012345|||0"}));
 }
 

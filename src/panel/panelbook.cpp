@@ -61,7 +61,7 @@ struct ConfigName {
   QString machine;
 };
 
-// A configuration's name as the book makes it: "…_1432_laptop-3_5f2a9c.cfg"
+// A configuration's name as the book makes it: "…_143205.123_laptop-3_5f2a9c.cfg"
 // now, "…_1432.cfg" and "…_1432-7.cfg" from an earlier brenta.
 std::optional<ConfigName> ParseConfigName(const QString& fileName) {
   if (!fileName.endsWith(QLatin1String(".cfg"))) return std::nullopt;
@@ -69,8 +69,18 @@ std::optional<ConfigName> ParseConfigName(const QString& fileName) {
   ConfigName out;
   out.time = StemTime(name);
   if (!out.time.isValid()) return std::nullopt;
-  const QStringView rest = name.mid(15);
+  QStringView rest = name.mid(15);
   if (rest.isEmpty()) return out;
+  // Seconds and milliseconds: "…_143205.123_laptop-3_5f2a9c".
+  if (rest.size() > 6 && rest[2] == u'.' && rest[0].isDigit() && rest[1].isDigit() && rest[3].isDigit() &&
+      rest[4].isDigit() && rest[5].isDigit()) {
+    const int seconds = rest.left(2).toInt();
+    const int ms = rest.mid(3, 3).toInt();
+    if (seconds > 59) return std::nullopt;
+    out.time = out.time.addMSecs(seconds * 1000 + ms);
+    rest = rest.mid(6);
+    if (rest.isEmpty() || rest[0] != u'_') return std::nullopt;
+  }
   if (rest[0] == u'-') {
     bool ok = false;
     const int n = rest.mid(1).toInt(&ok);
@@ -89,7 +99,7 @@ std::optional<ConfigName> ParseConfigName(const QString& fileName) {
 
 bool IsConfigName(const QString& fileName) { return ParseConfigName(fileName).has_value(); }
 
-// "2026-12-15_1432_laptop-3_5f2a9c.who" beside "….cfg".
+// "2026-12-15_143205.123_laptop-3_5f2a9c.who" beside "….cfg".
 QString SaverPath(const QString& cfgPath) { return cfgPath.chopped(4) + QStringLiteral(".who"); }
 
 }  // namespace
@@ -118,7 +128,7 @@ QString BookFileName(const QDateTime& time, int sequence) {
 
 QString NewConfigName(const QDateTime& time, const QString& machine) {
   return QStringLiteral("%1_%2_%3.cfg")
-      .arg(time.toString(kTimeFormat), FileNamePart(machine))
+      .arg(time.toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz")), FileNamePart(machine))
       .arg(QRandomGenerator::system()->bounded(1 << 24), 6, 16, QLatin1Char('0'));
 }
 

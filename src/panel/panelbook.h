@@ -2,8 +2,8 @@
 // files a person can open without brenta. A panel is known by the IMEI of
 // its GSM module; its folder under the book's root is named by it:
 //
-//   <root>/356938035643809/2026-12-15_1432_laptop-3_5f2a9c.cfg   whole configurations,
-//   <root>/356938035643809/2026-12-15_1432_laptop-3_5f2a9c.who   the panel's exact bytes, and
+//   <root>/356938035643809/2026-12-15_143205.123_laptop-3_5f2a9c.cfg   whole configurations,
+//   <root>/356938035643809/2026-12-15_143205.123_laptop-3_5f2a9c.who   the panel's exact bytes, and
 //                                                        who saved it, where
 //   <root>/356938035643809/notes/…, names/…              notes and names (booknotes.h)
 //   <root>/356938035643809/journal/…                     the write journal (writejournal.h)
@@ -41,7 +41,7 @@
 // One saved configuration of a panel.
 struct BookConfig {
   QString path;    // the *.cfg file
-  QDateTime time;  // local time from its name (minutes)
+  QDateTime time;  // local time from its name (to the millisecond; minutes in an earlier brenta's)
   int sequence = 1;  // 1 for "…_1432.cfg", 2 for "…_1432-2.cfg", …
   bool future = false;  // dated more than kFutureTolerance ahead of the clock
   QString machine;        // the computer that saved it; empty for an earlier brenta's name
@@ -91,7 +91,7 @@ QString PanelFolder(const QString& root, const QString& imei);
 // "2026-12-15_1432.cfg" (sequence 1) or "2026-12-15_1432-2.cfg", as an
 // earlier brenta named its configurations.
 QString BookFileName(const QDateTime& time, int sequence = 1);
-// "2026-12-15_1432_laptop-3_5f2a9c.cfg": a new configuration's name.
+// "2026-12-15_143205.123_laptop-3_5f2a9c.cfg": a new configuration's name.
 QString NewConfigName(const QDateTime& time, const QString& machine);
 
 // The panels of the book, the most recently visited first (panels without a
