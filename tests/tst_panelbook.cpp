@@ -19,7 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "panel/booklocal.h"
 #include "panel/booknotes.h"
+#include "panel/syncnames.h"
+#include "panel/writejournal.h"
 #include "panel/cfglayout.h"
 #include "panel/panelbook.h"
 #include "oddfiles.h"
@@ -68,6 +71,11 @@ class PanelBookTest : public QObject {
   void notesFileKinds();
   void futureConfigs_data();
   void futureConfigs();
+  void conflictNames_data();
+  void conflictNames();
+  void leftBySync_data();
+  void leftBySync();
+  void waitingMoves();
 };
 
 // Who saves, and on which computer, as the files name them.
@@ -438,6 +446,137 @@ void PanelBookTest::futureConfigs() {
   QCOMPARE(panels.first().lastVisit, future ? At("2026-12-15T14:32:00") : QDateTime::fromString(saved, Qt::ISODate));
   QCOMPARE(panels.first().future, future ? QStringList{path} : QStringList{});
   QCOMPARE(panels.first().configCount, 2);
+}
+
+void PanelBookTest::conflictNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("original");  // empty: no conflict copy
+  QTest::newRow("Syncthing") << "notes.sync-conflict-20261215-143205-ABCDEF7.txt" << "notes.txt";
+  QTest::newRow("Dropbox") << "notes (conflicted copy 2026-12-15).txt" << "notes.txt";
+  QTest::newRow("Dropbox, with whose") << "notes (Jan's conflicted copy 2026-12-15).txt" << "notes.txt";
+  QTest::newRow("Nextcloud") << "notes (conflicted copy 2026-12-15 143205).txt" << "notes.txt";
+  QTest::newRow("ownCloud, older") << "notes_conflict-20261215-143205.txt" << "notes.txt";
+  QTest::newRow("Seafile") << "notes (SFConflict jan@firma.cz 2026-12-15-14-32-05).txt" << "notes.txt";
+  QTest::newRow("OneDrive") << "notes-LAPTOP3.txt" << "notes.txt";
+  QTest::newRow("OneDrive, a computer name with dashes") << "notes-DESKTOP-7QK.txt" << "notes.txt";
+  QTest::newRow("the file itself") << "notes.txt" << "";
+  QTest::newRow("another file") << "dum-novak.txt" << "";
+  QTest::newRow("a note in brackets that is no conflict") << "notes (kopie).txt" << "";
+}
+
+// The names sync engines give the copies of a file two computers changed.
+void PanelBookTest::conflictNames() {
+  QFETCH(QString, name);
+  QFETCH(QString, original);
+  QCOMPARE(ConflictOriginal(name, [](const QString& n) { return n == QLatin1String("notes.txt"); }), original);
+}
+
+void PanelBookTest::leftBySync_data() {
+  QTest::addColumn<QString>("file");   // under the panel's folder
+  QTest::addColumn<QString>("bytes");  // "cfg", "cfg short", "note", "note cut", "notes file", "entry", "entry cut"
+  QTest::addColumn<QString>("seen");   // "config", "conflict", "note", "conflict note", "skipped", "nothing"
+  const QString cfg = QStringLiteral("2026-12-15_143205.123_laptop-9_5f2a9c");
+  const QString entry = QStringLiteral("2026-12-15_133205.123Z_laptop-9_9f2c41d0a1b2c3d4");
+  QTest::newRow("a configuration") << cfg + ".cfg" << "cfg" << "config";
+  QTest::newRow("an earlier brenta's configuration") << "2026-12-15_1432-2.cfg" << "cfg" << "config";
+  QTest::newRow("a configuration half synced") << cfg + ".cfg" << "cfg short" << "skipped";
+  QTest::newRow("Syncthing's copy of a configuration")
+      << "2026-12-15_1432.sync-conflict-20261215-143205-ABCDEF7.cfg" << "cfg" << "conflict";
+  QTest::newRow("OneDrive's copy of a configuration") << cfg + "-DESKTOP-7QK.cfg" << "cfg" << "conflict";
+  QTest::newRow("Dropbox's copy, half synced") << "2026-12-15_1432 (conflicted copy 2026-12-15).cfg"
+                                               << "cfg short" << "skipped";
+  QTest::newRow("a note") << "notes/" + entry + ".txt" << "note" << "note";
+  QTest::newRow("a note without its end") << "notes/" + entry + ".txt" << "note cut" << "skipped";
+  QTest::newRow("Syncthing's copy of the notes file")
+      << "notes.sync-conflict-20261215-143205-ABCDEF7.txt" << "notes file" << "conflict note";
+  QTest::newRow("OneDrive's copy of the notes file") << "notes-LAPTOP3.txt" << "notes file" << "conflict note";
+  QTest::newRow("a journal entry arrived in part") << "journal/" + entry + ".txt" << "entry cut" << "skipped";
+  QTest::newRow("Syncthing's copy of a journal entry")
+      << "journal/" + entry + ".sync-conflict-20261215-143205-ABCDEF7.txt" << "entry" << "skipped";
+  QTest::newRow("Syncthing's file being written") << ".syncthing." + cfg + ".cfg.tmp" << "cfg short" << "nothing";
+}
+
+// What sync engines leave in a panel's folder: conflict copies are listed
+// as such, files that arrived only in part are named and never read as
+// whole, the engines' own files are no part of the book.
+void PanelBookTest::leftBySync() {
+  QFETCH(QString, file);
+  QFETCH(QString, bytes);
+  QFETCH(QString, seen);
+  QTemporaryDir root;
+  const QString folder = PanelFolder(root.path(), kImei);
+  const QString path = QDir(folder).filePath(file);
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  BookNote note;
+  note.time = At("2026-12-15T14:32:05");
+  note.installer = QStringLiteral("Petr Svoboda");
+  note.machine = QStringLiteral("laptop-9");
+  note.text = QStringLiteral("zákazník chce druhou klávesnici");
+  const QByteArray entryText = JournalText(JournalKind::kWrite, "b.cfg", note.time,
+                                           {{0x1000, QByteArray(16, 'x'), QByteArray(16, 'y'), false}}) +
+                               "accepted 1\n";
+  QByteArray content;
+  if (bytes == "cfg") content = Seeded(7);
+  if (bytes == "cfg short") content = Seeded(7).left(4096);
+  if (bytes == "note") content = NoteText(note);
+  if (bytes == "note cut") content = NoteText(note).chopped(4);
+  if (bytes == "notes file") content = "name: Novákovi\nklíč u souseda\n";
+  if (bytes == "entry") content = entryText;
+  if (bytes == "entry cut") content = entryText.left(entryText.indexOf("begin"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+  }
+  QStringList skipped;
+  const QList<BookConfig> configs = BookConfigs(root.path(), kImei, QDateTime::currentDateTime(), &skipped);
+  const QList<BookNote> notes = PanelNoteEntries(root.path(), kImei, false, &skipped);
+  const QList<JournalEntry> entries = JournalEntries(folder, &skipped);
+  QString got = QStringLiteral("nothing");
+  if (configs.size() == 1) got = configs.first().conflictOf.isEmpty() ? "config" : "conflict";
+  if (notes.size() == 1) got = notes.first().conflictOf.isEmpty() ? "note" : "conflict note";
+  if (!skipped.isEmpty()) got = QStringLiteral("skipped");
+  QCOMPARE(got, seen);
+  QCOMPARE(configs.size() + notes.size() + skipped.size() + entries.size(), qsizetype(seen == "nothing" ? 0 : 1));
+  if (seen == "skipped") QVERIFY2(skipped.first().contains(path), qPrintable(skipped.first()));
+  if (seen == "note") {
+    QCOMPARE(notes.first().text, note.text);
+    QCOMPARE(notes.first().installer, note.installer);
+    QCOMPARE(notes.first().machine, note.machine);
+    QCOMPARE(notes.first().time, note.time);
+  }
+  if (seen == "conflict note") QCOMPARE(notes.first().text, QStringLiteral("klíč u souseda"));
+  // A copy is never the last visit.
+  QCOMPARE(DatedConfigs(configs).size(), qsizetype(seen == "config" ? 1 : 0));
+}
+
+// What waited in the local book moves into the book under its own names;
+// nothing there is written over, a file it holds already with the same
+// bytes only leaves the local book, one with other bytes stays waiting.
+void PanelBookTest::waitingMoves() {
+  QTemporaryDir local, shared;
+  const auto put = [](const QString& root, const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(root).filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  const QString p = kImei + QLatin1Char('/');
+  QVERIFY(put(local.path(), p + "a.cfg", "new"));
+  QVERIFY(put(local.path(), p + "journal/b.txt", "same"));
+  QVERIFY(put(local.path(), p + "notes/c.txt", "mine"));
+  QVERIFY(put(shared.path(), p + "journal/b.txt", "same"));
+  QVERIFY(put(shared.path(), p + "notes/c.txt", "theirs"));
+  QCOMPARE(WaitingFiles(local.path()), (QStringList{p + "a.cfg", p + "journal/b.txt", p + "notes/c.txt"}));
+  QStringList problems;
+  QCOMPARE(MoveWaiting(local.path(), shared.path(), &problems), 2);
+  QCOMPARE(problems, QStringList{QDir(local.path()).filePath(p + "notes/c.txt")});
+  QCOMPARE(WaitingFiles(local.path()), QStringList{p + "notes/c.txt"});
+  QCOMPARE(ReadAll(QDir(shared.path()).filePath(p + "a.cfg")), QByteArray("new"));
+  QCOMPARE(ReadAll(QDir(shared.path()).filePath(p + "notes/c.txt")), QByteArray("theirs"));
+  // Out of reach: nothing moves, nothing is lost.
+  problems.clear();
+  QCOMPARE(MoveWaiting(local.path(), QDir(shared.path()).filePath(p + "a.cfg/below"), &problems), 0);
+  QCOMPARE(WaitingFiles(local.path()), QStringList{p + "notes/c.txt"});
 }
 
 int main(int argc, char* argv[]) {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -21,6 +22,7 @@
 #include "pagefaults.h"
 #include "panel/cfglayout.h"
 #include "panel/cfgplan.h"
+#include "panel/booknotes.h"
 #include "panel/panelbook.h"
 #include "panel/text8.h"
 
@@ -335,28 +337,30 @@ class TestWholeRead : public QObject {
     QTest::addColumn<QString>("kind");      // "file" or "fifo"
     QTest::addColumn<QByteArray>("bytes");  // the notes file's bytes
     QTest::addColumn<QString>("name");      // the name the window shows, and the title
-    QTest::addColumn<QString>("notes");     // the notes kept by a save; empty: not saved over
+    QTest::addColumn<QString>("note");      // what the history shows of its notes; empty: no note
     QByteArray big = "name: Chata\n";
     while (big.size() <= kMaxNotesBytes) big += "voda vypuštěna, klíč u souseda\n";
     QTest::newRow("Windows-1250, as Notepad saves") << "file" << EncodeText8("name: Žluťoučký kůň\r\nklíč u souseda\r\n")
                                                     << "Žluťoučký kůň" << "klíč u souseda";
     QTest::newRow("UTF-8") << "file" << QByteArray("name: Novákovi\nklíč u souseda\n") << "Novákovi"
                            << "klíč u souseda";
-    QTest::newRow("over 1 MB") << "file" << big << "Chata" << "";
-    // Shown as far as it goes, never saved over.
-    QTest::newRow("UTF-8 with a broken byte") << "file" << QByteArray("name: Kůň\nžluťoučký \xff\n") << "Kůň" << "";
+    QTest::newRow("over 1 MB") << "file" << big << "Chata" << "voda vypuštěna";
+    // Shown as far as it goes.
+    QTest::newRow("UTF-8 with a broken byte") << "file" << QByteArray("name: Kůň\nžluťoučký \xff\n") << "Kůň"
+                                              << "žluťoučký";
     QTest::newRow("a FIFO") << "fifo" << QByteArray() << "" << "";
   }
 
-  // The title and the book window read the notes as their encoding says,
-  // never from a FIFO (the window would freeze); "ulož název a poznámky"
-  // goes over the file only when it was read whole and understood, else it
-  // says why and the file stays as it was.
+  // The title and the book window read the notes file of an earlier brenta
+  // as its encoding says, never from a FIFO (the window would freeze), and
+  // show its notes in the history; "ulož název a poznámky" gives the panel
+  // its new name as an entry of its own and leaves the file as it was,
+  // whatever it holds.
   void notesInTheBookWindow() {
     QFETCH(QString, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
-    QFETCH(QString, notes);
+    QFETCH(QString, note);
     const QString path = NotesPath(book_.path(), kImei);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -370,23 +374,22 @@ class TestWholeRead : public QObject {
 
     QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
     auto* nameEdit = f->dlg->findChild<QLineEdit*>(QStringLiteral("id1801"));
-    QVERIFY(nameEdit);
+    auto* history = f->dlg->findChild<QTreeWidget*>(QStringLiteral("id2241"));
+    QVERIFY(nameEdit && history);
     if (!name.isEmpty()) QCOMPARE(nameEdit->text(), name);
+    QStringList notes;
+    for (int i = 0; i < history->topLevelItemCount(); ++i)
+      if (history->topLevelItem(i)->text(1) == QStringLiteral("poznámka")) notes << history->topLevelItem(i)->text(4);
+    QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty()) QVERIFY2(notes.first().startsWith(note), qPrintable(notes.first().left(200)));
+
     QVERIFY(PersonType(nameEdit, QStringLiteral("Chata u lesa")));
     QVERIFY(PersonClick(f->dlg->findChild<QPushButton*>(QStringLiteral("id1803"))));
+    QCOMPARE(f->prompts.errors, QStringList{});
+    QCOMPARE(f->Status(), QStringLiteral("název a poznámky uloženy"));
+    QCOMPARE(f->dlg->windowTitle(), QStringLiteral("brenta – Chata u lesa"));
+    QCOMPARE(PanelName(book_.path(), kImei), QStringLiteral("Chata u lesa"));
     const QFileInfo after(path);
-    if (!notes.isEmpty()) {
-      QCOMPARE(f->prompts.errors, QStringList{});
-      QCOMPARE(f->Status(), QStringLiteral("název a poznámky uloženy"));
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("name: Chata u lesa\n") + notes + "\n");
-      QCOMPARE(f->dlg->windowTitle(), QStringLiteral("brenta – Chata u lesa"));
-      return;
-    }
-    QCOMPARE(f->prompts.errors.size(), 1);
-    QVERIFY2(f->prompts.errors.first().startsWith(QStringLiteral("Název a poznámky nelze uložit: ") + path),
-             qPrintable(f->prompts.errors.first()));
     QCOMPARE(after.isFile(), kind == "file");
     if (kind == "file") {
       QFile file(path);
