@@ -2,14 +2,16 @@
 // configurations each (each with who saved it beside it), two notes, a name
 // and three journal entries. Prints, for each size, the time `brenta-cli
 // book` takes to list them, the time the book window takes to open, and the
-// time a search by notes answers (the first, which reads every panel's
-// notes, and a second), each warm (the files in the system's cache) and cold
-// (the cache dropped first, which takes root and a writable
-// /proc/sys/vm/drop_caches; without them the cold figures say why not).
+// time a search by notes answers, each with this computer's index of the
+// book (panel/bookindex.h) and without it (the first listing ever), warm
+// (the files in the system's cache) and cold (the cache dropped first,
+// which takes root and a writable /proc/sys/vm/drop_caches; without them
+// the cold figures say why not).
 // The configurations are sparse files of a settings file's size: the
 // listing reads their names and sizes, not their bytes.
 //
 // usage: bench_book_scale BRENTA_CLI [sizes…]     (QT_QPA_PLATFORM=offscreen)
+//        bench_book_scale --make FOLDER N          (only makes a book of N panels)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,11 +20,13 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <unistd.h>
 
 #include "app/bookwindow.h"
 #include "app/cbrentadlg.h"
+#include "panel/bookindex.h"
 #include "panel/booknotes.h"
 #include "panel/cfglayout.h"
 #include "panel/panelbook.h"
@@ -129,6 +133,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_book_scale BRENTA_CLI [sizes...]\n");
     return 1;
   }
+  // --make DIR N: only the book, kept, for a profiler.
+  if (QByteArray(argv[1]) == "--make" && argc == 4) {
+    qputenv("BRENTA_MACHINE", "bench");
+    return MakeBook(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt()) ? 0 : 1;
+  }
   const QString cli = QString::fromLocal8Bit(argv[1]);
   QList<int> sizes;
   for (int i = 2; i < argc; ++i) sizes << QString::fromLocal8Bit(argv[i]).toInt();
@@ -140,6 +149,8 @@ int main(int argc, char** argv) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.path() + "/no-bus").toLocal8Bit());
   qputenv("BRENTA_MACHINE", "bench");
   qputenv("BRENTA_INSTALLER", "Jana Nováková");
+  QTemporaryDir index;
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
   for (const int n : sizes) {
     QTemporaryDir book;
     QElapsedTimer made;
@@ -150,26 +161,47 @@ int main(int argc, char** argv) {
     }
     std::printf("%d panels x %d configurations (made in %.1f s)\n", n, kConfigs, double(made.elapsed()) / 1000);
     qputenv("BRENTA_BOOK", book.path().toLocal8Bit());
+    // The index keeps only panels unchanged for a while.
+    QThread::sleep(3);
     CBrentaDlg dlg;
-    for (const bool cold : {false, true}) {
-      QString why;
-      int lines = 0;
-      if (cold) why = DropCaches();
-      if (cold && !why.isEmpty()) {
-        std::printf("  cold: not measured, the cache cannot be dropped (%s)\n", qPrintable(why));
-        continue;
-      }
-      const double list = ListWithCli(cli, book.path(), &lines);
-      if (cold) DropCaches();
-      const WindowTimes w = TimeWindow(dlg);
-      std::printf("  %s: brenta-cli book %.3f s (%d lines); window open %.3f s (%d rows), "
-                  "search by notes %.3f s first, %.3f s next (%d shown)\n",
-                  cold ? "cold" : "warm", list, lines, w.open, w.rows, w.firstSearch, w.secondSearch, w.shown);
-    }
-    // Warm once more, after the cold run filled the cache again.
+    const auto dropIndex = [&index] { QFile::remove(BookIndexPath(qEnvironmentVariable("BRENTA_BOOK"))); };
+    const auto cold = [](const char* what) {
+      const QString why = DropCaches();
+      if (!why.isEmpty()) std::printf("  %s: not measured cold, the cache cannot be dropped (%s)\n", what, qPrintable(why));
+      return why.isEmpty();
+    };
     int lines = 0;
-    const double list = ListWithCli(cli, book.path(), &lines);
-    std::printf("  warm again: brenta-cli book %.3f s\n", list);
+    dropIndex();
+    {
+      const double t = ListWithCli(cli, book.path(), &lines);
+      std::printf("  brenta-cli book, no index, warm: %.3f s (%d lines)\n", t, lines);
+    }
+    {
+      const double t = ListWithCli(cli, book.path(), &lines);
+      std::printf("  brenta-cli book, index, warm: %.3f s (%d lines)\n", t, lines);
+    }
+    if (cold("brenta-cli book"))
+      {
+      const double t = ListWithCli(cli, book.path(), &lines);
+      std::printf("  brenta-cli book, index, cold: %.3f s (%d lines)\n", t, lines);
+    }
+    dropIndex();
+    if (cold("brenta-cli book"))
+      {
+      const double t = ListWithCli(cli, book.path(), &lines);
+      std::printf("  brenta-cli book, no index, cold: %.3f s (%d lines)\n", t, lines);
+    }
+    const auto window = [&dlg](const char* what) {
+      const WindowTimes w = TimeWindow(dlg);
+      std::printf("  book window, %s: open %.3f s (%d rows), search by notes %.3f s, another %.3f s (%d shown)\n", what,
+                  w.open, w.rows, w.firstSearch, w.secondSearch, w.shown);
+    };
+    dropIndex();
+    window("no index, warm");
+    window("index, warm");
+    if (cold("book window")) window("index, cold");
+    dropIndex();
+    if (cold("book window")) window("no index, cold");
   }
   return 0;
 }

@@ -297,6 +297,7 @@ CliRun BookSyncTest::Cli(Laptop& l, const QStringList& args) {
   env.insert(QStringLiteral("HOME"), l.home->path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), l.home->filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), l.home->filePath(QStringLiteral("data")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), l.home->filePath(QStringLiteral("cache")));
   env.insert(QStringLiteral("BRENTA_BOOK"), l.book);
   env.insert(QStringLiteral("BRENTA_MACHINE"), l.name);
   env.insert(QStringLiteral("BRENTA_INSTALLER"), l.installer);

@@ -7,6 +7,7 @@
 // configuration and exits: the processes of the concurrent-save case.
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -15,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+#include <chrono>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "panel/bookindex.h"
 #include "panel/booklocal.h"
 #include "panel/booknotes.h"
 #include "panel/syncnames.h"
@@ -76,12 +80,17 @@ class PanelBookTest : public QObject {
   void leftBySync_data();
   void leftBySync();
   void waitingMoves();
+  void indexStaysRight_data();
+  void indexStaysRight();
 };
 
 // Who saves, and on which computer, as the files name them.
 void PanelBookTest::initTestCase() {
   qputenv("BRENTA_MACHINE", "laptop-3");
   qputenv("BRENTA_INSTALLER", "Jana Nováková");
+  // This computer's index of the books listed here: not the user's own.
+  static QTemporaryDir index;
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
 }
 
 void PanelBookTest::imei_data() {
@@ -577,6 +586,92 @@ void PanelBookTest::waitingMoves() {
   problems.clear();
   QCOMPARE(MoveWaiting(local.path(), QDir(shared.path()).filePath(p + "a.cfg/below"), &problems), 0);
   QCOMPARE(WaitingFiles(local.path()), QStringList{p + "notes/c.txt"});
+}
+
+void PanelBookTest::indexStaysRight_data() {
+  QTest::addColumn<QString>("change");  // made after the index was written
+  QTest::newRow("nothing") << "nothing";
+  QTest::newRow("a configuration from another computer") << "config";
+  QTest::newRow("a name given") << "name";
+  QTest::newRow("a note added") << "note";
+  QTest::newRow("the notes file rewritten where it is") << "notes file";
+  QTest::newRow("a half-synced configuration completed") << "completed";
+  QTest::newRow("a panel's folder gone") << "gone";
+  QTest::newRow("the index spoilt") << "spoilt";
+  QTest::newRow("the index gone") << "no index";
+}
+
+// This computer's index of the book never makes the listing differ from
+// one read from the book itself, whatever changed since it was written.
+void PanelBookTest::indexStaysRight() {
+  QFETCH(QString, change);
+  QTemporaryDir root, index, noIndex;
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
+  const QString second = QStringLiteral("35693803564381");
+  const QDateTime now = QDateTime::currentDateTime();
+  QString path, error;
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(1), now.addDays(-3), &path, &error));
+  QVERIFY(SaveToBook(root.path(), second, Seeded(2), now.addDays(-2), &path, &error));
+  QVERIFY(NamePanel(root.path(), kImei, QStringLiteral("Novákovi"), now.addDays(-3), &error));
+  QVERIFY(AddNote(root.path(), kImei, QStringLiteral("klíč u souseda"), now.addDays(-3), &error));
+  const QString third = QStringLiteral("35693803564382");
+  QVERIFY(QDir().mkpath(PanelFolder(root.path(), third)));
+  const QString half = QDir(PanelFolder(root.path(), third)).filePath(NewConfigName(now.addDays(-1), "laptop-9"));
+  QVERIFY(QFile(half).open(QIODevice::WriteOnly) && QFile(half).resize(100));
+  {
+    QFile notes(NotesPath(root.path(), second));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("name: Chata\n") > 0);
+  }
+  // Everything changed long ago, as the index takes it.
+  const auto age = [&root] {
+    QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    std::error_code ec;
+    while (it.hasNext())
+      std::filesystem::last_write_time(std::filesystem::path(it.next().toStdString()),
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ec);
+  };
+  age();
+  const auto rows = [&root] {
+    QStringList out;
+    for (const BookPanel& p : BookPanels(root.path(), QDateTime::currentDateTime(), true))
+      out << QStringLiteral("%1|%2|%3|%4|%5")
+                 .arg(p.imei, p.name, p.lastVisit.toString(Qt::ISODateWithMs))
+                 .arg(p.configCount)
+                 .arg(p.notes);
+    return out;
+  };
+  const QStringList before = rows();
+  // Kept: all but the panel with a file still arriving.
+  QList<QString> kept = ReadBookIndex(root.path()).keys();
+  std::sort(kept.begin(), kept.end());
+  QCOMPARE(kept, (QList<QString>{kImei, second}));
+  QCOMPARE(rows(), before);  // from the index
+
+  if (change == "config") {
+    qputenv("BRENTA_MACHINE", "laptop-9");
+    QVERIFY(SaveToBook(root.path(), kImei, Seeded(3), now.addSecs(-60), &path, &error));
+    qputenv("BRENTA_MACHINE", "laptop-3");
+  }
+  if (change == "name") QVERIFY(NamePanel(root.path(), kImei, QStringLiteral("Novákovi, Lipová 12"), now, &error));
+  if (change == "note") QVERIFY(AddNote(root.path(), second, QStringLiteral("pes neštěká"), now, &error));
+  if (change == "notes file") {
+    QFile notes(NotesPath(root.path(), second));
+    QVERIFY(notes.open(QIODevice::ReadWrite) && notes.write("name: Chalupa\n") > 0);
+  }
+  if (change == "completed") QVERIFY(QFile(half).resize(kCfgFileSize));
+  if (change == "gone") QVERIFY(QDir(PanelFolder(root.path(), second)).removeRecursively());
+  if (change == "spoilt") {
+    QFile f(BookIndexPath(root.path()));
+    QVERIFY(f.open(QIODevice::Append) && f.write("\n356938035643809\tx\ty\tz\n\xff\xfe") > 0);
+  }
+  if (change == "no index") QVERIFY(QFile::remove(BookIndexPath(root.path())));
+  const QStringList withIndex = rows();
+  qputenv("BRENTA_INDEX", noIndex.path().toLocal8Bit());
+  const QStringList fromBook = rows();
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
+  QCOMPARE(withIndex, fromBook);
+  if (change == "nothing" || change == "spoilt" || change == "no index") QCOMPARE(withIndex, before);
+  else QVERIFY(withIndex != before);
 }
 
 int main(int argc, char* argv[]) {

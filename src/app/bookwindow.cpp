@@ -238,16 +238,16 @@ QString BookWindow::chosenConfig() const {
 
 void BookWindow::Refresh() {
   const QString keep = chosenImei();
-  QList<BookPanel> panels = BookPanels(root_);
+  QList<BookPanel> panels = BookPanels(root_, QDateTime::currentDateTime(), true);
   // Panels known only to the local book (read while the book was out of
   // reach) are listed too.
   const QString local = LocalBookRoot();
   if (QFileInfo(local) != QFileInfo(root_))
-    for (const BookPanel& p : BookPanels(local))
+    for (const BookPanel& p : BookPanels(local, QDateTime::currentDateTime(), true))
       if (std::none_of(panels.begin(), panels.end(), [&p](const BookPanel& q) { return q.imei == p.imei; }))
         panels.append(p);
   notesText_.clear();
-  notesRead_ = false;
+  for (const BookPanel& p : panels) notesText_.insert(p.imei, p.notes.toLower());
   {
     const QSignalBlocker block(panels_);
     panels_->setUpdatesEnabled(false);
@@ -272,16 +272,6 @@ void BookWindow::Refresh() {
 
 void BookWindow::Search(const QString& text) {
   const QString wanted = text.trimmed().toLower();
-  if (!wanted.isEmpty() && !notesRead_) {
-    // Read once, at the first search: a book of thousands of panels.
-    for (int row = 0; row < panels_->rowCount(); ++row) {
-      const QString imei = panels_->item(row, kColImei)->text();
-      QString all;
-      for (const BookNote& n : PanelNoteEntries(root_, imei, false)) all += n.text + QLatin1Char('\n');
-      notesText_.insert(imei, all.toLower());
-    }
-    notesRead_ = true;
-  }
   panels_->setUpdatesEnabled(false);
   for (int row = 0; row < panels_->rowCount(); ++row) {
     const QString imei = panels_->item(row, kColImei)->text();

@@ -6,8 +6,8 @@
 // and its folder to open in the file manager. What waits in the local book
 // (panel/booklocal.h) is named, and moved into the book when it can be
 // reached. Everything it shows is read from the book's folders when it is
-// shown or refreshed (panel/panelbook.h); the notes a search reads are kept
-// until the next refresh.
+// shown or refreshed (panel/panelbook.h, through this computer's index of
+// the book).
 #pragma once
 
 #include <QDialog>
@@ -64,9 +64,8 @@ class BookWindow : public QDialog {
   QTreeWidget* history_ = nullptr;
   QLabel* waiting_ = nullptr;
   QPushButton* move_ = nullptr;
-  // The notes of every panel, lower case, read at the first search.
+  // The notes of every panel, lower case, for the search.
   QHash<QString, QString> notesText_;
-  bool notesRead_ = false;
 };
 
 // Button "kniha ústředen": opens the window (or raises the one open), with

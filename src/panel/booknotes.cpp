@@ -175,11 +175,11 @@ QList<BookNote> PanelNoteEntries(const QString& root, const QString& imei, bool 
   return out;
 }
 
-QString PanelName(const QString& root, const QString& imei) {
+QString PanelName(const QString& root, const QString& imei, QStringList* skipped) {
   const QString folder = EntryFolder(root, imei, true);
   if (folder.isEmpty()) return {};
   if (QFileInfo(folder).isDir()) {
-    const QList<BookNote> newest = FolderEntries(folder, true, true, nullptr);
+    const QList<BookNote> newest = FolderEntries(folder, true, true, skipped);
     if (!newest.isEmpty()) return newest.first().text;
   }
   return ReadNotesFile(root, imei).notes.name;

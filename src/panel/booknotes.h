@@ -41,8 +41,9 @@ struct BookNote {
 // not arrived whole are named in *skipped when given.
 QList<BookNote> PanelNoteEntries(const QString& root, const QString& imei, bool names,
                                  QStringList* skipped = nullptr);
-// The panel's name: the newest name given; empty when none.
-QString PanelName(const QString& root, const QString& imei);
+// The panel's name: the newest name given; empty when none. Name entries
+// that have not arrived whole are named in *skipped when given.
+QString PanelName(const QString& root, const QString& imei, QStringList* skipped = nullptr);
 // Adds a note, or gives the panel a name (one line: line breaks become
 // blanks), as a new entry made by InstallerName() on MachineName() at
 // `now`. An empty text adds nothing and fails. False with the reason.

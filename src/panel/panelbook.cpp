@@ -9,12 +9,14 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
+#include <filesystem>
 
 #include "link/safefile.h"
 #include "panel/cfglayout.h"
 #include "panel/inputfile.h"
 #include "panel/paneltext.h"
 #include "panel/text8.h"
+#include "panel/bookindex.h"
 #include "panel/booknotes.h"
 #include "panel/syncnames.h"
 #include "panel/whoami.h"
@@ -136,10 +138,13 @@ QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QD
   QList<BookConfig> out;
   const QString folder = PanelFolder(root, imei);
   if (folder.isEmpty()) return out;
-  QDirIterator it(folder, {QStringLiteral("*.cfg")}, QDir::Files | QDir::Readable);
-  while (it.hasNext()) {
-    it.next();
-    const QString fileName = it.fileName();
+  // A large book has a hundred thousand configurations: the folder is read
+  // once, and only a configuration's name asks for its size.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(folder.toStdU16String()), ec), end; !ec && it != end; it.increment(ec)) {
+    const QString fileName = QString::fromStdU16String(it->path().filename().u16string());
+    if (!fileName.endsWith(QLatin1String(".cfg"))) continue;
     BookConfig c;
     std::optional<ConfigName> name = ParseConfigName(fileName);
     if (!name) {
@@ -147,14 +152,18 @@ QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QD
       if (c.conflictOf.isEmpty()) continue;
       name = ParseConfigName(c.conflictOf);
     }
-    const qint64 size = it.fileInfo().size();
-    if (size != kCfgFileSize) {
+    std::error_code sizeError;
+    if (!it->is_regular_file(sizeError)) continue;
+    const std::uintmax_t size = it->file_size(sizeError);
+    const QString path = QDir(folder).filePath(fileName);
+    if (sizeError || size != std::uintmax_t(kCfgFileSize)) {
       // A placeholder of a save under way (empty), or a file a sync engine
       // has brought only in part.
-      if (skipped && size != 0) skipped->append(PanelStr(kStrConfigInPart).arg(it.filePath()).arg(size).arg(kCfgFileSize));
+      if (skipped && !sizeError && size != 0)
+        skipped->append(PanelStr(kStrConfigInPart).arg(path).arg(qulonglong(size)).arg(kCfgFileSize));
       continue;
     }
-    c.path = it.filePath();
+    c.path = path;
     c.time = name->time;
     c.sequence = name->sequence;
     c.machine = name->machine;
@@ -188,23 +197,47 @@ QList<BookConfig> DatedConfigs(const QList<BookConfig>& configs) {
   return out;
 }
 
-QList<BookPanel> BookPanels(const QString& root, const QDateTime& now) {
+QList<BookPanel> BookPanels(const QString& root, const QDateTime& now, bool withNotes) {
   QList<BookPanel> out;
   if (root.isEmpty()) return out;
+  const QHash<QString, IndexedPanel> index = ReadBookIndex(root);
+  QHash<QString, IndexedPanel> kept;
+  bool changed = false;
   for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
     if (!IsImei(name)) continue;
     BookPanel p;
     p.imei = name;
     p.folder = PanelFolder(root, name);
-    p.name = PanelName(root, name);
-    const QList<BookConfig> configs = BookConfigs(root, name, now);
+    const QString stamp = PanelStamp(root, name);
+    const auto known = index.constFind(name);
+    if (!stamp.isEmpty() && known != index.cend() && known->stamp == stamp && (known->notesKnown || !withNotes)) {
+      p.name = known->name;
+      p.lastVisit = known->lastVisit;
+      p.configCount = known->configCount;
+      p.notes = known->notes;
+      kept.insert(name, *known);
+      out.append(p);
+      continue;
+    }
+    changed = true;
+    QStringList skipped;
+    p.name = PanelName(root, name, &skipped);
+    const QList<BookConfig> configs = BookConfigs(root, name, now, &skipped);
     p.configCount = int(configs.size());
     const QList<BookConfig> dated = DatedConfigs(configs);
     if (!dated.isEmpty()) p.lastVisit = dated.last().time;
     for (const BookConfig& c : configs)
       if (c.future) p.future << c.path;
+    if (withNotes)
+      for (const BookNote& n : PanelNoteEntries(root, name, false, &skipped)) p.notes += n.text + QLatin1Char('\n');
+    // Kept only what will read the same until the folder changes, and not
+    // a change so recent that the next one could carry the same time.
+    if (!stamp.isEmpty() && skipped.isEmpty() && p.future.isEmpty() && stamp == PanelStamp(root, name) &&
+        QFileInfo(p.folder).lastModified().msecsTo(now) > 2000)
+      kept.insert(name, {stamp, p.name, p.lastVisit, p.configCount, withNotes, p.notes});
     out.append(p);
   }
+  if (changed || kept.size() != index.size()) WriteBookIndex(root, kept);
   std::stable_sort(out.begin(), out.end(), [](const BookPanel& a, const BookPanel& b) {
     if (a.lastVisit.isValid() != b.lastVisit.isValid()) return a.lastVisit.isValid();
     return a.lastVisit > b.lastVisit;

@@ -67,6 +67,7 @@ struct BookPanel {
   QDateTime lastVisit;   // time of the newest configuration not in the future; invalid when none
   int configCount = 0;
   QStringList future;    // the configurations dated in the future (paths)
+  QString notes;         // with BookPanels' `withNotes`: the notes' texts, for a search
 };
 
 // The notes file: the panel's name (site or customer) and free notes.
@@ -97,7 +98,10 @@ QString NewConfigName(const QDateTime& time, const QString& machine);
 // The panels of the book, the most recently visited first (panels without a
 // configuration last), then by IMEI. Folders that are not named by an IMEI
 // are not panels.
-QList<BookPanel> BookPanels(const QString& root, const QDateTime& now = QDateTime::currentDateTime());
+// With `withNotes`, each panel's notes come along (booknotes.h). What was
+// read is kept in this computer's index (bookindex.h) for the next time.
+QList<BookPanel> BookPanels(const QString& root, const QDateTime& now = QDateTime::currentDateTime(),
+                            bool withNotes = false);
 
 // The configurations of panel `imei`, oldest first (by time, then by name),
 // those dated in the future of `now` flagged, conflict copies marked. Only
