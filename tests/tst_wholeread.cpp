@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include "panel/cfglayout.h"
 #include "panel/cfgplan.h"
 #include "panel/booknotes.h"
+#include "panel/writejournal.h"
 #include "panel/panelbook.h"
 #include "panel/text8.h"
 
@@ -331,6 +334,66 @@ class TestWholeRead : public QObject {
     QCOMPARE(configs->item(0)->data(Qt::UserRole).toString(), otherPath);
     QCOMPARE(configs->item(0)->text().endsWith(QStringLiteral(" – datum v budoucnosti")), future);
     QVERIFY(!configs->item(1)->text().contains(QStringLiteral("budoucnosti")));
+  }
+
+  // The book window shows the panel's history, the newest first, with who
+  // and on which computer: visits of this computer, a write another laptop
+  // made, a note added in the window, a copy a sync engine left of an
+  // earlier notes file; and finds panels by name, IMEI or notes.
+  void historyInTheBookWindow() {
+    qputenv("BRENTA_INSTALLER", "Jana Nováková");
+    qputenv("BRENTA_MACHINE", "laptop-3");
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    {
+      // Another laptop's write, made after the visit.
+      qputenv("BRENTA_INSTALLER", "Petr Svoboda");
+      qputenv("BRENTA_MACHINE", "laptop-9");
+      JournalWriter w;
+      QString error;
+      QVERIFY(w.Begin(PanelFolder(book_.path(), kImei), JournalKind::kWrite, QStringLiteral("dum.cfg"),
+                      {{0x1000, QByteArray(16, 'x'), QByteArray(16, 'y'), false}}, QDateTime::currentDateTime(),
+                      &error));
+      QVERIFY(w.Accepted(0, &error));
+      qputenv("BRENTA_INSTALLER", "Jana Nováková");
+      qputenv("BRENTA_MACHINE", "laptop-3");
+    }
+    {
+      QFile copy(QDir(PanelFolder(book_.path(), kImei)).filePath("notes.sync-conflict-20261215-143205-ABCDEF7.txt"));
+      QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write("name: Chata\nklíč pod rohožkou\n") > 0);
+      // Left by the sync engine an hour ago.
+      QVERIFY(copy.flush() && copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* note = f->dlg->findChild<QPlainTextEdit*>(QStringLiteral("id1802"));
+    auto* history = f->dlg->findChild<QTreeWidget*>(QStringLiteral("id2241"));
+    auto* search = f->dlg->findChild<QLineEdit*>(QStringLiteral("id2240"));
+    auto* panels = f->dlg->findChild<QTableWidget*>(QStringLiteral("id1800"));
+    QVERIFY(note && history && search && panels);
+    QVERIFY(PersonType(note, QStringLiteral("siréna v garáži vyměněna")));
+    QVERIFY(PersonClick(f->dlg->findChild<QPushButton*>(QStringLiteral("id1803"))));
+    QCOMPARE(f->prompts.errors, QStringList{});
+    QStringList rows;
+    for (int i = 0; i < history->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* row = history->topLevelItem(i);
+      rows << QStringList{row->text(1), row->text(2), row->text(3), row->text(4).left(24)}.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, (QStringList{"poznámka|Jana Nováková|laptop-3|siréna v garáži vyměněna",
+                                "zápis|Petr Svoboda|laptop-9|dum.cfg (1/1)",
+                                "návštěva|Jana Nováková|laptop-3|" + QFileInfo(Saved().first().path).fileName().left(24),
+                                "konfliktní kopie|||notes.sync-conflict-2026",
+                                "konfliktní kopie|||notes.sync-conflict-2026"}));
+    QVERIFY(history->topLevelItem(3)->text(4).endsWith(QStringLiteral(": klíč pod rohožkou")));
+    QVERIFY(history->topLevelItem(4)->text(4).endsWith(QStringLiteral(": Chata")));
+    // The note box is empty again, ready for the next one.
+    QCOMPARE(note->toPlainText(), QString());
+
+    // Searched by notes (a copy's too), by IMEI; nothing found hides the panel.
+    for (const auto& [typed, found] : {std::pair{QStringLiteral("SIRÉNA"), true}, std::pair{kImei.left(9), true},
+                                       std::pair{QStringLiteral("rohožkou"), true},
+                                       std::pair{QStringLiteral("nikde"), false}}) {
+      QVERIFY(PersonType(search, typed));
+      QCOMPARE(panels->isRowHidden(0), !found);
+    }
   }
 
   void notesInTheBookWindow_data() {
