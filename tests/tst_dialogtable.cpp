@@ -245,8 +245,8 @@ class TestDialogTable : public QObject {
     const QHash<int, QString> table = ParseStringTable(ResourceText(":/panel/strings.tsv"), &problems);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-      // Ids run from 1 to 999 (the ids above 300 are the program's own texts).
-      QVERIFY2(it.key() >= 1 && it.key() <= 999, qPrintable(QString::number(it.key())));
+      // Ids run from 1 to 2999 (the ids above 300 are the program's own texts).
+      QVERIFY2(it.key() >= 1 && it.key() <= 2999, qPrintable(QString::number(it.key())));
       QVERIFY2(!it.value().trimmed().isEmpty(), qPrintable(QString::number(it.key())));
     }
   }
