@@ -181,11 +181,11 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
   auto* historyLabel = new QLabel(Str(kStrHistory), this);
   historyLabel->setBuddy(history_);
   right->addWidget(historyLabel);
-  right->addWidget(history_, 2);
+  right->addWidget(history_, 3);
 
   auto* columns = new QHBoxLayout;
-  columns->addWidget(left, 3);
-  columns->addLayout(right, 2);
+  columns->addWidget(left, 1);
+  columns->addLayout(right, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   bottom->addWidget(close_);
@@ -221,7 +221,7 @@ BookWindow::BookWindow(CBrentaDlg& dlg) : QDialog(&dlg), dlg_(dlg), root_(BookRo
   else
     Refresh();
   const QFontMetrics fm(font());
-  resize(fm.horizontalAdvance(QLatin1Char('x')) * 150, fm.lineSpacing() * 30);
+  resize(fm.horizontalAdvance(QLatin1Char('x')) * 150, fm.lineSpacing() * 40);
 }
 
 QString BookWindow::chosenImei() const {
@@ -339,7 +339,7 @@ void BookWindow::ShowPanel() {
       QString what = e.what;
       what.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
       auto* item = new QTreeWidgetItem(
-          history_, {e.time.isValid() ? e.time.toLocalTime().toString(QStringLiteral("d. M. yyyy H:mm")) : QString(),
+          history_, {e.time.isValid() ? VisitText(e.time.toLocalTime()) : QString(),
                      KindText(e.kind), e.installer, e.machine, what});
       item->setToolTip(4, e.what);
     }
