@@ -24,6 +24,7 @@
 #include "pagefaults.h"
 #include "panel/cfglayout.h"
 #include "panel/cfgplan.h"
+#include "panel/booklocal.h"
 #include "panel/booknotes.h"
 #include "panel/writejournal.h"
 #include "panel/panelbook.h"
@@ -394,6 +395,42 @@ class TestWholeRead : public QObject {
       QVERIFY(PersonType(search, typed));
       QCOMPARE(panels->isRowHidden(0), !found);
     }
+  }
+
+  // A book out of reach: the whole read waits in the local book, the book
+  // window says so and lists the panel from there; once the book is back,
+  // "přesuň do knihy" moves it in.
+  void waitingInTheLocalBook() {
+    QTemporaryDir local;
+    qputenv("BRENTA_LOCAL_BOOK", local.path().toLocal8Bit());
+    QVERIFY(QDir(book_.path()).removeRecursively());
+    {
+      QFile blocker(book_.path());
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    QCOMPARE(f->Status(), QStringLiteral("ústředna načtena – kniha je mimo dosah: uloženo do místní knihy, přesune se, "
+                                         "až bude dostupná"));
+    QCOMPARE(BookConfigs(local.path(), kImei).size(), 1);
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* waiting = f->dlg->findChild<QLabel*>(QStringLiteral("id2242"));
+    auto* move = f->dlg->findChild<QPushButton*>(QStringLiteral("id2243"));
+    auto* panels = f->dlg->findChild<QTableWidget*>(QStringLiteral("id1800"));
+    QVERIFY(waiting && move && panels);
+    QCOMPARE(waiting->text(), QStringLiteral("kniha %1 je mimo dosah; 2 soubory čekají v místní knize %2 na přesun do knihy")
+                                  .arg(QDir::toNativeSeparators(book_.path()), QDir::toNativeSeparators(local.path())));
+    QCOMPARE(panels->rowCount(), 1);
+    QCOMPARE(panels->item(0, 1)->text(), kImei);
+
+    QVERIFY(QFile::remove(book_.path()));
+    QVERIFY(QDir().mkpath(book_.path()));
+    QVERIFY(PersonClick(move));
+    QCOMPARE(f->prompts.errors, QStringList{});
+    QCOMPARE(f->Status(), QStringLiteral("přesunuto z místní knihy do knihy: 2"));
+    QCOMPARE(BookConfigs(book_.path(), kImei).size(), 1);
+    QVERIFY(WaitingFiles(local.path()).isEmpty());
+    QVERIFY(!waiting->isVisible() && !move->isVisible());
+    qunsetenv("BRENTA_LOCAL_BOOK");
   }
 
   void notesInTheBookWindow_data() {

@@ -355,10 +355,15 @@ void BookWindow::ShowPanel() {
 void BookWindow::ShowWaiting() {
   const QString local = LocalBookRoot();
   const int waiting = QFileInfo(local) == QFileInfo(root_) ? 0 : int(WaitingFiles(local).size());
-  waiting_->setText(waiting == 0 ? QString()
-                                 : PanelCount(waiting, kStrWaitingOne, kStrWaitingFew, kStrWaitingMany)
-                                       .arg(QDir::toNativeSeparators(local)));
-  waiting_->setVisible(waiting > 0);
+  const QFileInfo book(root_);
+  const bool reachable = book.isDir() && book.isWritable();
+  QStringList said;
+  // A book not made yet is no book out of reach, unless something waits for it.
+  if (!reachable && (book.exists() || waiting > 0)) said << Str(kStrOutOfReach).arg(QDir::toNativeSeparators(root_));
+  if (waiting > 0)
+    said << PanelCount(waiting, kStrWaitingOne, kStrWaitingFew, kStrWaitingMany).arg(QDir::toNativeSeparators(local));
+  waiting_->setText(said.join(QStringLiteral("; ")));
+  waiting_->setVisible(!said.isEmpty());
   move_->setVisible(waiting > 0);
 }
 
