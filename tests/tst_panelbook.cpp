@@ -645,6 +645,9 @@ void PanelBookTest::indexStaysRight() {
   QList<QString> kept = ReadBookIndex(root.path()).keys();
   std::sort(kept.begin(), kept.end());
   QCOMPARE(kept, (QList<QString>{kImei, second}));
+  // It holds names and notes: its owner's only.
+  QCOMPARE(QFileInfo(BookIndexPath(root.path())).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QCOMPARE(rows(), before);  // from the index
 
   if (change == "config") {

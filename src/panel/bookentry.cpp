@@ -94,7 +94,3 @@ bool WriteNewEntry(const QString& folder, const QDateTime& now, const QByteArray
   *path = file.fileName();
   return true;
 }
-
-QString LocalTimeText(const QDateTime& time) {
-  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}

@@ -32,6 +32,3 @@ bool CreateEntryFile(const QString& folder, const QDateTime& now, QFile* file, Q
 // new file. On failure no file is left.
 bool WriteNewEntry(const QString& folder, const QDateTime& now, const QByteArray& text, QString* path,
                    QString* error);
-
-// The time and the place of a file's name: "2026-12-15 14:32" (local time).
-QString LocalTimeText(const QDateTime& time);

@@ -83,6 +83,12 @@ void WriteBookIndex(const QString& root, const QHash<QString, IndexedPanel>& pan
             QByteArray::number(p.configCount) + '\t' +
             (p.notesKnown ? '=' + p.notes.toUtf8().toPercentEncoding() : QByteArray("-")) + '\n';
   }
+  // It holds the panels' names and notes: its owner's only from the first
+  // moment, as the book's files (a replacement takes the file's permissions).
+  if (!QFileInfo::exists(path)) {
+    QFile first(path);
+    if (!first.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return;
+  }
   QString error;
   WriteFileSafely(path, text, &error);
 }

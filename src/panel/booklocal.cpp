@@ -24,10 +24,6 @@ bool BookWritable(const QString& root, const QString& imei) {
   return info.isDir() && info.isWritable();
 }
 
-QString BookForWriting(const QString& root, const QString& imei) {
-  return BookWritable(root, imei) ? root : LocalBookRoot();
-}
-
 QStringList WaitingFiles(const QString& local) {
   QStringList out;
   if (local.isEmpty() || !QFileInfo(local).isDir()) return out;

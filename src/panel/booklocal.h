@@ -12,8 +12,6 @@
 QString LocalBookRoot();
 // Whether the panel folder of `imei` in `root` can be made and written.
 bool BookWritable(const QString& root, const QString& imei);
-// `root` when its panel folder of `imei` can be written, else LocalBookRoot().
-QString BookForWriting(const QString& root, const QString& imei);
 
 // The files waiting in `local` (paths under it, e.g. "356938…/2026-….cfg").
 QStringList WaitingFiles(const QString& local);
