@@ -171,7 +171,8 @@ CliArgs ParseCliArgs(const QStringList& args) {
     problem = expect(0, "undo");
   } else if (command == QLatin1String("book")) {
     a.command = CliCommand::kBook;
-    if (!positional.isEmpty() && positional[0] == QLatin1String("diff")) {
+    const QString sub = positional.isEmpty() ? QString() : positional[0];
+    if (sub == QLatin1String("diff")) {
       a.command = CliCommand::kBookDiff;
       positional.removeFirst();
       problem = expect(1, "book diff IMEI [--show-codes]");
@@ -179,8 +180,17 @@ CliArgs ParseCliArgs(const QStringList& args) {
       a.command = CliCommand::kBookVisit;
       positional.removeFirst();
       problem = expect(2, "book visit IMEI OUT.pdf [--since DATE]");
+    } else if (sub == QLatin1String("note") || sub == QLatin1String("name")) {
+      a.command = sub == QLatin1String("note") ? CliCommand::kBookNote : CliCommand::kBookName;
+      positional.removeFirst();
+      problem = expect(2, sub == QLatin1String("note") ? "book note IMEI TEXT" : "book name IMEI NAME");
+    } else if (sub == QLatin1String("notes") || sub == QLatin1String("log")) {
+      a.command = sub == QLatin1String("notes") ? CliCommand::kBookNotes : CliCommand::kBookLog;
+      positional.removeFirst();
+      problem = expect(1, sub == QLatin1String("notes") ? "book notes IMEI" : "book log IMEI");
     } else {
-      problem = expect(0, "book | book diff IMEI [--show-codes] | book visit IMEI OUT.pdf [--since DATE]");
+      problem = expect(0, "book | book diff IMEI [--show-codes] | book note IMEI TEXT | book notes IMEI | "
+                          "book name IMEI NAME | book log IMEI | book visit IMEI OUT.pdf [--since DATE]");
     }
   } else if (command == QLatin1String("diff")) {
     a.command = CliCommand::kDiff;
@@ -283,8 +293,13 @@ CliArgs ParseCliArgs(const QStringList& args) {
                     .arg(QLatin1String(a.takeMine ? "--take-mine" : "--take-panel"), QLatin1String("--no-backup")));
   if ((a.takeMine || a.takePanel) && !merges)
     return fail(BelongsTo(a.takeMine ? "--take-mine" : "--take-panel", "restore --changed-from"));
-  if (a.command == CliCommand::kBookDiff) {
+  if (a.command == CliCommand::kBookDiff || a.command == CliCommand::kBookNotes || a.command == CliCommand::kBookLog) {
     a.imei = positional[0];
+    return a;
+  }
+  if (a.command == CliCommand::kBookNote || a.command == CliCommand::kBookName) {
+    a.imei = positional[0];
+    a.text = positional[1];
     return a;
   }
   if (a.command == CliCommand::kBookVisit) {

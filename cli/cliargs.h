@@ -5,7 +5,8 @@
 //   brenta-cli export KIND FILE.cfg OUT.csv [--with-codes]
 //   brenta-cli import KIND FILE.cfg IN.csv -o NEW.cfg
 //   brenta-cli report [--all] [--imei IMEI] [--firmware TEXT] FILE.cfg OUT.pdf
-//   brenta-cli book [diff IMEI | visit IMEI OUT.pdf [--since DATE]]
+//   brenta-cli book [diff IMEI | visit IMEI OUT.pdf [--since DATE] | note IMEI TEXT |
+//              notes IMEI | name IMEI NAME | log IMEI]
 //   brenta-cli template apply TEMPLATE.cfg --parts PARTS (FILE.cfg -o NEW.cfg | --panels IMEI,...|all)
 // and its exit codes.
 #pragma once
@@ -51,6 +52,10 @@ enum class CliCommand {
   kBook,      // book: the panels of the book
   kBookDiff,  // book diff IMEI
   kBookVisit, // book visit IMEI OUT.pdf [--since DATE]
+  kBookNote,   // book note IMEI TEXT
+  kBookNotes,  // book notes IMEI
+  kBookName,   // book name IMEI NAME
+  kBookLog,    // book log IMEI
   kUndo,
   kPassword,  // password set/forget/list: the keyring, no panel
   kTemplate,  // template apply: no panel
@@ -88,7 +93,8 @@ struct CliArgs {
   bool book = false;      // backup --book
   bool noBackup = false;  // restore --no-backup
   bool resume = false;    // restore --resume
-  QString imei;           // book diff IMEI, password set/forget IMEI, report --imei
+  QString imei;           // book diff/note/notes/name/log/visit IMEI, password set/forget IMEI, report --imei
+  QString text;           // book note IMEI TEXT, book name IMEI NAME
   bool takeMine = false;  // restore --changed-from --take-mine: conflicts take FILE's values
   bool takePanel = false; // restore --changed-from --take-panel: conflicts keep the panel's
   PasswordAction passwordAction = PasswordAction::kList;  // password

@@ -23,5 +23,5 @@ QString ReadProblem(const QFile& file, const QString& reason) {
 }
 
 QString CliUsage() {
-  return CliStr(clistr::kHelp1) + CliStr(clistr::kHelp2) + CliStr(clistr::kHelp3) + CliStr(clistr::kHelp4);
+  return CliStr(clistr::kHelp1) + CliStr(clistr::kHelp2) + CliStr(clistr::kHelp3) + CliStr(clistr::kHelp4) + CliStr(clistr::kHelp5);
 }

@@ -147,6 +147,11 @@ enum Id : int {
   kBookHoldsNoPanel = 2317,
   kPreparedMarked = 2318,
   kPreparedNotMarked = 2319,
+  kIntoLocalBook = 2205,
+  kMovedFromLocal = 2206,
+  kStaysInLocal = 2207,
+  kCannotAddNote = 2208,
+  kHelp5 = 2209,
 };
 }  // namespace clistr
 

@@ -12,6 +12,10 @@
 #include "clistrings.h"
 #include "panel/bookfirmware.h"
 #include "panel/cfglayout.h"
+#include "panel/bookentry.h"
+#include "panel/bookhistory.h"
+#include "panel/booklocal.h"
+#include "panel/booknotes.h"
 #include "panel/knownpanel.h"
 #include "panel/panelbook.h"
 #include "panel/preparedchange.h"
@@ -25,15 +29,33 @@ namespace {
 
 QString Hex(uint32_t v) { return QStringLiteral("0x%1").arg(v, 0, 16); }
 
-// The IMEI and the panel's folder in the book.
-int Identify(PanelClient& client, const QString& root, const VisitIo& io, QString* imei, QString* folder) {
+// What waits in the local book goes into `root` when it can be written.
+void MoveWaitingInto(const QString& root, const VisitIo& io) {
+  const QString local = LocalBookRoot();
+  if (QFileInfo(local) == QFileInfo(root) || WaitingFiles(local).isEmpty()) return;
+  QStringList problems;
+  const int moved = MoveWaiting(local, root, &problems);
+  if (moved > 0) io.say(CliStr(clistr::kMovedFromLocal).arg(moved).arg(root));
+  for (const QString& path : problems) io.say(CliStr(clistr::kStaysInLocal).arg(path));
+}
+
+// The IMEI and the panel's folder in the book: the book `*root` names, or
+// when it cannot be written (a share out of reach), the local book, which
+// *root then names.
+int Identify(PanelClient& client, QString* root, const VisitIo& io, QString* imei, QString* folder) {
   QString firmware;
   const int rc = client.Identify(imei, &firmware);
   if (rc != kExitDone) {
     io.say(CliStr(clistr::kNotKnownByImei));
     return rc;
   }
-  *folder = PanelFolder(root, *imei);
+  if (BookWritable(*root, *imei)) {
+    MoveWaitingInto(*root, io);
+  } else if (BookWritable(LocalBookRoot(), *imei)) {
+    io.say(CliStr(clistr::kIntoLocalBook).arg(QDir::toNativeSeparators(*root), QDir::toNativeSeparators(LocalBookRoot())));
+    *root = LocalBookRoot();
+  }
+  *folder = PanelFolder(*root, *imei);
   // A book that cannot be written costs no transfer.
   if (!QDir().mkpath(*folder)) {
     io.say(CliStr(clistr::kCannotCreateFolder).arg(*folder));
@@ -166,7 +188,7 @@ void MarkPreparedApplied(const QString& root, const QString& imei, const QString
   }
 }
 
-QString EntryName(const JournalEntry& e) {
+QString EntryTitle(const JournalEntry& e) {
   return CliStr(clistr::kEntryName)
       .arg(QFileInfo(e.path).fileName(), e.source, e.started.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
@@ -198,10 +220,10 @@ bool IsWriteOf(const JournalEntry& entry, const QString& file, const QByteArray&
 
 }  // namespace
 
-int BackupToBook(PanelClient& client, const QString& root, const VisitIo& io,
+int BackupToBook(PanelClient& client, const QString& shared, const VisitIo& io,
                  const std::function<int(const QByteArray&)>& commitFile) {
-  QString imei, folder;
-  int rc = Identify(client, root, io, &imei, &folder);
+  QString imei, folder, root = shared;
+  int rc = Identify(client, &root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
   QByteArray image;
   QString path;
@@ -216,12 +238,12 @@ int BackupToBook(PanelClient& client, const QString& root, const VisitIo& io,
   return rc;
 }
 
-int JournalledRestore(PanelClient& client, const QString& root, const QString& file, const QByteArray& image,
+int JournalledRestore(PanelClient& client, const QString& shared, const QString& file, const QByteArray& image,
                       const CfgChunkPlan& plan, const QByteArray& oldImage, bool noBackup, const VisitIo& io,
                       int* written) {
   *written = -1;
-  QString imei, folder;
-  int rc = Identify(client, root, io, &imei, &folder);
+  QString imei, folder, root = shared;
+  int rc = Identify(client, &root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
 
   KnownPanel known;
@@ -289,15 +311,15 @@ int MergedRestore(PanelClient& client, const QString& root, const QString& file,
   return rc;
 }
 
-int ResumeRestore(PanelClient& client, const QString& root, const QString& file, const QByteArray& image,
+int ResumeRestore(PanelClient& client, const QString& shared, const QString& file, const QByteArray& image,
                   const VisitIo& io) {
-  QString imei, folder;
-  int rc = Identify(client, root, io, &imei, &folder);
+  QString imei, folder, root = shared;
+  int rc = Identify(client, &root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
   std::optional<JournalEntry> entry = LastWrite(folder, imei, clistr::kNothingToResume, io);
   if (!entry) return kExitUsage;
   if (!IsWriteOf(*entry, file, image)) {
-    io.say(CliStr(clistr::kLastWriteOther).arg(imei, file, EntryName(*entry)));
+    io.say(CliStr(clistr::kLastWriteOther).arg(imei, file, EntryTitle(*entry)));
     return kExitUsage;
   }
   const std::vector<int> rest = ResumeChunks(*entry);
@@ -317,9 +339,9 @@ int ResumeRestore(PanelClient& client, const QString& root, const QString& file,
   return rc;
 }
 
-int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
-  QString imei, folder;
-  int rc = Identify(client, root, io, &imei, &folder);
+int UndoLastWrite(PanelClient& client, const QString& shared, const VisitIo& io) {
+  QString imei, folder, root = shared;
+  int rc = Identify(client, &root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
   const std::optional<JournalEntry> entry = LastWrite(folder, imei, clistr::kNothingToUndo, io);
   if (!entry) return kExitUsage;
@@ -340,22 +362,22 @@ int UndoLastWrite(PanelClient& client, const QString& root, const VisitIo& io) {
     io.print(CliStr(clistr::kLeftAloneUnknown).arg(ChunkName(c.address, int(c.sent.size()))) + QLatin1Char('\n'));
   // Nothing of it can be taken back.
   if (plan.check.empty()) {
-    io.say(CliStr(clistr::kUndoAllUnknown).arg(EntryName(*entry)));
+    io.say(CliStr(clistr::kUndoAllUnknown).arg(EntryTitle(*entry)));
     return kExitUsage;
   }
 
   const UndoDecision decision = DecideUndo(plan, now);
   if (!decision.changed.empty()) {
-    io.say(CliStr(clistr::kPanelChanged).arg(EntryName(*entry)));
+    io.say(CliStr(clistr::kPanelChanged).arg(EntryTitle(*entry)));
     for (const QString& label : ChangedFieldLabels(decision)) io.print(label + QLatin1Char('\n'));
     return kExitUsage;
   }
   // An undo that changes nothing says so and fails, as a resume does.
   if (decision.writeBack.empty()) {
-    io.say(CliStr(clistr::kNothingToWriteBack).arg(EntryName(*entry)));
+    io.say(CliStr(clistr::kNothingToWriteBack).arg(EntryTitle(*entry)));
     return kExitUsage;
   }
-  io.print(CliStr(clistr::kUndoing).arg(EntryName(*entry)) + QLatin1Char('\n'));
+  io.print(CliStr(clistr::kUndoing).arg(EntryTitle(*entry)) + QLatin1Char('\n'));
   JournalWriter journal;
   if (!BeginEntry(journal, folder, JournalKind::kUndo, CliStr(clistr::kUndoOf).arg(QFileInfo(entry->path).fileName()),
                   decision.writeBack, io))
@@ -399,4 +421,81 @@ int BookDiff(const QString& root, const QString& imei, bool showCodes, const Vis
   const int rc = RunDiff(configs[configs.size() - 2].path, configs.last().path, showCodes, &report, io.say);
   io.print(report);
   return rc;
+}
+
+namespace {
+
+// A text for one line of a listing meant for scripts: no tab, no line
+// break, no control character.
+QString Cell(QString text) {
+  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text = PrintableText(text);
+  return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString TimeCell(const QDateTime& time) {
+  return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QStringLiteral("-");
+}
+
+bool CheckImei(const QString& imei, const VisitIo& io) {
+  if (IsImei(imei)) return true;
+  io.say(CliStr(clistr::kNotImei).arg(imei));
+  return false;
+}
+
+}  // namespace
+
+int AddBookNote(const QString& shared, const QString& imei, const QString& text, bool isName, const VisitIo& io) {
+  if (!CheckImei(imei, io)) return kExitUsage;
+  QString root = shared;
+  if (BookWritable(root, imei))
+    MoveWaitingInto(root, io);
+  else if (BookWritable(LocalBookRoot(), imei)) {
+    io.say(CliStr(clistr::kIntoLocalBook).arg(QDir::toNativeSeparators(root), QDir::toNativeSeparators(LocalBookRoot())));
+    root = LocalBookRoot();
+  }
+  QString reason;
+  const QDateTime now = QDateTime::currentDateTime();
+  if (isName ? NamePanel(root, imei, text, now, &reason) : AddNote(root, imei, text, now, &reason)) return kExitDone;
+  io.say(CliStr(clistr::kCannotAddNote).arg(reason));
+  return kExitUsage;
+}
+
+int PrintBookNotes(const QString& root, const QString& imei, const VisitIo& io) {
+  if (!CheckImei(imei, io)) return kExitUsage;
+  QStringList skipped;
+  for (const QString& r : {root, LocalBookRoot()}) {
+    if (r != root && QFileInfo(r) == QFileInfo(root)) continue;
+    for (const BookNote& n : PanelNoteEntries(r, imei, false, &skipped)) {
+      // time, installer, computer; then the note's lines, indented.
+      io.print(QStringLiteral("%1\t%2\t%3%4\n")
+                   .arg(TimeCell(n.time), Cell(n.installer), Cell(n.machine),
+                        n.conflictOf.isEmpty() ? QString() : QStringLiteral("\tconflict ") + Cell(n.path)));
+      for (const QString& line : n.text.split(QLatin1Char('\n'))) io.print(QStringLiteral("  ") + PrintableText(line) + QLatin1Char('\n'));
+    }
+  }
+  for (const QString& s : skipped) io.say(s);
+  return kExitDone;
+}
+
+int PrintBookLog(const QString& root, const QString& imei, const VisitIo& io) {
+  if (!CheckImei(imei, io)) return kExitUsage;
+  QList<HistoryEvent> events;
+  QStringList skipped;
+  for (const QString& r : {root, LocalBookRoot()}) {
+    if (r != root && QFileInfo(r) == QFileInfo(root)) continue;
+    const PanelHistoryRead read = PanelHistory(r, imei);
+    events += read.events;
+    skipped += read.skipped;
+  }
+  std::stable_sort(events.begin(), events.end(), [](const HistoryEvent& a, const HistoryEvent& b) {
+    if (a.time.isValid() != b.time.isValid()) return a.time.isValid();
+    return a.time > b.time;
+  });
+  for (const HistoryEvent& e : events)
+    io.print(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                 .arg(TimeCell(e.time), HistoryKindWord(e.kind), Cell(e.installer), Cell(e.machine), Cell(e.what)));
+  for (const QString& s : skipped) io.say(s);
+  return kExitDone;
 }

@@ -72,3 +72,15 @@ int ListBook(const QString& root, const VisitIo& io);
 // configurations not dated in the future (those are named on standard
 // error); kDiffSame, kDiffDiffers or kDiffTrouble.
 int BookDiff(const QString& root, const QString& imei, bool showCodes, const VisitIo& io);
+
+// book note IMEI TEXT / book name IMEI NAME: a note added, or a name given,
+// as a new entry of the panel's (panel/booknotes.h).
+int AddBookNote(const QString& root, const QString& imei, const QString& text, bool isName, const VisitIo& io);
+// book notes IMEI: the notes, the newest first, each as a line "time TAB
+// installer TAB computer" (and "TAB conflict PATH" for a sync engine's
+// copy), then its lines, indented by two blanks.
+int PrintBookNotes(const QString& root, const QString& imei, const VisitIo& io);
+// book log IMEI: the panel's history (panel/bookhistory.h), the newest
+// first, one line per event: time, kind, installer, computer, what, split
+// by tabs; files passed over are named on standard error.
+int PrintBookLog(const QString& root, const QString& imei, const VisitIo& io);

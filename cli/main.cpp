@@ -181,6 +181,10 @@ int Run(const CliArgs& args) {
   if (args.command == CliCommand::kTemplate)
     return RunTemplateApply({args.templateFile, args.parts, args.otherFile, args.file, args.panels}, BookRoot(), Say,
                             [](const QString& text) { Print(stdout, text); });
+  if (args.command == CliCommand::kBookNote || args.command == CliCommand::kBookName)
+    return AddBookNote(BookRoot(), args.imei, args.text, args.command == CliCommand::kBookName, Io());
+  if (args.command == CliCommand::kBookNotes) return PrintBookNotes(BookRoot(), args.imei, Io());
+  if (args.command == CliCommand::kBookLog) return PrintBookLog(BookRoot(), args.imei, Io());
   if (args.command == CliCommand::kPassword)
     return RunPasswordCommand(args, Say, [](const QString& text) { Print(stdout, text); });
   QByteArray input;
@@ -317,6 +321,10 @@ int Run(const CliArgs& args) {
     case CliCommand::kBook:
     case CliCommand::kBookDiff:
     case CliCommand::kBookVisit:
+    case CliCommand::kBookNote:
+    case CliCommand::kBookNotes:
+    case CliCommand::kBookName:
+    case CliCommand::kBookLog:
     case CliCommand::kPassword:
     case CliCommand::kTemplate:
       break;

@@ -53,6 +53,7 @@ inline bool StartCli(QProcess& p, const QTemporaryDir& home, const QStringList& 
   SetCliLocale(env, locale);
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
   // The panel book of the run, never the user's own.
   env.insert(QStringLiteral("BRENTA_BOOK"), home.filePath(QStringLiteral("book")));
   env.remove(QStringLiteral("BRENTA_PORTS"));

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPlainTextEdit>
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -130,6 +131,21 @@ inline void ActivateWindowOf(QWidget* w) {
 // types `text` over it, key by key; the edit may refuse keys. `shown` gets
 // what the edit shows after the typing.
 inline bool TypeOver(QWidget* w, const QString& text, QString* shown, const char* file, int line) {
+  // A text of several lines: clicked into, all of it selected, typed over.
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+    QPoint at;
+    PERSON_REACH(w, "type into", &at);
+    if (plain->isReadOnly()) return Refuse(w, QStringLiteral("type into"), QStringLiteral("it is read-only"), file, line);
+    ActivateWindowOf(plain);
+    QTest::mouseClick(plain->viewport(), Qt::LeftButton, Qt::NoModifier, plain->viewport()->mapFrom(w, at));
+    QTest::keySequence(plain, QKeySequence::SelectAll);
+    if (text.isEmpty())
+      QTest::keyClick(plain, Qt::Key_Delete);
+    else
+      TypeKeys(plain, text);
+    if (shown) *shown = plain->toPlainText();
+    return true;
+  }
   QLineEdit* edit = qobject_cast<QLineEdit*>(w);
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (!combo->isEditable())

@@ -5,6 +5,7 @@
 // is finished by --resume with only the rest, and two programs saving the
 // same panel at once keep both files.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -113,12 +114,16 @@ class CliBookTest : public QObject {
   void visitRefused_data();
   void visitRefused();
   void bookNotes();
+  void shareOutOfReach();
+  void notesAndLog();
 
  private:
   CliRun Run(const QStringList& args);
   QStringList Args(SimPanelThread& sim) const;
   QString WriteFile(const QString& name, const QByteArray& bytes);
   QString book() const { return home_->filePath(QStringLiteral("book")); }
+  // Where brenta-cli keeps what the book cannot take (XDG_DATA_HOME unset).
+  QString LocalBook() const { return home_->filePath(QStringLiteral(".local/share/brenta/waiting-book")); }
 
   std::unique_ptr<QTemporaryDir> home_;
 };
@@ -130,7 +135,14 @@ class CliBookTest : public QObject {
                                                     .arg(QString::fromUtf8((run).out).left(2000))));   \
   QVERIFY(!(run).out.contains(kPassword.toLatin1()) && !(run).err.contains(kPassword.toLatin1()))
 
-void CliBookTest::initTestCase() { QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH))); }
+void CliBookTest::initTestCase() {
+  QVERIFY(QFile::exists(QStringLiteral(BRENTA_CLI_PATH)));
+  // Who and where, as the runs record them; the local book in each run's home.
+  qputenv("BRENTA_INSTALLER", "Tomáš Technik");
+  qputenv("BRENTA_MACHINE", "laptop-7");
+  qunsetenv("BRENTA_LOCAL_BOOK");
+  qunsetenv("XDG_DATA_HOME");
+}
 
 // Every case starts with an empty book.
 void CliBookTest::init() {
@@ -417,18 +429,20 @@ void CliBookTest::noWayBackNoWrite_data() {
   QTest::addColumn<int>("requests");         // the panel gets before the run ends
   QTest::addColumn<QString>("blocked");       // "book" or the panel's "journal" folder
   QTest::addColumn<QString>("said");
-  QTest::newRow("restore, no book") << QStringList{"restore"} << kQueries << "book" << "nothing was saved or written";
-  QTest::newRow("restore --no-backup, no book") << QStringList{"restore", "--no-backup"} << kQueries << "book"
-                                                << "nothing was saved or written";
+  QTest::newRow("restore, no book, no local book") << QStringList{"restore"} << kQueries << "book"
+                                                  << "nothing was saved or written";
+  QTest::newRow("restore --no-backup, no book, no local book") << QStringList{"restore", "--no-backup"} << kQueries
+                                                               << "book" << "nothing was saved or written";
   QTest::newRow("restore, no journal") << QStringList{"restore"} << kQueries + kAllChunks << "journal"
                                        << "no way back: nothing was written";
   QTest::newRow("restore --no-backup, no journal") << QStringList{"restore", "--no-backup"} << kQueries << "journal"
                                                    << "no way back: nothing was written";
 }
 
-// A book that cannot be written (a file where its folder goes): without a
-// copy or a journal entry, nothing is written to the panel; nor is the
-// panel read for a copy that could not be kept.
+// A book that cannot be written (a file where its folder goes), and no
+// local book to stand in for it: without a copy or a journal entry, nothing
+// is written to the panel; nor is the panel read for a copy that could not
+// be kept.
 void CliBookTest::noWayBackNoWrite() {
   QFETCH(QStringList, restore);
   QFETCH(int, requests);
@@ -443,6 +457,11 @@ void CliBookTest::noWayBackNoWrite() {
     if (blocked == "journal") QVERIFY(QDir().mkpath(PanelFolder(book(), kImei)));
     QFile blocker(blocked == "book" ? book() : JournalFolder(PanelFolder(book(), kImei)));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
+    if (blocked == "book") {
+      QVERIFY(QDir().mkpath(home_->filePath(QStringLiteral(".local/share"))));
+      QFile blockLocal(home_->filePath(QStringLiteral(".local/share/brenta")));
+      QVERIFY(blockLocal.open(QIODevice::WriteOnly));
+    }
   }
   const CliRun run = Run(Args(sim) + restore + QStringList{WriteFile("new.cfg", SeededImage(37))});
   VERIFY_RUN(run, 1);
@@ -816,6 +835,101 @@ void CliBookTest::visitRefused() {
   VERIFY_RUN(run, 1);
   QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
   QCOMPARE(QDir(home_->path()).entryList(QDir::Files), files);
+// A book out of reach (a share gone: here a file where its folder goes):
+// the visit keeps its copy and its journal entry in the local book, and
+// says so; once the book is back, the next visit moves them in, under the
+// same names, and undo finds the write there.
+void CliBookTest::shareOutOfReach() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(51);
+  const QByteArray before = sim.memory(0, 0x30000);
+  {
+    QFile blocker(book());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+  }
+  CliRun run = Run(Args(sim) + QStringList{"restore", WriteFile("new.cfg", SeededImage(52))});
+  VERIFY_RUN(run, 0);
+  QVERIFY2(run.err.contains("waits in the local book"), run.err.constData());
+  QCOMPARE(BookConfigs(LocalBook(), kImei).size(), 1);
+  QCOMPARE(JournalEntries(PanelFolder(LocalBook(), kImei)).size(), 1);
+  run = Run({"book", "note", kImei, "siréna vyměněna"});
+  VERIFY_RUN(run, 0);
+  QStringList waiting;
+  QDirIterator it(LocalBook(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) waiting << QDir(LocalBook()).relativeFilePath(it.next());
+  QCOMPARE(waiting.size(), 4);  // the configuration, who saved it, the entry, the note
+
+  // The book is back, and holds a file of its own of one of those names
+  // with other bytes: it is not written over, and that one stays waiting.
+  QVERIFY(QFile::remove(book()));
+  const QString clash = QDir(book()).filePath(waiting.filter(".who").first());
+  QVERIFY(QDir().mkpath(QFileInfo(clash).path()));
+  {
+    QFile f(clash);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("somebody else's") > 0);
+  }
+  run = Run(Args(sim) + QStringList{"undo"});
+  VERIFY_RUN(run, 0);
+  QVERIFY2(run.out.contains("new.cfg"), run.out.constData());
+  QVERIFY2(run.err.contains("stays in the local book"), run.err.constData());
+  QCOMPARE(ReadFile(clash), QByteArray("somebody else's"));
+  for (const QString& name : waiting)
+    QCOMPARE(QFileInfo::exists(QDir(LocalBook()).filePath(name)), name.endsWith(".who"));
+  QCOMPARE(sim.memory(0, 0x30000), before);
+  const QList<JournalEntry> entries = JournalEntries(PanelFolder(book(), kImei));
+  QCOMPARE(entries.size(), 2);
+  QCOMPARE(entries.last().kind, JournalKind::kUndo);
+}
+
+// Notes and names as entries of their own, the newest first, with who and
+// where; the log holds the visits and writes too.
+void CliBookTest::notesAndLog() {
+  SimPanelThread sim;
+  QVERIFY(sim.isOpen());
+  sim.SetPassword(kPassword);
+  sim.FillFromSeed(53);
+  {
+    QVERIFY(QDir().mkpath(PanelFolder(book(), kImei)));
+    QFile legacy(NotesPath(book(), kImei));
+    QVERIFY(legacy.open(QIODevice::WriteOnly) && legacy.write("name: Chata\nvoda vypuštěna\n") > 0);
+  }
+  CliRun run = Run(Args(sim) + QStringList{"restore", WriteFile("new.cfg", SeededImage(54))});
+  VERIFY_RUN(run, 0);
+  run = Run({"book", "note", kImei, "klíč u souseda\npes neštěká"});
+  VERIFY_RUN(run, 0);
+  run = Run({"book", "name", kImei, "Chata u lesa"});
+  VERIFY_RUN(run, 0);
+  for (const QStringList& bad : {QStringList{"book", "note", "12345", "x"}, QStringList{"book", "note", kImei, " "},
+                                 QStringList{"book", "notes"}, QStringList{"book", "log", "../etc"}}) {
+    run = Run(bad);
+    VERIFY_RUN(run, 1);
+  }
+  run = Run({"book", "notes", kImei});
+  VERIFY_RUN(run, 0);
+  QStringList lines = QString::fromUtf8(run.out).split('\n');
+  QVERIFY2(lines.size() >= 5, run.out.constData());
+  QVERIFY2(lines[0].endsWith("\tTomáš Technik\tlaptop-7"), run.out.constData());
+  QCOMPARE(lines[1], QStringLiteral("  klíč u souseda"));
+  QCOMPARE(lines[2], QStringLiteral("  pes neštěká"));
+  QVERIFY2(lines[3].startsWith("-\t-\t-"), run.out.constData());  // the notes file of an earlier brenta
+  QCOMPARE(lines[4], QStringLiteral("  voda vypuštěna"));
+  run = Run({"book"});
+  VERIFY_RUN(run, 0);
+  QVERIFY2(run.out.startsWith((kImei + "\tChata u lesa\t").toUtf8()), run.out.constData());
+  run = Run({"book", "log", kImei});
+  VERIFY_RUN(run, 0);
+  QStringList kinds, who;
+  for (const QString& line : QString::fromUtf8(run.out).trimmed().split('\n')) {
+    const QStringList cells = line.split('\t');
+    QCOMPARE(cells.size(), 5);
+    kinds << cells[1];
+    who << cells[2] + QLatin1Char('@') + cells[3];
+  }
+  // The newest first; the earlier notes file's name and notes last.
+  QCOMPARE(kinds, (QStringList{"name", "note", "write", "visit", "note", "name"}));
+  QCOMPARE(who, (QStringList(4, QStringLiteral("Tomáš Technik@laptop-7")) << "-@-" << "-@-"));
 }
 
 QTEST_GUILESS_MAIN(CliBookTest)

@@ -14,6 +14,8 @@
 #include "link/panellink.h"
 #include "pagefaults.h"
 #include "panel/language.h"
+#include "panel/panelbook.h"
+#include "panel/writejournal.h"
 
 Q_DECLARE_METATYPE(TextLanguage)
 
@@ -135,26 +137,43 @@ class TestFailureTexts : public QObject {
     QCOMPARE(line->cursorPosition(), 0);
   }
 
-  // The book or the journal cannot be written (the book's folder is a file):
-  // the read says so after its final word, the write is refused.
+  // The book or the journal cannot be written (the book's folder is a file),
+  // nor the local book that stands in for it: the read says so after its
+  // final word, the write is refused. With a local book, the read says
+  // where its copy waits, and the write goes.
   void bookAndJournal_data() {
     QTest::addColumn<TextLanguage>("language");
     QTest::addColumn<bool>("write");  // a page's write, else a whole read
     QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("local");  // a local book can be written
     QTest::newRow("Czech, whole read")
         << TextLanguage::kCzech << false
-        << QStringLiteral("ústředna načtena – do knihy nelze uložit – hesla nelze zapamatovat");
+        << QStringLiteral("ústředna načtena – do knihy nelze uložit – hesla nelze zapamatovat") << false;
     QTest::newRow("English, whole read")
         << TextLanguage::kEnglish << false
-        << QStringLiteral("panel read – cannot save into the book – passwords cannot be remembered");
-    QTest::newRow("Czech, write") << TextLanguage::kCzech << true << QStringLiteral("zápis nelze zaznamenat, nic nezapsáno");
+        << QStringLiteral("panel read – cannot save into the book – passwords cannot be remembered") << false;
+    QTest::newRow("Czech, write") << TextLanguage::kCzech << true << QStringLiteral("zápis nelze zaznamenat, nic nezapsáno")
+                                  << false;
     QTest::newRow("English, write") << TextLanguage::kEnglish << true
-                                    << QStringLiteral("the write cannot be recorded, nothing written");
+                                    << QStringLiteral("the write cannot be recorded, nothing written") << false;
+    QTest::newRow("Czech, whole read, a local book")
+        << TextLanguage::kCzech << false
+        << QStringLiteral("ústředna načtena – kniha je mimo dosah: uloženo do místní knihy, přesune se, až bude "
+                          "dostupná – hesla nelze zapamatovat")
+        << true;
+    QTest::newRow("English, whole read, a local book")
+        << TextLanguage::kEnglish << false
+        << QStringLiteral("panel read – the book is out of reach: saved in the local book, to move once it can be "
+                          "reached – passwords cannot be remembered")
+        << true;
+    QTest::newRow("English, write, a local book") << TextLanguage::kEnglish << true << QStringLiteral("data written")
+                                                  << true;
   }
   void bookAndJournal() {
     QFETCH(TextLanguage, language);
     QFETCH(bool, write);
     QFETCH(QString, status);
+    QFETCH(bool, local);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString notAFolder = folder.filePath(QStringLiteral("book"));
@@ -162,6 +181,8 @@ class TestFailureTexts : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const EnvironmentScope inBook("BRENTA_BOOK", notAFolder);
+    const EnvironmentScope localBook(
+        "BRENTA_LOCAL_BOOK", local ? folder.filePath(QStringLiteral("local")) : notAFolder + QStringLiteral("/local"));
     SetCurrentLanguage(language);
     PageFixture f;
     QVERIFY(f.WaitFound());  // the panel's IMEI known: a write asks nothing of the keyring
@@ -175,6 +196,12 @@ class TestFailureTexts : public QObject {
     f.ClearRequests();
     QVERIFY(f.Click(CBrentaDlg::kOutputsPage, kOutputsWrite));
     QCOMPARE(f.Status(), status);
+    if (local) {
+      // Journalled in the local book, and sent.
+      QCOMPARE(f.Requests().size(), 1);
+      QCOMPARE(JournalEntries(PanelFolder(folder.filePath(QStringLiteral("local")), f.dlg->knownPanel().imei())).size(), 1);
+      return;
+    }
     QCOMPARE(f.Requests().size(), 0);  // nothing sent
     QCoreApplication::processEvents();
     QCOMPARE(f.Status(), status);

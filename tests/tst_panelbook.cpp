@@ -7,16 +7,26 @@
 // configuration and exits: the processes of the concurrent-save case.
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+#include <chrono>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "panel/bookindex.h"
+#include "panel/booklocal.h"
+#include "panel/booknotes.h"
+#include "panel/syncnames.h"
+#include "panel/writejournal.h"
 #include "panel/cfglayout.h"
 #include "panel/panelbook.h"
 #include "oddfiles.h"
@@ -46,6 +56,7 @@ class PanelBookTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void imei_data();
   void imei();
   void saveNeverReplaces();
@@ -64,7 +75,23 @@ class PanelBookTest : public QObject {
   void notesFileKinds();
   void futureConfigs_data();
   void futureConfigs();
+  void conflictNames_data();
+  void conflictNames();
+  void leftBySync_data();
+  void leftBySync();
+  void waitingMoves();
+  void indexStaysRight_data();
+  void indexStaysRight();
 };
+
+// Who saves, and on which computer, as the files name them.
+void PanelBookTest::initTestCase() {
+  qputenv("BRENTA_MACHINE", "laptop-3");
+  qputenv("BRENTA_INSTALLER", "Jana Nováková");
+  // This computer's index of the books listed here: not the user's own.
+  static QTemporaryDir index;
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
+}
 
 void PanelBookTest::imei_data() {
   QTest::addColumn<QString>("text");
@@ -93,8 +120,9 @@ void PanelBookTest::imei() {
   QCOMPARE(PanelFolder(QStringLiteral("/book"), text).isEmpty(), !taken);
 }
 
-// Saves in one minute get the next free name; an existing file, even one
-// that is no configuration, is never replaced.
+// Saves in one minute get names of their own (the time, this computer, a
+// random part), each with who saved it beside it; an existing file, even
+// one an earlier brenta named, is never replaced.
 void PanelBookTest::saveNeverReplaces() {
   QTemporaryDir root;
   QVERIFY(root.isValid());
@@ -114,10 +142,19 @@ void PanelBookTest::saveNeverReplaces() {
     QCOMPARE(ReadAll(path), Seeded(seed));
     names << QFileInfo(path).fileName();
   }
-  QCOMPARE(names, (QStringList{"2026-12-15_1432.cfg", "2026-12-15_1432-3.cfg", "2026-12-15_1432-4.cfg"}));
+  QCOMPARE(names.size(), 3);
+  QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 3);
+  for (const QString& name : names) {
+    QVERIFY2(QRegularExpression(QStringLiteral("^2026-12-15_143250\\.000_laptop-3_[0-9a-f]{6}\\.cfg$")).match(name).hasMatch(),
+             qPrintable(name));
+    const ConfigSaver saver = ConfigSaverOf(QDir(folder).filePath(name));
+    QCOMPARE(saver.installer, QStringLiteral("Jana Nováková"));
+    QCOMPARE(saver.machine, QStringLiteral("laptop-3"));
+    QCOMPARE(saver.saved, now);
+  }
   QCOMPARE(ReadAll(foreign), QByteArray("mine"));
   // Nothing else: no temporary or placeholder file stays.
-  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 4);
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 7);
 }
 
 void PanelBookTest::saveRefused_data() {
@@ -187,18 +224,25 @@ void PanelBookTest::listing() {
   QVERIFY(QDir(root.path()).mkpath(QStringLiteral("zaloha")));
   QVERIFY(QDir(root.path()).mkpath(QStringLiteral("123456789012345")));
 
+  // An earlier brenta's names among the new ones.
+  QFile legacy(folder.filePath(QStringLiteral("2026-12-15_1432-2.cfg")));
+  QVERIFY(legacy.open(QIODevice::WriteOnly) && legacy.write(Seeded(5)) == kCfgFileSize);
+  legacy.close();
+
   const QList<BookConfig> configs = BookConfigs(root.path(), kImei);
-  QStringList names;
-  for (const BookConfig& c : configs) names << QFileInfo(c.path).fileName();
-  QCOMPARE(names, (QStringList{"2026-11-02_0905.cfg", "2026-12-15_1432.cfg", "2026-12-15_1432-2.cfg"}));
-  QCOMPARE(configs.last().time, At("2026-12-15T14:32:00"));
+  QStringList times;
+  for (const BookConfig& c : configs)
+    times << c.time.toString(Qt::ISODate) + QLatin1Char('|') + c.machine + QLatin1Char('|') + QString::number(c.sequence);
+  QCOMPARE(times, (QStringList{"2026-11-02T09:05:00|laptop-3|1", "2026-12-15T14:32:00|laptop-3|1",
+                               "2026-12-15T14:32:00||2", "2026-12-15T14:32:30|laptop-3|1"}));
+  QCOMPARE(configs.last().time, At("2026-12-15T14:32:30"));
 
   const QList<BookPanel> panels = BookPanels(root.path());
   QStringList rows;
   for (const BookPanel& p : panels)
     rows << QStringLiteral("%1|%2|%3|%4").arg(p.imei, p.name, p.lastVisit.toString(Qt::ISODate)).arg(p.configCount);
   QCOMPARE(rows, (QStringList{other + "||2026-12-16T08:00:00|1",
-                              kImei + "|Novákovi, Lipová 12|2026-12-15T14:32:00|3",
+                              kImei + "|Novákovi, Lipová 12|2026-12-15T14:32:30|4",
                               "123456789012345|||0"}));
 }
 
@@ -411,6 +455,226 @@ void PanelBookTest::futureConfigs() {
   QCOMPARE(panels.first().lastVisit, future ? At("2026-12-15T14:32:00") : QDateTime::fromString(saved, Qt::ISODate));
   QCOMPARE(panels.first().future, future ? QStringList{path} : QStringList{});
   QCOMPARE(panels.first().configCount, 2);
+}
+
+void PanelBookTest::conflictNames_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("original");  // empty: no conflict copy
+  QTest::newRow("Syncthing") << "notes.sync-conflict-20261215-143205-ABCDEF7.txt" << "notes.txt";
+  QTest::newRow("Dropbox") << "notes (conflicted copy 2026-12-15).txt" << "notes.txt";
+  QTest::newRow("Dropbox, with whose") << "notes (Jan's conflicted copy 2026-12-15).txt" << "notes.txt";
+  QTest::newRow("Nextcloud") << "notes (conflicted copy 2026-12-15 143205).txt" << "notes.txt";
+  QTest::newRow("ownCloud, older") << "notes_conflict-20261215-143205.txt" << "notes.txt";
+  QTest::newRow("Seafile") << "notes (SFConflict jan@firma.cz 2026-12-15-14-32-05).txt" << "notes.txt";
+  QTest::newRow("OneDrive") << "notes-LAPTOP3.txt" << "notes.txt";
+  QTest::newRow("OneDrive, a computer name with dashes") << "notes-DESKTOP-7QK.txt" << "notes.txt";
+  QTest::newRow("the file itself") << "notes.txt" << "";
+  QTest::newRow("another file") << "dum-novak.txt" << "";
+  QTest::newRow("a note in brackets that is no conflict") << "notes (kopie).txt" << "";
+}
+
+// The names sync engines give the copies of a file two computers changed.
+void PanelBookTest::conflictNames() {
+  QFETCH(QString, name);
+  QFETCH(QString, original);
+  QCOMPARE(ConflictOriginal(name, [](const QString& n) { return n == QLatin1String("notes.txt"); }), original);
+}
+
+void PanelBookTest::leftBySync_data() {
+  QTest::addColumn<QString>("file");   // under the panel's folder
+  QTest::addColumn<QString>("bytes");  // "cfg", "cfg short", "note", "note cut", "notes file", "entry", "entry cut"
+  QTest::addColumn<QString>("seen");   // "config", "conflict", "note", "conflict note", "skipped", "nothing"
+  const QString cfg = QStringLiteral("2026-12-15_143205.123_laptop-9_5f2a9c");
+  const QString entry = QStringLiteral("2026-12-15_133205.123Z_laptop-9_9f2c41d0a1b2c3d4");
+  QTest::newRow("a configuration") << cfg + ".cfg" << "cfg" << "config";
+  QTest::newRow("an earlier brenta's configuration") << "2026-12-15_1432-2.cfg" << "cfg" << "config";
+  QTest::newRow("a configuration half synced") << cfg + ".cfg" << "cfg short" << "skipped";
+  QTest::newRow("Syncthing's copy of a configuration")
+      << "2026-12-15_1432.sync-conflict-20261215-143205-ABCDEF7.cfg" << "cfg" << "conflict";
+  QTest::newRow("OneDrive's copy of a configuration") << cfg + "-DESKTOP-7QK.cfg" << "cfg" << "conflict";
+  QTest::newRow("Dropbox's copy, half synced") << "2026-12-15_1432 (conflicted copy 2026-12-15).cfg"
+                                               << "cfg short" << "skipped";
+  QTest::newRow("a note") << "notes/" + entry + ".txt" << "note" << "note";
+  QTest::newRow("a note without its end") << "notes/" + entry + ".txt" << "note cut" << "skipped";
+  QTest::newRow("Syncthing's copy of the notes file")
+      << "notes.sync-conflict-20261215-143205-ABCDEF7.txt" << "notes file" << "conflict note";
+  QTest::newRow("OneDrive's copy of the notes file") << "notes-LAPTOP3.txt" << "notes file" << "conflict note";
+  QTest::newRow("a journal entry arrived in part") << "journal/" + entry + ".txt" << "entry cut" << "skipped";
+  QTest::newRow("Syncthing's copy of a journal entry")
+      << "journal/" + entry + ".sync-conflict-20261215-143205-ABCDEF7.txt" << "entry" << "skipped";
+  QTest::newRow("Syncthing's file being written") << ".syncthing." + cfg + ".cfg.tmp" << "cfg short" << "nothing";
+}
+
+// What sync engines leave in a panel's folder: conflict copies are listed
+// as such, files that arrived only in part are named and never read as
+// whole, the engines' own files are no part of the book.
+void PanelBookTest::leftBySync() {
+  QFETCH(QString, file);
+  QFETCH(QString, bytes);
+  QFETCH(QString, seen);
+  QTemporaryDir root;
+  const QString folder = PanelFolder(root.path(), kImei);
+  const QString path = QDir(folder).filePath(file);
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  BookNote note;
+  note.time = At("2026-12-15T14:32:05");
+  note.installer = QStringLiteral("Petr Svoboda");
+  note.machine = QStringLiteral("laptop-9");
+  note.text = QStringLiteral("zákazník chce druhou klávesnici");
+  const QByteArray entryText = JournalText(JournalKind::kWrite, "b.cfg", note.time,
+                                           {{0x1000, QByteArray(16, 'x'), QByteArray(16, 'y'), false}}) +
+                               "accepted 1\n";
+  QByteArray content;
+  if (bytes == "cfg") content = Seeded(7);
+  if (bytes == "cfg short") content = Seeded(7).left(4096);
+  if (bytes == "note") content = NoteText(note);
+  if (bytes == "note cut") content = NoteText(note).chopped(4);
+  if (bytes == "notes file") content = "name: Novákovi\nklíč u souseda\n";
+  if (bytes == "entry") content = entryText;
+  if (bytes == "entry cut") content = entryText.left(entryText.indexOf("begin"));
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+  }
+  QStringList skipped;
+  const QList<BookConfig> configs = BookConfigs(root.path(), kImei, QDateTime::currentDateTime(), &skipped);
+  const QList<BookNote> notes = PanelNoteEntries(root.path(), kImei, false, &skipped);
+  const QList<JournalEntry> entries = JournalEntries(folder, &skipped);
+  QString got = QStringLiteral("nothing");
+  if (configs.size() == 1) got = configs.first().conflictOf.isEmpty() ? "config" : "conflict";
+  if (notes.size() == 1) got = notes.first().conflictOf.isEmpty() ? "note" : "conflict note";
+  if (!skipped.isEmpty()) got = QStringLiteral("skipped");
+  QCOMPARE(got, seen);
+  QCOMPARE(configs.size() + notes.size() + skipped.size() + entries.size(), qsizetype(seen == "nothing" ? 0 : 1));
+  if (seen == "skipped") QVERIFY2(skipped.first().contains(path), qPrintable(skipped.first()));
+  if (seen == "note") {
+    QCOMPARE(notes.first().text, note.text);
+    QCOMPARE(notes.first().installer, note.installer);
+    QCOMPARE(notes.first().machine, note.machine);
+    QCOMPARE(notes.first().time, note.time);
+  }
+  if (seen == "conflict note") QCOMPARE(notes.first().text, QStringLiteral("klíč u souseda"));
+  // A copy is never the last visit.
+  QCOMPARE(DatedConfigs(configs).size(), qsizetype(seen == "config" ? 1 : 0));
+}
+
+// What waited in the local book moves into the book under its own names;
+// nothing there is written over, a file it holds already with the same
+// bytes only leaves the local book, one with other bytes stays waiting.
+void PanelBookTest::waitingMoves() {
+  QTemporaryDir local, shared;
+  const auto put = [](const QString& root, const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(root).filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  const QString p = kImei + QLatin1Char('/');
+  QVERIFY(put(local.path(), p + "a.cfg", "new"));
+  QVERIFY(put(local.path(), p + "journal/b.txt", "same"));
+  QVERIFY(put(local.path(), p + "notes/c.txt", "mine"));
+  QVERIFY(put(shared.path(), p + "journal/b.txt", "same"));
+  QVERIFY(put(shared.path(), p + "notes/c.txt", "theirs"));
+  QCOMPARE(WaitingFiles(local.path()), (QStringList{p + "a.cfg", p + "journal/b.txt", p + "notes/c.txt"}));
+  QStringList problems;
+  QCOMPARE(MoveWaiting(local.path(), shared.path(), &problems), 2);
+  QCOMPARE(problems, QStringList{QDir(local.path()).filePath(p + "notes/c.txt")});
+  QCOMPARE(WaitingFiles(local.path()), QStringList{p + "notes/c.txt"});
+  QCOMPARE(ReadAll(QDir(shared.path()).filePath(p + "a.cfg")), QByteArray("new"));
+  QCOMPARE(ReadAll(QDir(shared.path()).filePath(p + "notes/c.txt")), QByteArray("theirs"));
+  // Out of reach: nothing moves, nothing is lost.
+  problems.clear();
+  QCOMPARE(MoveWaiting(local.path(), QDir(shared.path()).filePath(p + "a.cfg/below"), &problems), 0);
+  QCOMPARE(WaitingFiles(local.path()), QStringList{p + "notes/c.txt"});
+}
+
+void PanelBookTest::indexStaysRight_data() {
+  QTest::addColumn<QString>("change");  // made after the index was written
+  QTest::newRow("nothing") << "nothing";
+  QTest::newRow("a configuration from another computer") << "config";
+  QTest::newRow("a name given") << "name";
+  QTest::newRow("a note added") << "note";
+  QTest::newRow("the notes file rewritten where it is") << "notes file";
+  QTest::newRow("a half-synced configuration completed") << "completed";
+  QTest::newRow("a panel's folder gone") << "gone";
+  QTest::newRow("the index spoilt") << "spoilt";
+  QTest::newRow("the index gone") << "no index";
+}
+
+// This computer's index of the book never makes the listing differ from
+// one read from the book itself, whatever changed since it was written.
+void PanelBookTest::indexStaysRight() {
+  QFETCH(QString, change);
+  QTemporaryDir root, index, noIndex;
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
+  const QString second = QStringLiteral("35693803564381");
+  const QDateTime now = QDateTime::currentDateTime();
+  QString path, error;
+  QVERIFY(SaveToBook(root.path(), kImei, Seeded(1), now.addDays(-3), &path, &error));
+  QVERIFY(SaveToBook(root.path(), second, Seeded(2), now.addDays(-2), &path, &error));
+  QVERIFY(NamePanel(root.path(), kImei, QStringLiteral("Novákovi"), now.addDays(-3), &error));
+  QVERIFY(AddNote(root.path(), kImei, QStringLiteral("klíč u souseda"), now.addDays(-3), &error));
+  const QString third = QStringLiteral("35693803564382");
+  QVERIFY(QDir().mkpath(PanelFolder(root.path(), third)));
+  const QString half = QDir(PanelFolder(root.path(), third)).filePath(NewConfigName(now.addDays(-1), "laptop-9"));
+  QVERIFY(QFile(half).open(QIODevice::WriteOnly) && QFile(half).resize(100));
+  {
+    QFile notes(NotesPath(root.path(), second));
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("name: Chata\n") > 0);
+  }
+  // Everything changed long ago, as the index takes it.
+  const auto age = [&root] {
+    QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    std::error_code ec;
+    while (it.hasNext())
+      std::filesystem::last_write_time(std::filesystem::path(it.next().toStdString()),
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ec);
+  };
+  age();
+  const auto rows = [&root] {
+    QStringList out;
+    for (const BookPanel& p : BookPanels(root.path(), QDateTime::currentDateTime(), true))
+      out << QStringLiteral("%1|%2|%3|%4|%5")
+                 .arg(p.imei, p.name, p.lastVisit.toString(Qt::ISODateWithMs))
+                 .arg(p.configCount)
+                 .arg(p.notes);
+    return out;
+  };
+  const QStringList before = rows();
+  // Kept: all but the panel with a file still arriving.
+  QList<QString> kept = ReadBookIndex(root.path()).keys();
+  std::sort(kept.begin(), kept.end());
+  QCOMPARE(kept, (QList<QString>{kImei, second}));
+  // It holds names and notes: its owner's only.
+  QCOMPARE(QFileInfo(BookIndexPath(root.path())).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QCOMPARE(rows(), before);  // from the index
+
+  if (change == "config") {
+    qputenv("BRENTA_MACHINE", "laptop-9");
+    QVERIFY(SaveToBook(root.path(), kImei, Seeded(3), now.addSecs(-60), &path, &error));
+    qputenv("BRENTA_MACHINE", "laptop-3");
+  }
+  if (change == "name") QVERIFY(NamePanel(root.path(), kImei, QStringLiteral("Novákovi, Lipová 12"), now, &error));
+  if (change == "note") QVERIFY(AddNote(root.path(), second, QStringLiteral("pes neštěká"), now, &error));
+  if (change == "notes file") {
+    QFile notes(NotesPath(root.path(), second));
+    QVERIFY(notes.open(QIODevice::ReadWrite) && notes.write("name: Chalupa\n") > 0);
+  }
+  if (change == "completed") QVERIFY(QFile(half).resize(kCfgFileSize));
+  if (change == "gone") QVERIFY(QDir(PanelFolder(root.path(), second)).removeRecursively());
+  if (change == "spoilt") {
+    QFile f(BookIndexPath(root.path()));
+    QVERIFY(f.open(QIODevice::Append) && f.write("\n356938035643809\tx\ty\tz\n\xff\xfe") > 0);
+  }
+  if (change == "no index") QVERIFY(QFile::remove(BookIndexPath(root.path())));
+  const QStringList withIndex = rows();
+  qputenv("BRENTA_INDEX", noIndex.path().toLocal8Bit());
+  const QStringList fromBook = rows();
+  qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
+  QCOMPARE(withIndex, fromBook);
+  if (change == "nothing" || change == "spoilt" || change == "no index") QCOMPARE(withIndex, before);
+  else QVERIFY(withIndex != before);
 }
 
 int main(int argc, char* argv[]) {

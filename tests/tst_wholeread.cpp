@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -21,6 +24,9 @@
 #include "pagefaults.h"
 #include "panel/cfglayout.h"
 #include "panel/cfgplan.h"
+#include "panel/booklocal.h"
+#include "panel/booknotes.h"
+#include "panel/writejournal.h"
 #include "panel/panelbook.h"
 #include "panel/text8.h"
 
@@ -331,32 +337,130 @@ class TestWholeRead : public QObject {
     QVERIFY(!configs->item(1)->text().contains(QStringLiteral("budoucnosti")));
   }
 
+  // The book window shows the panel's history, the newest first, with who
+  // and on which computer: visits of this computer, a write another laptop
+  // made, a note added in the window, a copy a sync engine left of an
+  // earlier notes file; and finds panels by name, IMEI or notes.
+  void historyInTheBookWindow() {
+    qputenv("BRENTA_INSTALLER", "Jana Nováková");
+    qputenv("BRENTA_MACHINE", "laptop-3");
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    {
+      // Another laptop's write, made after the visit.
+      qputenv("BRENTA_INSTALLER", "Petr Svoboda");
+      qputenv("BRENTA_MACHINE", "laptop-9");
+      JournalWriter w;
+      QString error;
+      QVERIFY(w.Begin(PanelFolder(book_.path(), kImei), JournalKind::kWrite, QStringLiteral("dum.cfg"),
+                      {{0x1000, QByteArray(16, 'x'), QByteArray(16, 'y'), false}}, QDateTime::currentDateTime(),
+                      &error));
+      QVERIFY(w.Accepted(0, &error));
+      qputenv("BRENTA_INSTALLER", "Jana Nováková");
+      qputenv("BRENTA_MACHINE", "laptop-3");
+    }
+    {
+      QFile copy(QDir(PanelFolder(book_.path(), kImei)).filePath("notes.sync-conflict-20261215-143205-ABCDEF7.txt"));
+      QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write("name: Chata\nklíč pod rohožkou\n") > 0);
+      // Left by the sync engine an hour ago.
+      QVERIFY(copy.flush() && copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* note = f->dlg->findChild<QPlainTextEdit*>(QStringLiteral("id1802"));
+    auto* history = f->dlg->findChild<QTreeWidget*>(QStringLiteral("id2241"));
+    auto* search = f->dlg->findChild<QLineEdit*>(QStringLiteral("id2240"));
+    auto* panels = f->dlg->findChild<QTableWidget*>(QStringLiteral("id1800"));
+    QVERIFY(note && history && search && panels);
+    QVERIFY(PersonType(note, QStringLiteral("siréna v garáži vyměněna")));
+    QVERIFY(PersonClick(f->dlg->findChild<QPushButton*>(QStringLiteral("id1803"))));
+    QCOMPARE(f->prompts.errors, QStringList{});
+    QStringList rows;
+    for (int i = 0; i < history->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* row = history->topLevelItem(i);
+      rows << QStringList{row->text(1), row->text(2), row->text(3), row->text(4).left(24)}.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, (QStringList{"poznámka|Jana Nováková|laptop-3|siréna v garáži vyměněna",
+                                "zápis|Petr Svoboda|laptop-9|dum.cfg (1/1)",
+                                "návštěva|Jana Nováková|laptop-3|" + QFileInfo(Saved().first().path).fileName().left(24),
+                                "konfliktní kopie|||notes.sync-conflict-2026",
+                                "konfliktní kopie|||notes.sync-conflict-2026"}));
+    QVERIFY(history->topLevelItem(3)->text(4).endsWith(QStringLiteral(": klíč pod rohožkou")));
+    QVERIFY(history->topLevelItem(4)->text(4).endsWith(QStringLiteral(": Chata")));
+    // The note box is empty again, ready for the next one.
+    QCOMPARE(note->toPlainText(), QString());
+
+    // Searched by notes (a copy's too), by IMEI; nothing found hides the panel.
+    for (const auto& [typed, found] : {std::pair{QStringLiteral("SIRÉNA"), true}, std::pair{kImei.left(9), true},
+                                       std::pair{QStringLiteral("rohožkou"), true},
+                                       std::pair{QStringLiteral("nikde"), false}}) {
+      QVERIFY(PersonType(search, typed));
+      QCOMPARE(panels->isRowHidden(0), !found);
+    }
+  }
+
+  // A book out of reach: the whole read waits in the local book, the book
+  // window says so and lists the panel from there; once the book is back,
+  // "přesuň do knihy" moves it in.
+  void waitingInTheLocalBook() {
+    QTemporaryDir local;
+    qputenv("BRENTA_LOCAL_BOOK", local.path().toLocal8Bit());
+    QVERIFY(QDir(book_.path()).removeRecursively());
+    {
+      QFile blocker(book_.path());
+      QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(PersonClick(f->WindowCtl(kReadWhole)));
+    QCOMPARE(f->Status(), QStringLiteral("ústředna načtena – kniha je mimo dosah: uloženo do místní knihy, přesune se, "
+                                         "až bude dostupná"));
+    QCOMPARE(BookConfigs(local.path(), kImei).size(), 1);
+    QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
+    auto* waiting = f->dlg->findChild<QLabel*>(QStringLiteral("id2242"));
+    auto* move = f->dlg->findChild<QPushButton*>(QStringLiteral("id2243"));
+    auto* panels = f->dlg->findChild<QTableWidget*>(QStringLiteral("id1800"));
+    QVERIFY(waiting && move && panels);
+    QCOMPARE(waiting->text(), QStringLiteral("kniha %1 je mimo dosah; 2 soubory čekají v místní knize %2 na přesun do knihy")
+                                  .arg(QDir::toNativeSeparators(book_.path()), QDir::toNativeSeparators(local.path())));
+    QCOMPARE(panels->rowCount(), 1);
+    QCOMPARE(panels->item(0, 1)->text(), kImei);
+
+    QVERIFY(QFile::remove(book_.path()));
+    QVERIFY(QDir().mkpath(book_.path()));
+    QVERIFY(PersonClick(move));
+    QCOMPARE(f->prompts.errors, QStringList{});
+    QCOMPARE(f->Status(), QStringLiteral("přesunuto z místní knihy do knihy: 2"));
+    QCOMPARE(BookConfigs(book_.path(), kImei).size(), 1);
+    QVERIFY(WaitingFiles(local.path()).isEmpty());
+    QVERIFY(!waiting->isVisible() && !move->isVisible());
+    qunsetenv("BRENTA_LOCAL_BOOK");
+  }
+
   void notesInTheBookWindow_data() {
     QTest::addColumn<QString>("kind");      // "file" or "fifo"
     QTest::addColumn<QByteArray>("bytes");  // the notes file's bytes
     QTest::addColumn<QString>("name");      // the name the window shows, and the title
-    QTest::addColumn<QString>("notes");     // the notes kept by a save; empty: not saved over
+    QTest::addColumn<QString>("note");      // what the history shows of its notes; empty: no note
     QByteArray big = "name: Chata\n";
     while (big.size() <= kMaxNotesBytes) big += "voda vypuštěna, klíč u souseda\n";
     QTest::newRow("Windows-1250, as Notepad saves") << "file" << EncodeText8("name: Žluťoučký kůň\r\nklíč u souseda\r\n")
                                                     << "Žluťoučký kůň" << "klíč u souseda";
     QTest::newRow("UTF-8") << "file" << QByteArray("name: Novákovi\nklíč u souseda\n") << "Novákovi"
                            << "klíč u souseda";
-    QTest::newRow("over 1 MB") << "file" << big << "Chata" << "";
-    // Shown as far as it goes, never saved over.
-    QTest::newRow("UTF-8 with a broken byte") << "file" << QByteArray("name: Kůň\nžluťoučký \xff\n") << "Kůň" << "";
+    QTest::newRow("over 1 MB") << "file" << big << "Chata" << "voda vypuštěna";
+    // Shown as far as it goes.
+    QTest::newRow("UTF-8 with a broken byte") << "file" << QByteArray("name: Kůň\nžluťoučký \xff\n") << "Kůň"
+                                              << "žluťoučký";
     QTest::newRow("a FIFO") << "fifo" << QByteArray() << "" << "";
   }
 
-  // The title and the book window read the notes as their encoding says,
-  // never from a FIFO (the window would freeze); "ulož název a poznámky"
-  // goes over the file only when it was read whole and understood, else it
-  // says why and the file stays as it was.
+  // The title and the book window read the notes file of an earlier brenta
+  // as its encoding says, never from a FIFO (the window would freeze), and
+  // show its notes in the history; "ulož název a poznámky" gives the panel
+  // its new name as an entry of its own and leaves the file as it was,
+  // whatever it holds.
   void notesInTheBookWindow() {
     QFETCH(QString, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
-    QFETCH(QString, notes);
+    QFETCH(QString, note);
     const QString path = NotesPath(book_.path(), kImei);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -370,23 +474,22 @@ class TestWholeRead : public QObject {
 
     QVERIFY(PersonClick(f->WindowCtl(kPanelBook)));
     auto* nameEdit = f->dlg->findChild<QLineEdit*>(QStringLiteral("id1801"));
-    QVERIFY(nameEdit);
+    auto* history = f->dlg->findChild<QTreeWidget*>(QStringLiteral("id2241"));
+    QVERIFY(nameEdit && history);
     if (!name.isEmpty()) QCOMPARE(nameEdit->text(), name);
+    QStringList notes;
+    for (int i = 0; i < history->topLevelItemCount(); ++i)
+      if (history->topLevelItem(i)->text(1) == QStringLiteral("poznámka")) notes << history->topLevelItem(i)->text(4);
+    QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
+    if (!note.isEmpty()) QVERIFY2(notes.first().startsWith(note), qPrintable(notes.first().left(200)));
+
     QVERIFY(PersonType(nameEdit, QStringLiteral("Chata u lesa")));
     QVERIFY(PersonClick(f->dlg->findChild<QPushButton*>(QStringLiteral("id1803"))));
+    QCOMPARE(f->prompts.errors, QStringList{});
+    QCOMPARE(f->Status(), QStringLiteral("název a poznámky uloženy"));
+    QCOMPARE(f->dlg->windowTitle(), QStringLiteral("brenta – Chata u lesa"));
+    QCOMPARE(PanelName(book_.path(), kImei), QStringLiteral("Chata u lesa"));
     const QFileInfo after(path);
-    if (!notes.isEmpty()) {
-      QCOMPARE(f->prompts.errors, QStringList{});
-      QCOMPARE(f->Status(), QStringLiteral("název a poznámky uloženy"));
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("name: Chata u lesa\n") + notes + "\n");
-      QCOMPARE(f->dlg->windowTitle(), QStringLiteral("brenta – Chata u lesa"));
-      return;
-    }
-    QCOMPARE(f->prompts.errors.size(), 1);
-    QVERIFY2(f->prompts.errors.first().startsWith(QStringLiteral("Název a poznámky nelze uložit: ") + path),
-             qPrintable(f->prompts.errors.first()));
     QCOMPARE(after.isFile(), kind == "file");
     if (kind == "file") {
       QFile file(path);

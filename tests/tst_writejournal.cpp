@@ -1,9 +1,12 @@
 // The write journal: an entry read back holds what was written into it, a
-// record cut short by a kill tells no more than happened, the journal keeps
-// twenty entries, an entry that cannot be written says so (and the write
-// must not start), and the undo and resume plans taken from an entry.
+// record cut short by a kill tells no more than happened, each computer
+// keeps twenty entries of its own and leaves the others', entries are
+// ordered by their time (an earlier brenta's numbered ones among them), an
+// entry that cannot be written says so (and the write must not start), and
+// the undo and resume plans taken from an entry.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -37,15 +40,40 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// This computer, as the entries name it; `Elsewhere` writes as another one.
+const char* const kHere = "laptop-3";
+struct Elsewhere {
+  explicit Elsewhere(const char* machine) { qputenv("BRENTA_MACHINE", machine); }
+  ~Elsewhere() { qputenv("BRENTA_MACHINE", kHere); }
+};
+
+// An entry an earlier brenta named: its number, the local time of `utc`.
+QString Numbered(int number, const QDateTime& utc) {
+  return QStringLiteral("%1_%2.txt")
+      .arg(number, 6, 10, QLatin1Char('0'))
+      .arg(utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")));
+}
+// An entry named now: `utc`, the computer, the random part.
+QString Named(const QDateTime& utc, const char* machine, const char* unique) {
+  return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz")) + QStringLiteral("Z_%1_%2.txt").arg(
+             QLatin1String(machine), QLatin1String(unique));
+}
+QDateTime Utc(const char* text) { return QDateTime::fromString(QLatin1String(text), Qt::ISODateWithMs).toUTC(); }
+
 }  // namespace
 
 class WriteJournalTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    qputenv("BRENTA_MACHINE", kHere);
+    qputenv("BRENTA_INSTALLER", "Jana Nováková");
+  }
   void entryRoundTrip();
   void killed_data();
   void killed();
+  void resumedEntry_data();
   void resumedEntry();
   void keepsTwenty();
   void cannotBegin();
@@ -98,7 +126,15 @@ void WriteJournalTest::entryRoundTrip() {
   QVERIFY(text.contains("\nchunk 2 0x1000 512\nbefore 02 03 04 "));
   QVERIFY(text.contains("\nchunk 3 0x22000 512\nbefore unknown\nsent 03 04 "));
   QVERIFY(text.endsWith("begin\naccepted 1\naccepted 2\n"));
-  QCOMPARE(QFileInfo(w.path()).fileName(), QStringLiteral("000001_2026-12-15_143205.txt"));
+  // Named by the time, this computer and a random part; who wrote it, where.
+  const QString prefix = now.toUTC().toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz")) + QStringLiteral("Z_laptop-3_");
+  QVERIFY2(QRegularExpression(QStringLiteral("^%1[0-9a-f]{16}\\.txt$").arg(QRegularExpression::escape(prefix)))
+               .match(QFileInfo(w.path()).fileName())
+               .hasMatch(),
+           qPrintable(w.path()));
+  QCOMPARE(e->installer, QStringLiteral("Jana Nováková"));
+  QCOMPARE(e->machine, QStringLiteral("laptop-3"));
+  QVERIFY(text.contains("\ninstaller Jana Nováková\nmachine laptop-3\n"));
   // Keypad codes travel in the bytes: nobody but the owner reads an entry.
   // (On Windows the folder's access list decides that, the user's own in
   // Documents; Qt shows no owner, group or other bits there.)
@@ -136,18 +172,36 @@ void WriteJournalTest::killed() {
   if (e) QCOMPARE(ResumeChunks(*e), resume);
 }
 
-// A resumed write adds its accepted chunks to the same entry, after a line
-// cut short by the kill.
+void WriteJournalTest::resumedEntry_data() {
+  QTest::addColumn<QString>("maker");  // who made the entry resumed
+  QTest::newRow("this computer") << "here";
+  QTest::newRow("another computer") << "elsewhere";
+  QTest::newRow("an earlier brenta") << "numbered";
+}
+
+// A resumed write of this computer's adds its accepted chunks to the same
+// entry, after a line cut short by the kill; another's entry stays as it
+// was, and a new one of this computer's holds the whole write.
 void WriteJournalTest::resumedEntry() {
+  QFETCH(QString, maker);
   QTemporaryDir folder;
-  QString error;
+  QString error, first;
   {
+    std::optional<Elsewhere> elsewhere;
+    if (maker == "elsewhere") elsewhere.emplace("laptop-9");
     JournalWriter w;
     QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, "f.cfg", ThreeChunks(), QDateTime::currentDateTime(), &error));
     QVERIFY(w.Accepted(0, &error));
+    first = w.path();
     QFile f(w.path());
     QVERIFY(f.open(QIODevice::Append) && f.write("accep") == 5);
   }
+  if (maker == "numbered") {
+    const QString old = QDir(JournalFolder(folder.path())).filePath(Numbered(42, QDateTime::currentDateTime()));
+    QVERIFY(QFile::rename(first, old));
+    first = old;
+  }
+  const QByteArray made = ReadAll(first);
   std::optional<JournalEntry> e = LastJournalEntry(folder.path());
   QVERIFY(e);
   QCOMPARE(ResumeChunks(*e), (std::vector<int>{1, 2}));
@@ -157,23 +211,51 @@ void WriteJournalTest::resumedEntry() {
   QVERIFY(w.Accepted(2, &error));
   e = LastJournalEntry(folder.path());
   QVERIFY(e && e->finished());
-  QCOMPARE(QDir(JournalFolder(folder.path())).entryList(QDir::Files).size(), 1);
+  QCOMPARE(e->path, w.path());
+  const int files = int(QDir(JournalFolder(folder.path())).entryList(QDir::Files).size());
+  if (maker == "here") {
+    QCOMPARE(files, 1);
+    QCOMPARE(w.path(), first);
+    return;
+  }
+  QCOMPARE(files, 2);
+  QCOMPARE(ReadAll(first), made);
+  QCOMPARE(e->resumes, QFileInfo(first).fileName());
+  QCOMPARE(e->machine, QStringLiteral("laptop-3"));
+  QCOMPARE(int(e->chunks.size()), 3);
 }
 
+// Each computer deletes only its own entries past its last twenty; those
+// of other computers and of an earlier brenta stay.
 void WriteJournalTest::keepsTwenty() {
   QTemporaryDir folder;
   QString error;
-  for (int i = 0; i < kJournalKeep + 3; ++i) {
+  const QDateTime start = QDateTime::currentDateTime();
+  QVERIFY(QDir().mkpath(JournalFolder(folder.path())));
+  const QString old = QDir(JournalFolder(folder.path())).filePath(Numbered(7, start.addDays(-1)));
+  {
+    QFile f(old);
+    const QByteArray text = JournalText(JournalKind::kWrite, "old", start, ThreeChunks());
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+  }
+  constexpr int kWrites = kJournalKeep + 6;
+  for (int i = 0; i < kWrites; ++i) {
+    std::optional<Elsewhere> elsewhere;
+    if (i % 8 == 0) elsewhere.emplace("laptop-9");
     JournalWriter w;
-    QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, QString::number(i), ThreeChunks(), QDateTime::currentDateTime(),
-                    &error));
+    QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, QString::number(i), ThreeChunks(), start.addSecs(i), &error));
   }
   const QList<JournalEntry> entries = JournalEntries(folder.path());
-  QCOMPARE(entries.size(), kJournalKeep);
-  QCOMPARE(entries.first().number, 4);
-  QCOMPARE(entries.last().number, kJournalKeep + 3);
-  QCOMPARE(entries.last().source, QString::number(kJournalKeep + 2));
-  QCOMPARE(LastJournalEntry(folder.path())->number, kJournalKeep + 3);
+  QStringList sources;
+  for (const JournalEntry& e : entries) sources << e.source;
+  // laptop-9 wrote 0, 8, 16 and 24; this computer the other 22, deleting
+  // its 1 and 2.
+  QStringList expected{"old", "0"};
+  for (int i = 3; i < kWrites; ++i) expected << QString::number(i);
+  QCOMPARE(sources, expected);
+  QCOMPARE(entries.first().number, 1);
+  QCOMPARE(entries.last().number, int(entries.size()));
+  QCOMPARE(LastJournalEntry(folder.path())->source, QString::number(kWrites - 1));
 }
 
 // No entry, no write: a journal that cannot be written is reported, and no
@@ -361,49 +443,62 @@ void WriteJournalTest::fieldLabels() {
 }
 
 void WriteJournalTest::numbering_data() {
-  QTest::addColumn<QStringList>("existing");  // entry files there before
-  QTest::addColumn<QString>("number");        // the new entry's number, as its name begins
-  QTest::newRow("empty journal") << QStringList{} << "000001";
-  QTest::newRow("after 41") << QStringList{"000040_2026-12-15_143000.txt", "000041_2026-12-15_143205.txt"}
-                            << "000042";
-  QTest::newRow("after 999999999") << QStringList{"000007_2026-12-15_143205.txt", "999999999_2026-01-01_000000.txt"}
-                                   << "1000000000";
-  QTest::newRow("a number past 64 bits") << QStringList{"000003_2026-12-15_143205.txt",
-                                                        "18446744073709551616_2026-01-01_000000.txt"}
-                                         << "18446744073709551617";
-  QTest::newRow("leading zeros") << QStringList{"000000000000000000000123_2026-01-01_000000.txt",
-                                                "000099_2026-12-15_143205.txt"}
-                                 << "000124";
-  // The clock of the computer that wrote an entry does not order it.
-  QTest::newRow("an entry dated in the future") << QStringList{"000005_2099-01-01_000000.txt"} << "000006";
-  QTest::newRow("an entry dated in the past") << QStringList{"000008_1999-01-01_000000.txt",
-                                                             "000007_2026-12-15_143205.txt"}
-                                              << "000009";
+  QTest::addColumn<QStringList>("existing");  // entry files there, in the order expected
+  QTest::addColumn<int>("newAt");             // where an entry begun at 2026-12-15 14:32:05 UTC stands
+  const QDateTime t = Utc("2026-12-15T14:32:05.000Z");
+  QTest::newRow("empty journal") << QStringList{} << 0;
+  // An earlier brenta's entries keep their numbers' order, whatever their
+  // clocks said; each stands among the new ones at its time.
+  QTest::newRow("numbers, not clocks") << QStringList{Numbered(7, t.addSecs(-60)), Numbered(8, t.addSecs(-120))} << 2;
+  QTest::newRow("after 999999999") << QStringList{Numbered(7, t.addSecs(-60)), "999999999_2026-01-01_000000.txt"}
+                                   << 2;
+  QTest::newRow("a number past 64 bits")
+      << QStringList{Numbered(3, t.addSecs(-60)), "18446744073709551616_2026-01-01_000000.txt"} << 2;
+  QTest::newRow("leading zeros") << QStringList{Numbered(99, t.addSecs(-60)),
+                                                "000000000000000000000123_2026-01-01_000000.txt"}
+                                 << 2;
+  QTest::newRow("old and new by time")
+      << QStringList{Numbered(41, t.addSecs(-60)), Named(t.addSecs(-30), "laptop-9", "00000000000000aa"),
+                     Numbered(42, t.addSecs(60)), Named(t.addSecs(90), "laptop-9", "00000000000000ab")}
+      << 2;
+  // The one numbered after stands no earlier than the one before.
+  QTest::newRow("an old entry dated before the one numbered before it")
+      << QStringList{Numbered(5, t.addSecs(60)), Numbered(6, t.addSecs(-60))} << 0;
+  QTest::newRow("two computers in one millisecond, by name")
+      << QStringList{Named(t.addSecs(-1), "laptop-1", "ffffffffffffffff"),
+                     Named(t.addSecs(-1), "laptop-2", "0000000000000000")}
+      << 2;
+  QTest::newRow("a later entry from another computer")
+      << QStringList{Named(t.addSecs(-5), "laptop-9", "0000000000000001"),
+                     Named(t.addSecs(3600), "laptop-9", "0000000000000002")}
+      << 1;
 }
 
-// Whatever numbers the folder holds, a new entry is the newest one, and no
-// entry is hidden from the listing.
+// Entries are ordered by their time, then by name; a new entry stands at
+// its time, and no entry is hidden from the listing.
 void WriteJournalTest::numbering() {
   QFETCH(QStringList, existing);
-  QFETCH(QString, number);
+  QFETCH(int, newAt);
   QTemporaryDir folder;
   QVERIFY(QDir().mkpath(JournalFolder(folder.path())));
-  for (const QString& name : existing) {
-    QFile f(QDir(JournalFolder(folder.path())).filePath(name));
-    const QByteArray text = JournalText(JournalKind::kWrite, name, QDateTime::currentDateTime(), ThreeChunks());
+  // Made in another order than expected: the folder does not order them.
+  for (auto it = existing.crbegin(); it != existing.crend(); ++it) {
+    QFile f(QDir(JournalFolder(folder.path())).filePath(*it));
+    const QByteArray text = JournalText(JournalKind::kWrite, *it, QDateTime::currentDateTime(), ThreeChunks());
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
   }
   JournalWriter w;
   QString error;
-  const QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-15T14:32:05"), Qt::ISODate);
+  const QDateTime now = Utc("2026-12-15T14:32:05.000Z").toLocalTime();
   QVERIFY2(w.Begin(folder.path(), JournalKind::kWrite, "new.cfg", ThreeChunks(), now, &error), qPrintable(error));
-  QCOMPARE(QFileInfo(w.path()).fileName(), number + QStringLiteral("_2026-12-15_143205.txt"));
-  const std::optional<JournalEntry> last = LastJournalEntry(folder.path());
-  QVERIFY(last);
-  QCOMPARE(last->source, QStringLiteral("new.cfg"));
+  QStringList expected = existing;
+  expected.insert(newAt, QFileInfo(w.path()).fileName());
+  QCOMPARE(JournalFileNames(folder.path()), expected);
   const QList<JournalEntry> entries = JournalEntries(folder.path());
   QCOMPARE(entries.size(), existing.size() + 1);
-  QCOMPARE(entries.last().path, w.path());
+  QCOMPARE(entries.at(newAt).path, w.path());
+  QCOMPARE(entries.at(newAt).number, newAt + 1);
+  QCOMPARE(LastJournalEntry(folder.path())->path, entries.last().path);
 }
 
 void WriteJournalTest::newestUnreadable_data() {
@@ -414,6 +509,8 @@ void WriteJournalTest::newestUnreadable_data() {
   QTest::newRow("no read permission") << "unreadable" << false;
   // Its plan never reached the disk whole: its write never began.
   QTest::newRow("cut short before it began") << "cut" << true;
+  // Another computer's: a sync engine has brought only part of it.
+  QTest::newRow("another computer's, arrived in part") << "cut elsewhere" << false;
 }
 
 // The newest entry is the panel's last write: when it cannot be read, an
@@ -430,6 +527,8 @@ void WriteJournalTest::newestUnreadable() {
   QTemporaryDir folder;
   QString error, newest;
   for (const char* source : {"older.cfg", "newer.cfg"}) {
+    std::optional<Elsewhere> elsewhere;
+    if (damage == "cut elsewhere" && QByteArray(source) == "newer.cfg") elsewhere.emplace("laptop-9");
     JournalWriter w;
     QVERIFY(w.Begin(folder.path(), JournalKind::kWrite, source, ThreeChunks(), QDateTime::currentDateTime(), &error));
     QVERIFY(w.Accepted(0, &error));
@@ -438,7 +537,7 @@ void WriteJournalTest::newestUnreadable() {
   QByteArray text = ReadAll(newest);
   if (damage == "spoilt") text.replace("sent 61 62", "sent 6g 62");
   if (damage == "huge") text += QByteArray(16 << 20, '\n');
-  if (damage == "cut") text.truncate(text.indexOf("begin\n"));
+  if (damage.startsWith("cut")) text.truncate(text.indexOf("begin\n"));
   {
     QFile f(newest);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size());

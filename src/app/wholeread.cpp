@@ -1,6 +1,7 @@
 #include "app/wholeread.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "panel/counterblock.h"
 #include "panel/knownpanel.h"
 #include "panel/bookfirmware.h"
+#include "panel/booklocal.h"
 #include "panel/panelbook.h"
 #include "panel/paneltext.h"
 
@@ -30,6 +32,7 @@ constexpr int kStrChangedSince = 309;  // " – od %1 změněno %2"
 constexpr int kStrFieldsOne = 310, kStrFieldsFew = 311, kStrFieldsMany = 312;
 constexpr int kStrSameSince = 313;     // " – od %1 beze změny"
 constexpr int kStrBookFailed = 871;    // " – do knihy nelze uložit"
+constexpr int kStrInLocalBook = 2210;  // " – kniha je mimo dosah: uloženo do místní knihy"
 constexpr int kStrNoImei = 315;        // " – IMEI neznámé, do knihy se neukládá"
 constexpr int kStrNoCounters = 863;    // " – čítače nenačteny (%1)"
 
@@ -78,15 +81,23 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
   dlg.SetBookOpening({imei, image});
   dlg.appliedChange().reset();
   const QString waiting = WaitingChangeNote(imei);
-  const QString root = BookRoot();
+  bool local = false;
+  const QString root = BookInUse(BookRoot(), imei, &local);
   // The last visit: the newest configuration not dated in the future.
-  const QList<BookConfig> earlier = DatedConfigs(BookConfigs(root, imei));
+  QList<BookConfig> earlier = DatedConfigs(BookConfigs(BookRoot(), imei));
+  if (local) earlier = DatedConfigs(BookConfigs(root, imei) + earlier);
+  std::stable_sort(earlier.begin(), earlier.end(),
+                   [](const BookConfig& a, const BookConfig& b) { return a.time < b.time; });
   QString path, error;
   QString said;
   // Why not (the system's words) is not shown.
-  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) said = Str(kStrBookFailed);
-  // For the papers printed later; without it they say the firmware is not known.
-  else KeepFirmware(root, imei, dlg.knownPanel().firmware(), &error);
+  if (!SaveToBook(root, imei, image, QDateTime::currentDateTime(), &path, &error)) {
+    said = Str(kStrBookFailed);
+  } else {
+    if (local) said = Str(kStrInLocalBook);
+    // For the papers printed later; without it they say the firmware is not known.
+    KeepFirmware(root, imei, dlg.knownPanel().firmware(), &error);
+  }
   if (earlier.isEmpty()) return said + waiting;
   QFile file(earlier.last().path);
   if (!file.open(QIODevice::ReadOnly)) return said + waiting;

@@ -13,6 +13,7 @@
 #include "pages/prompts.h"
 #include "pages/transfer.h"
 #include "panel/knownpanel.h"
+#include "panel/booklocal.h"
 #include "panel/panelbook.h"
 #include "panel/paneltext.h"
 #include "panel/writejournal.h"
@@ -51,7 +52,7 @@ bool Identify(CBrentaDlg& dlg, Transfer& transfer) {
 // The panel's last write; none when the status line says why (`nothing`,
 // or the newest entry that cannot be read: never an older one instead).
 std::optional<JournalEntry> LastEntry(CBrentaDlg& dlg, int nothing) {
-  const NewestEntry newest = NewestJournalEntry(PanelFolder(BookRoot(), dlg.knownPanel().imei()));
+  const NewestEntry newest = NewestJournalEntry(PanelFolder(BookInUse(BookRoot(), dlg.knownPanel().imei()), dlg.knownPanel().imei()));
   if (!newest.problem.isEmpty())
     dlg.SetStatusText(Str(kStrNothingWritten).arg(newest.problem));
   else if (!newest.entry)

@@ -8,6 +8,7 @@
 #include "app/panelidentity.h"
 #include "pages/transfer.h"
 #include "panel/knownpanel.h"
+#include "panel/booklocal.h"
 #include "panel/panelbook.h"
 
 namespace {
@@ -31,7 +32,8 @@ bool WriteRecord::Open(const std::vector<JournalChunk>& chunks) {
     }
     return true;
   }
-  const QString folder = PanelFolder(BookRoot(), dlg_.knownPanel().imei());
+  const QString imei = dlg_.knownPanel().imei();
+  const QString folder = PanelFolder(BookInUse(BookRoot(), imei), imei);
   if (!writer_.Begin(folder, kind_, source_, chunks, QDateTime::currentDateTime(), &error)) {
     dlg_.SetStatusText(Str(kStrNotRecorded));
     return false;

@@ -47,3 +47,13 @@ void SetLanguageChoice(const QString& code) {
   else
     settings.setValue(QStringLiteral("ui/language"), code);
 }
+
+QString InstallerSetting() { return UserSettings().value(QStringLiteral("book/installer")).toString(); }
+
+void SetInstallerSetting(const QString& name) {
+  QSettings settings = UserSettings();
+  if (name.trimmed().isEmpty())
+    settings.remove(QStringLiteral("book/installer"));
+  else
+    settings.setValue(QStringLiteral("book/installer"), name.trimmed());
+}

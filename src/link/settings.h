@@ -31,3 +31,8 @@ void SetRememberPasswords(bool on);
 // when it follows the system (key ui/language).
 QString LanguageChoice();
 void SetLanguageChoice(const QString& code);
+
+// "technik": the installer's name recorded in the panel book (key
+// book/installer); empty when not set.
+QString InstallerSetting();
+void SetInstallerSetting(const QString& name);

@@ -1,7 +1,10 @@
 // The firmware a panel of the book last answered, kept beside its
-// configurations as "<panel folder>/firmware.txt" (one line, UTF-8), so
-// that a paper printed later, by the window or by brenta-cli, names it as
-// the panel said it. A *.cfg file does not hold it.
+// configurations as "<panel folder>/firmware-COMPUTER.txt" (one line,
+// UTF-8), so that a paper printed later, by the window or by brenta-cli,
+// names it as the panel said it. A *.cfg file does not hold it. Each
+// computer writes only its own file (a shared book is never written by two
+// computers); the newest of them holds, an earlier "firmware.txt" among
+// them.
 #pragma once
 
 #include <QString>
@@ -9,6 +12,7 @@
 // The line longer answers are cut to.
 constexpr int kMaxFirmwareLength = 200;
 
+// This computer's file for panel `imei`; empty when `imei` is not an IMEI.
 QString FirmwarePath(const QString& root, const QString& imei);
 
 // Keeps `firmware` for panel `imei` (the panel's folder must exist); an
@@ -16,5 +20,5 @@ QString FirmwarePath(const QString& root, const QString& imei);
 // with the reason in *error.
 bool KeepFirmware(const QString& root, const QString& imei, const QString& firmware, QString* error);
 
-// What KeepFirmware kept; empty when nothing (or nothing readable).
+// The newest firmware any computer kept; empty when nothing (or nothing readable).
 QString KeptFirmware(const QString& root, const QString& imei);

@@ -2,17 +2,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
+#include <filesystem>
 
 #include "link/safefile.h"
 #include "panel/cfglayout.h"
 #include "panel/inputfile.h"
 #include "panel/paneltext.h"
 #include "panel/text8.h"
+#include "panel/bookindex.h"
+#include "panel/booknotes.h"
+#include "panel/syncnames.h"
+#include "panel/whoami.h"
 
 namespace {
 
@@ -30,13 +37,72 @@ constexpr int kStrNotesTooLarge = 930;    // "%1 má víc než %2: přečten jen
 constexpr int kStrNotesUndecodable = 931; // "%1 není text v UTF-8 ani ve Windows-1250: …"
 constexpr int kStrNotAFile = 932;         // "%1 není obyčejný soubor: …"
 constexpr int kStrNotesUnreadable = 933;  // "%1 nelze přečíst (%2): …"
+constexpr int kStrConfigInPart = 2202;    // "%1 má %2 bajtů, ne %3: ještě se synchronizuje? …"
 
-// "2026-12-15_1432.cfg" or "2026-12-15_1432-7.cfg".
-const QRegularExpression& ConfigName() {
-  static const QRegularExpression re(
-      QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_\\d{4})(?:-([1-9]\\d{0,5}))?\\.cfg$"));
-  return re;
+// "2026-12-15_1432" at the start of `s`, read without QDateTime's parser
+// (a large book has a hundred thousand names).
+QDateTime StemTime(QStringView s) {
+  if (s.size() < 15 || s[4] != u'-' || s[7] != u'-' || s[10] != u'_') return {};
+  const auto num = [&s](int from, int n) {
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+      if (s[i] < u'0' || s[i] > u'9') return -1;
+      v = v * 10 + (s[i].unicode() - u'0');
+    }
+    return v;
+  };
+  const QDate date(num(0, 4), num(5, 2), num(8, 2));
+  const QTime time(num(11, 2), num(13, 2));
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time);
 }
+
+struct ConfigName {
+  QDateTime time;
+  int sequence = 1;
+  QString machine;
+};
+
+// A configuration's name as the book makes it: "…_143205.123_laptop-3_5f2a9c.cfg"
+// now, "…_1432.cfg" and "…_1432-7.cfg" from an earlier brenta.
+std::optional<ConfigName> ParseConfigName(const QString& fileName) {
+  if (!fileName.endsWith(QLatin1String(".cfg"))) return std::nullopt;
+  const QStringView name = QStringView(fileName).chopped(4);
+  ConfigName out;
+  out.time = StemTime(name);
+  if (!out.time.isValid()) return std::nullopt;
+  QStringView rest = name.mid(15);
+  if (rest.isEmpty()) return out;
+  // Seconds and milliseconds: "…_143205.123_laptop-3_5f2a9c".
+  if (rest.size() > 6 && rest[2] == u'.' && rest[0].isDigit() && rest[1].isDigit() && rest[3].isDigit() &&
+      rest[4].isDigit() && rest[5].isDigit()) {
+    const int seconds = rest.left(2).toInt();
+    const int ms = rest.mid(3, 3).toInt();
+    if (seconds > 59) return std::nullopt;
+    out.time = out.time.addMSecs(seconds * 1000 + ms);
+    rest = rest.mid(6);
+    if (rest.isEmpty() || rest[0] != u'_') return std::nullopt;
+  }
+  if (rest[0] == u'-') {
+    bool ok = false;
+    const int n = rest.mid(1).toInt(&ok);
+    if (!ok || rest.size() > 7 || n < 2 || rest[1] == u'0' || rest.mid(1).toString() != QString::number(n))
+      return std::nullopt;
+    out.sequence = n;
+    return out;
+  }
+  if (rest[0] != u'_' || rest.size() < 1 + 1 + 1 + 6 || rest[rest.size() - 7] != u'_') return std::nullopt;
+  for (const QChar c : rest.right(6))
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return std::nullopt;
+  out.machine = rest.mid(1, rest.size() - 8).toString();
+  if (FileNamePart(out.machine) != out.machine) return std::nullopt;
+  return out;
+}
+
+bool IsConfigName(const QString& fileName) { return ParseConfigName(fileName).has_value(); }
+
+// "2026-12-15_143205.123_laptop-3_5f2a9c.who" beside "….cfg".
+QString SaverPath(const QString& cfgPath) { return cfgPath.chopped(4) + QStringLiteral(".who"); }
 
 }  // namespace
 
@@ -62,50 +128,116 @@ QString BookFileName(const QDateTime& time, int sequence) {
   return sequence <= 1 ? stem + QStringLiteral(".cfg") : QStringLiteral("%1-%2.cfg").arg(stem).arg(sequence);
 }
 
-QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QDateTime& now) {
+QString NewConfigName(const QDateTime& time, const QString& machine) {
+  return QStringLiteral("%1_%2_%3.cfg")
+      .arg(time.toString(QStringLiteral("yyyy-MM-dd_HHmmss.zzz")), FileNamePart(machine))
+      .arg(QRandomGenerator::system()->bounded(1 << 24), 6, 16, QLatin1Char('0'));
+}
+
+QList<BookConfig> BookConfigs(const QString& root, const QString& imei, const QDateTime& now, QStringList* skipped) {
   QList<BookConfig> out;
   const QString folder = PanelFolder(root, imei);
   if (folder.isEmpty()) return out;
-  const QFileInfoList files =
-      QDir(folder).entryInfoList({QStringLiteral("*.cfg")}, QDir::Files | QDir::Readable, QDir::Name);
-  for (const QFileInfo& f : files) {
-    const QRegularExpressionMatch m = ConfigName().match(f.fileName());
-    if (!m.hasMatch() || f.size() != kCfgFileSize) continue;
-    const QDateTime time = QDateTime::fromString(m.captured(1), kTimeFormat);
-    if (!time.isValid()) continue;
-    const int sequence = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
-    out.append({f.filePath(), time, sequence, now.secsTo(time) > kFutureToleranceSeconds});
+  // A large book has a hundred thousand configurations: the folder is read
+  // once, and only a configuration's name asks for its size.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(folder.toStdU16String()), ec), end; !ec && it != end; it.increment(ec)) {
+    const QString fileName = QString::fromStdU16String(it->path().filename().u16string());
+    if (!fileName.endsWith(QLatin1String(".cfg"))) continue;
+    BookConfig c;
+    std::optional<ConfigName> name = ParseConfigName(fileName);
+    if (!name) {
+      c.conflictOf = ConflictOriginal(fileName, IsConfigName);
+      if (c.conflictOf.isEmpty()) continue;
+      name = ParseConfigName(c.conflictOf);
+    }
+    std::error_code sizeError;
+    if (!it->is_regular_file(sizeError)) continue;
+    const std::uintmax_t size = it->file_size(sizeError);
+    const QString path = QDir(folder).filePath(fileName);
+    if (sizeError || size != std::uintmax_t(kCfgFileSize)) {
+      // A placeholder of a save under way (empty), or a file a sync engine
+      // has brought only in part.
+      if (skipped && !sizeError && size != 0)
+        skipped->append(PanelStr(kStrConfigInPart).arg(path).arg(qulonglong(size)).arg(kCfgFileSize));
+      continue;
+    }
+    c.path = path;
+    c.time = name->time;
+    c.sequence = name->sequence;
+    c.machine = name->machine;
+    c.future = now.secsTo(c.time) > kFutureToleranceSeconds;
+    out.append(c);
   }
   std::sort(out.begin(), out.end(), [](const BookConfig& a, const BookConfig& b) {
-    return a.time != b.time ? a.time < b.time : a.sequence < b.sequence;
+    if (a.time != b.time) return a.time < b.time;
+    if (a.sequence != b.sequence) return a.sequence < b.sequence;
+    return a.path < b.path;
   });
   return out;
+}
+
+ConfigSaver ConfigSaverOf(const QString& cfgPath) {
+  ConfigSaver saver;
+  QFile file(SaverPath(cfgPath));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return saver;
+  for (const QByteArray& line : file.read(4096).split('\n')) {
+    if (line.startsWith("installer ")) saver.installer = QString::fromUtf8(line.mid(10)).simplified();
+    if (line.startsWith("machine ")) saver.machine = QString::fromUtf8(line.mid(8)).simplified();
+    if (line.startsWith("saved ")) saver.saved = QDateTime::fromString(QString::fromUtf8(line.mid(6)), Qt::ISODateWithMs);
+  }
+  return saver;
 }
 
 QList<BookConfig> DatedConfigs(const QList<BookConfig>& configs) {
   QList<BookConfig> out;
   for (const BookConfig& c : configs)
-    if (!c.future) out.append(c);
+    if (!c.future && c.conflictOf.isEmpty()) out.append(c);
   return out;
 }
 
-QList<BookPanel> BookPanels(const QString& root, const QDateTime& now) {
+QList<BookPanel> BookPanels(const QString& root, const QDateTime& now, bool withNotes) {
   QList<BookPanel> out;
   if (root.isEmpty()) return out;
+  const QHash<QString, IndexedPanel> index = ReadBookIndex(root);
+  QHash<QString, IndexedPanel> kept;
+  bool changed = false;
   for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
     if (!IsImei(name)) continue;
     BookPanel p;
     p.imei = name;
     p.folder = PanelFolder(root, name);
-    p.name = ReadNotes(root, name).name;
-    const QList<BookConfig> configs = BookConfigs(root, name, now);
+    const QString stamp = PanelStamp(root, name);
+    const auto known = index.constFind(name);
+    if (!stamp.isEmpty() && known != index.cend() && known->stamp == stamp && (known->notesKnown || !withNotes)) {
+      p.name = known->name;
+      p.lastVisit = known->lastVisit;
+      p.configCount = known->configCount;
+      p.notes = known->notes;
+      kept.insert(name, *known);
+      out.append(p);
+      continue;
+    }
+    changed = true;
+    QStringList skipped;
+    p.name = PanelName(root, name, &skipped);
+    const QList<BookConfig> configs = BookConfigs(root, name, now, &skipped);
     p.configCount = int(configs.size());
     const QList<BookConfig> dated = DatedConfigs(configs);
     if (!dated.isEmpty()) p.lastVisit = dated.last().time;
     for (const BookConfig& c : configs)
       if (c.future) p.future << c.path;
+    if (withNotes)
+      for (const BookNote& n : PanelNoteEntries(root, name, false, &skipped)) p.notes += n.text + QLatin1Char('\n');
+    // Kept only what will read the same until the folder changes, and not
+    // a change so recent that the next one could carry the same time.
+    if (!stamp.isEmpty() && skipped.isEmpty() && p.future.isEmpty() && stamp == PanelStamp(root, name) &&
+        QFileInfo(p.folder).lastModified().msecsTo(now) > 2000)
+      kept.insert(name, {stamp, p.name, p.lastVisit, p.configCount, withNotes, p.notes});
     out.append(p);
   }
+  if (changed || kept.size() != index.size()) WriteBookIndex(root, kept);
   std::stable_sort(out.begin(), out.end(), [](const BookPanel& a, const BookPanel& b) {
     if (a.lastVisit.isValid() != b.lastVisit.isValid()) return a.lastVisit.isValid();
     return a.lastVisit > b.lastVisit;
@@ -128,8 +260,8 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
     *error = PanelStr(kStrNoFolder).arg(folder);
     return false;
   }
-  for (int sequence = 1; sequence <= kMaxSequence; ++sequence) {
-    const QString target = QDir(folder).filePath(BookFileName(now, sequence));
+  for (int tries = 0; tries < kMaxSequence; ++tries) {
+    const QString target = QDir(folder).filePath(NewConfigName(now, MachineName()));
     // The name is ours once this exclusive create succeeds.
     QFile claim(target);
     // The bytes include the keypad users' codes: owner-only from the first
@@ -140,9 +272,23 @@ bool SaveToBook(const QString& root, const QString& imei, const QByteArray& imag
       return false;
     }
     claim.close();
+    // Who saved it, beside it, before the configuration is whole: a reader
+    // that sees the configuration sees who saved it.
+    QFile saver(SaverPath(target));
+    const QByteArray who = "installer " + InstallerName().toUtf8() + "\nmachine " + MachineName().toUtf8() +
+                           "\nsaved " + now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8() + '\n';
+    const bool opened = saver.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!opened || saver.write(who) != who.size() || !saver.flush()) {
+      *error = saver.errorString();
+      if (opened) saver.remove();  // ours; one we could not create is not
+      QFile::remove(target);
+      return false;
+    }
+    saver.close();
     SafeFile file(target);
     if (!file.Open(error) || !file.Commit(image, error)) {
       QFile::remove(target);  // the empty placeholder
+      saver.remove();
       return false;
     }
     *path = target;
@@ -268,7 +414,11 @@ NotesFileRead ReadNotesFile(const QString& root, const QString& imei) {
   return read;
 }
 
-PanelNotes ReadNotes(const QString& root, const QString& imei) { return ReadNotesFile(root, imei).notes; }
+PanelNotes ReadNotes(const QString& root, const QString& imei) {
+  PanelNotes notes = ReadNotesFile(root, imei).notes;
+  notes.name = PanelName(root, imei);
+  return notes;
+}
 
 bool WriteNotes(const QString& root, const QString& imei, const PanelNotes& notes, QString* error) {
   const QString path = NotesPath(root, imei);

@@ -1,12 +1,16 @@
-// Who and where: the name of this computer as it goes into file names of
-// the panel book, and the installer working at it.
+// Who writes into the panel book, and on which computer: every file the
+// book gains carries both (panel/panelbook.h, panel/writejournal.h).
 #pragma once
 
 #include <QString>
 
-// The computer's host name reduced to ASCII letters, digits and '-'; "pc"
-// when nothing is left.
+// A name for this computer that is safe in a file name: the letters, digits
+// and '-' of its host name (BRENTA_MACHINE, when set, stands for the host
+// name: two computers cloned from one image share one), never empty.
 QString MachineName();
-
-// BRENTA_INSTALLER when set, else the login name (USER, USERNAME).
+// The installer: BRENTA_INSTALLER when set, else the setting "technik"
+// (book/installer), else the account's full name, else the login name.
 QString InstallerName();
+// `text` with only the letters, digits and '-' of a file name part; "pc"
+// when none is left.
+QString FileNamePart(const QString& text);

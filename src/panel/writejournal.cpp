@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <algorithm>
 #include <climits>
 
 #include "link/safefile.h"
+#include "panel/bookentry.h"
+#include "panel/syncnames.h"
+#include "panel/whoami.h"
 #include "panel/cfgdiff.h"
 #include "panel/cfglayout.h"
 #include "panel/fields.h"
@@ -33,70 +37,87 @@ constexpr int kStrNotWritten = 423;     // "záznam zápisu nelze uložit"
 constexpr int kStrNotOpen = 424;        // "není otevřen žádný záznam zápisu"
 constexpr int kStrEntryUnreadable = 934;  // "nejnovější záznam v deníku %1 nelze přečíst: %2"
 constexpr int kStrEntryTooLarge = 935;    // "má víc než %1 bajtů"
+constexpr int kStrEntryInPart = 2200;     // "záznam %1 z jiného počítače ještě nedorazil celý: …"
+constexpr int kStrEntryConflict = 2201;   // "%1 je konfliktní kopie záznamu …: nepoužita"
 const QByteArray kImageKey = QByteArrayLiteral("image sha256");
 
-// "000042_2026-12-15_143205.txt": the number, then the time the write began.
-const QRegularExpression& EntryName() {
+// "000042_2026-12-15_143205.txt", as an earlier brenta named its entries:
+// the number, then the local time the write began.
+const QRegularExpression& NumberedName() {
   static const QRegularExpression re(QStringLiteral("^(\\d+)_[0-9_-]*\\.txt$"));
   return re;
 }
 
-// An entry file and its number, a decimal of any length without its
-// leading zeros ("0" for zero), so that no number is too long to compare.
+// An entry file: its time (UTC) and for a numbered one its number, a
+// decimal of any length without its leading zeros ("0" for zero), so that
+// no number is too long to compare.
 struct EntryFile {
-  QString number;
+  QDateTime time;
+  QString number;  // empty: named by bookentry.h
   QString path;
   QString name;
+  bool own = false;  // made by this computer
 };
 
-bool Older(const EntryFile& a, const EntryFile& b) {
+bool NumberOlder(const EntryFile& a, const EntryFile& b) {
   if (a.number.size() != b.number.size()) return a.number.size() < b.number.size();
   if (a.number != b.number) return a.number < b.number;
   return a.name < b.name;
 }
 
-// `number` + 1, in decimal.
-QString NextNumber(QString number) {
-  for (qsizetype i = number.size() - 1; i >= 0; --i) {
-    if (number[i] != u'9') {
-      number[i] = QChar(number[i].unicode() + 1);
-      return number;
-    }
-    number[i] = u'0';
-  }
-  return QLatin1Char('1') + number;
+bool TimeOlder(const EntryFile& a, const EntryFile& b) {
+  if (a.time != b.time) return a.time < b.time;
+  return a.name < b.name;
 }
 
-QString EntryFileName(const QString& number, const QDateTime& now) {
-  return QStringLiteral("%1_%2.txt")
-      .arg(number, 6, QLatin1Char('0'))
-      .arg(now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")));
+// The time in a numbered name, local; the Unix epoch when it has none.
+QDateTime NumberedTime(const QString& name) {
+  static const QRegularExpression re(QStringLiteral("^\\d+_(\\d{4}-\\d{2}-\\d{2}_\\d{6})"));
+  const QRegularExpressionMatch m = re.match(name);
+  const QDateTime t = m.hasMatch() ? QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd_HHmmss"))
+                                   : QDateTime();
+  return t.isValid() ? t.toUTC() : QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
 }
 
-// The entry files of a journal folder, oldest first.
-std::vector<EntryFile> EntryFiles(const QString& folder) {
-  std::vector<EntryFile> out;
+bool IsJournalName(const QString& name) { return ParseEntryName(name) || NumberedName().match(name).hasMatch(); }
+
+// The entry files of a journal folder, oldest first. The numbered ones keep
+// their numbers' order; each stands at its time, or at the time of the one
+// numbered before it when that is later. Conflict copies of entries are
+// named in *conflicts.
+std::vector<EntryFile> EntryFiles(const QString& folder, QStringList* conflicts = nullptr) {
+  std::vector<EntryFile> named, numbered;
   for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files)) {
-    const QRegularExpressionMatch m = EntryName().match(f.fileName());
-    if (!m.hasMatch()) continue;
+    const QString name = f.fileName();
+    if (const std::optional<EntryName> n = ParseEntryName(name)) {
+      named.push_back({n->time, QString(), f.filePath(), name, n->machine == MachineName()});
+      continue;
+    }
+    const QRegularExpressionMatch m = NumberedName().match(name);
+    if (!m.hasMatch()) {
+      if (conflicts && !ConflictOriginal(name, IsJournalName).isEmpty()) conflicts->append(f.filePath());
+      continue;
+    }
     QString number = m.captured(1);
     while (number.size() > 1 && number.front() == u'0') number.remove(0, 1);
-    out.push_back({number, f.filePath(), f.fileName()});
+    numbered.push_back({NumberedTime(name), number, f.filePath(), name, false});
   }
-  std::sort(out.begin(), out.end(), Older);
+  std::sort(numbered.begin(), numbered.end(), NumberOlder);
+  for (size_t i = 1; i < numbered.size(); ++i)
+    numbered[i].time = std::max(numbered[i].time, numbered[i - 1].time);
+  std::sort(named.begin(), named.end(), TimeOlder);
+  std::vector<EntryFile> out;
+  out.reserve(named.size() + numbered.size());
+  std::merge(numbered.begin(), numbered.end(), named.begin(), named.end(), std::back_inserter(out), TimeOlder);
   return out;
-}
-
-int NumberOf(const EntryFile& f) {
-  bool ok = false;
-  const int n = f.number.toInt(&ok);
-  return ok ? n : INT_MAX;
 }
 
 // Reads and parses one entry file. None with *problem set when it cannot be
 // read or is spoilt; none with *problem empty when it was cut short before
-// its "begin" (its write never began).
-std::optional<JournalEntry> ReadEntry(const EntryFile& f, QString* problem) {
+// its "begin" (its write never began). Cut short is that only for an entry
+// this computer made, or an earlier brenta: another computer's entry cut
+// short is one a sync engine has brought only in part.
+std::optional<JournalEntry> ReadEntry(const EntryFile& f, int number, QString* problem) {
   problem->clear();
   QFile file(f.path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -116,11 +137,15 @@ std::optional<JournalEntry> ReadEntry(const EntryFile& f, QString* problem) {
   bool cutShort = false;
   std::optional<JournalEntry> e = ParseJournal(text, &why, &cutShort);
   if (!e) {
-    if (!cutShort) *problem = PanelStr(kStrEntryUnreadable).arg(f.path, why);
+    const bool foreign = f.number.isEmpty() && !f.own;
+    if (foreign && cutShort)
+      *problem = PanelStr(kStrEntryInPart).arg(f.path);
+    else if (!cutShort)
+      *problem = PanelStr(kStrEntryUnreadable).arg(f.path, why);
     return std::nullopt;
   }
   e->path = f.path;
-  e->number = NumberOf(f);
+  e->number = number;
   return e;
 }
 
@@ -186,13 +211,17 @@ std::vector<JournalChunk> JournalChunks(const std::vector<ChunkBytes>& sends, co
 }
 
 QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime& started,
-                       const std::vector<JournalChunk>& chunks, const QByteArray& imageDigest) {
+                       const std::vector<JournalChunk>& chunks, const QByteArray& imageDigest,
+                       const JournalWho& who) {
   QByteArray text = kTitle + '\n';
   text += "kind " + KindName(kind) + '\n';
   QString oneLine = source;
   oneLine.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
   text += "source " + oneLine.toUtf8() + '\n';
   text += "started " + started.toString(kTimeFormat).toLatin1() + '\n';
+  if (!who.installer.isEmpty()) text += "installer " + who.installer.simplified().toUtf8() + '\n';
+  if (!who.machine.isEmpty()) text += "machine " + who.machine.toUtf8() + '\n';
+  if (!who.resumes.isEmpty()) text += "resumes " + who.resumes.toUtf8() + '\n';
   if (!imageDigest.isEmpty()) text += kImageKey + ' ' + imageDigest.toHex() + '\n';
   text += "chunks " + QByteArray::number(qsizetype(chunks.size())) + '\n';
   for (size_t i = 0; i < chunks.size(); ++i) {
@@ -238,6 +267,12 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error,
   if (!started) return bad("no start time");
   e.started = QDateTime::fromString(QString::fromLatin1(*started), kTimeFormat);
   QByteArray line = next();
+  for (const auto& [key, field] : {std::pair{"installer", &e.installer}, std::pair{"machine", &e.machine},
+                                   std::pair{"resumes", &e.resumes}})
+    if (const auto value = valueOf(line, key)) {
+      *field = QString::fromUtf8(*value);
+      line = next();
+    }
   if (const auto image = valueOf(line, kImageKey.constData())) {
     e.imageDigest = QByteArray::fromHex(*image);
     if (image->size() != 64 || e.imageDigest.toHex() != image->toLower()) return bad("bad image digest");
@@ -318,31 +353,43 @@ bool JournalWriter::Begin(const QString& panelFolder, JournalKind kind, const QS
   if (chunks.size() > size_t(kMaxChunks)) return Fail(PanelStr(kStrTooManyChunks), error);
   const QString folder = JournalFolder(panelFolder);
   if (!QDir().mkpath(folder)) return Fail(PanelStr(kStrNoFolder).arg(folder), error);
-  const auto existing = EntryFiles(folder);
-  QString number = existing.empty() ? QStringLiteral("1") : NextNumber(existing.back().number);
-  const QByteArray text = JournalText(kind, source, now, chunks, imageDigest);
-  for (int tries = 0;; ++tries, number = NextNumber(number)) {
-    file_.setFileName(QDir(folder).filePath(EntryFileName(number, now)));
-    if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
-    if (!file_.exists() || tries >= 100) return Fail(file_.errorString(), error);
-  }
+  const QByteArray text =
+      JournalText(kind, source, now, chunks, imageDigest, {InstallerName(), MachineName(), resumes_});
+  resumes_.clear();
+  QString reason;
+  if (!CreateEntryFile(folder, now, &file_, &reason)) return Fail(reason, error);
   // The bytes include the keypad users' codes: the entry is its owner's only.
   // The whole plan is on disk before the first chunk goes.
-  if (!file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file_.write(text) != text.size() ||
+  if (file_.write(text) != text.size() ||
       !file_.flush() || !SyncToDisk(file_.handle(), true, nullptr)) {
     const QString reason = file_.errorString();
     file_.close();
     file_.remove();
     return Fail(reason.isEmpty() ? PanelStr(kStrNotWritten) : reason, error);
   }
-  // The newest kJournalKeep stay, this one among them.
-  const auto all = EntryFiles(folder);
-  for (size_t i = 0; i + kJournalKeep < all.size(); ++i) QFile::remove(all[i].path);
+  // This computer's newest kJournalKeep stay, this one among them; what
+  // other computers made is theirs to keep.
+  std::vector<EntryFile> own;
+  for (const EntryFile& f : EntryFiles(folder))
+    if (f.own) own.push_back(f);
+  for (size_t i = 0; i + kJournalKeep < own.size(); ++i) QFile::remove(own[i].path);
   return true;
 }
 
 bool JournalWriter::Continue(const JournalEntry& entry, QString* error) {
   if (file_.isOpen()) file_.close();
+  if (!IsOwnEntry(QFileInfo(entry.path).fileName())) {
+    // Another computer's entry, or an earlier brenta's: a new one of ours
+    // holds the whole write, with what the panel took already.
+    resumes_ = QFileInfo(entry.path).fileName();
+    const QString panelFolder = QFileInfo(QFileInfo(entry.path).path()).path();
+    if (!Begin(panelFolder, entry.kind, entry.source, entry.chunks, QDateTime::currentDateTime(), error,
+               entry.imageDigest))
+      return false;
+    for (size_t i = 0; i < entry.chunks.size(); ++i)
+      if (entry.chunks[i].accepted && !Accepted(int(i), error)) return false;
+    return true;
+  }
   file_.setFileName(entry.path);
   if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) return Fail(file_.errorString(), error);
   // A line cut short by a kill ("accepted 1" of "accepted 12") is ended so
@@ -379,11 +426,25 @@ bool JournalWriter::Accepted(int index, QString* error) {
   return true;
 }
 
-QList<JournalEntry> JournalEntries(const QString& panelFolder) {
+QList<JournalEntry> JournalEntries(const QString& panelFolder, QStringList* skipped) {
   QList<JournalEntry> out;
   QString problem;
-  for (const EntryFile& f : EntryFiles(JournalFolder(panelFolder)))
-    if (std::optional<JournalEntry> e = ReadEntry(f, &problem)) out.append(*e);
+  QStringList conflicts;
+  const auto files = EntryFiles(JournalFolder(panelFolder), &conflicts);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (std::optional<JournalEntry> e = ReadEntry(files[i], int(i) + 1, &problem))
+      out.append(*e);
+    else if (skipped && !problem.isEmpty())
+      skipped->append(problem);
+  }
+  if (skipped)
+    for (const QString& path : conflicts) skipped->append(PanelStr(kStrEntryConflict).arg(path));
+  return out;
+}
+
+QStringList JournalFileNames(const QString& panelFolder) {
+  QStringList out;
+  for (const EntryFile& f : EntryFiles(JournalFolder(panelFolder))) out << f.name;
   return out;
 }
 
@@ -391,7 +452,7 @@ NewestEntry NewestJournalEntry(const QString& panelFolder) {
   const auto files = EntryFiles(JournalFolder(panelFolder));
   NewestEntry newest;
   for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    newest.entry = ReadEntry(*it, &newest.problem);
+    newest.entry = ReadEntry(*it, int(files.rend() - it), &newest.problem);
     // A write that never began is no write; anything else is the last one.
     if (newest.entry || !newest.problem.isEmpty()) break;
   }

@@ -17,11 +17,15 @@
 // An undo is a write too and is journalled like any other: a second undo
 // writes the undone bytes again.
 //
-// An entry is a text file, "journal/000042_2026-12-15_143205.txt":
+// An entry is a text file, "journal/2026-12-15_133205.123Z_laptop-3_9f2c41d0a1b2c3d4.txt"
+// (panel/bookentry.h: the time in UTC, the computer, a random part):
 //   brenta write journal
 //   kind write
 //   source /home/technik/dum.cfg
 //   started 2026-12-15T14:32:05
+//   installer Jan Novák       (who wrote, on which computer; entries of an
+//   machine laptop-3          earlier brenta have neither)
+//   resumes 2026-12-15_…txt   (a write another computer began, gone on here)
 //   image sha256 9f86d0…      (a write of a whole settings file: its digest)
 //   chunks 214
 //   chunk 1 0x0 26
@@ -34,20 +38,23 @@
 //   more 215 0x1000 512       (a chunk added while the write went on,
 //   before …                  as a page's command writes piece after piece)
 //   sent …
-// The last 20 entries of a panel are kept; older ones are deleted when a
-// new one begins. The bytes sent may hold keypad codes, so an entry can be
-// read by its owner only.
+// The book may be a folder shared by many computers (a synced folder, a
+// network share): an entry is written by the computer that made it and no
+// other. A write another computer began is resumed into a new entry of this
+// computer's, which holds the whole write. Each computer keeps its own last
+// kJournalKeep entries of a panel and deletes only its own older ones;
+// entries of other computers and of an earlier brenta stay.
 //
-// Order: by the number that begins the name, as a whole number of any
-// length (leading zeros aside), then by the name. A new entry takes the
-// newest entry's number + 1, so it is always the newest, whatever numbers
-// the folder holds (999999999 is followed by 1000000000, which sorts after
-// it) and whatever the clock said: a computer whose clock is wrong, ahead or
-// behind, never puts its write before or after another one of this folder.
+// Order: by the time in the name, then by the name. Entries an earlier
+// brenta made ("000042_2026-12-15_143205.txt", numbered, local time) keep
+// the order of their numbers among themselves, whatever their clocks said,
+// and each stands among the others at its time (no earlier than the entry
+// numbered before it).
 //
 // The newest entry is the one undo and resume take. When it cannot be read
-// (no permission, a spoilt text, too large), they refuse and name it rather
-// than take an older one; only an entry cut short before "begin" (its write
+// (no permission, a spoilt text, too large, or another computer's entry that
+// arrived only in part), they refuse and name it rather than take an older
+// one; only this computer's own entry cut short before "begin" (its write
 // never started) is passed over.
 #pragma once
 
@@ -76,18 +83,21 @@ enum class JournalKind { kWrite, kUndo };
 
 struct JournalEntry {
   QString path;    // the entry's file
-  int number = 0;  // 1, 2, … in the order the writes began (INT_MAX past an int)
+  int number = 0;  // 1, 2, … its place in the journal's order, the oldest 1
   JournalKind kind = JournalKind::kWrite;
   QString source;  // what was written: a *.cfg file, a page; for a person
   QDateTime started;
   QByteArray imageDigest;  // SHA-256 of the whole settings file written; empty: none
   std::vector<JournalChunk> chunks;  // in the order they are sent
+  QString installer;  // who wrote; empty in an earlier brenta's entries
+  QString machine;    // on which computer; the same
+  QString resumes;    // the file name of the entry this one goes on with; empty: none
 
   int acceptedCount() const;
   bool finished() const { return acceptedCount() == int(chunks.size()); }
 };
 
-// Entries a panel folder keeps.
+// Entries of its own a computer keeps of a panel.
 constexpr int kJournalKeep = 20;
 // The largest chunk an entry may hold.
 constexpr int kJournalMaxChunk = 4096;
@@ -105,15 +115,17 @@ std::vector<JournalChunk> JournalChunks(const std::vector<ChunkBytes>& sends, co
 class JournalWriter {
  public:
   // Creates a new entry in `panelFolder`'s journal holding `chunks` (their
-  // `accepted` is ignored) and puts it on disk, then deletes the entries
-  // beyond the last kJournalKeep. When this fails, the write must not start:
+  // `accepted` is ignored) and puts it on disk, then deletes this
+  // computer's entries beyond its last kJournalKeep. When this fails, the write must not start:
   // false with the reason in *error, and no entry is left.
   // `imageDigest`: SettingsDigest() of the settings file written whole, or
   // empty.
   bool Begin(const QString& panelFolder, JournalKind kind, const QString& source,
              const std::vector<JournalChunk>& chunks, const QDateTime& now, QString* error,
              const QByteArray& imageDigest = {});
-  // Goes on with an existing entry (a resumed write): `entry` as read.
+  // Goes on with an existing entry (a resumed write): `entry` as read. An
+  // entry of this computer's grows; another's is left as it is and a new
+  // entry holds the write (its chunks, those accepted marked), "resumes" it.
   bool Continue(const JournalEntry& entry, QString* error);
   // More chunks of the same write, about to be sent after those the entry
   // holds (`already` of them): appended as "more" lines and put on disk
@@ -128,6 +140,7 @@ class JournalWriter {
 
  private:
   QFile file_;
+  QString resumes_;  // the entry the next Begin goes on with
 };
 
 // The text of an entry up to and with "begin", and an entry read back from
@@ -136,8 +149,12 @@ class JournalWriter {
 // left as they are.
 // *cutShort tells an entry that ends before its "begin" line (a write that
 // never began) from a spoilt one.
+struct JournalWho {
+  QString installer, machine, resumes;
+};
 QByteArray JournalText(JournalKind kind, const QString& source, const QDateTime& started,
-                       const std::vector<JournalChunk>& chunks, const QByteArray& imageDigest = {});
+                       const std::vector<JournalChunk>& chunks, const QByteArray& imageDigest = {},
+                       const JournalWho& who = {});
 std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error = nullptr,
                                          bool* cutShort = nullptr);
 
@@ -145,8 +162,12 @@ std::optional<JournalEntry> ParseJournal(const QByteArray& text, QString* error 
 QByteArray SettingsDigest(const QByteArray& image);
 
 // The entries of a panel folder, oldest first; files that are not whole
-// entries are left out.
-QList<JournalEntry> JournalEntries(const QString& panelFolder);
+// entries are left out, and when `skipped` is given, those of them a person
+// should hear of are named there with the reason (one that arrived in part,
+// a sync engine's conflict copy of an entry).
+QList<JournalEntry> JournalEntries(const QString& panelFolder, QStringList* skipped = nullptr);
+// The entry files of a panel folder in the journal's order, the oldest first.
+QStringList JournalFileNames(const QString& panelFolder);
 
 // The newest entry, as undo and resume take it: `entry`, or none with
 // `problem` saying which entry file cannot be read and why, or neither when
