@@ -49,7 +49,8 @@ int Identify(PanelClient& client, QString* root, const VisitIo& io, QString* ime
     io.say(CliStr(clistr::kNotKnownByImei));
     return rc;
   }
-  if (BookWritable(*root, *imei)) {
+  const bool shared = BookWritable(*root, *imei);
+  if (shared) {
     MoveWaitingInto(*root, io);
   } else if (BookWritable(LocalBookRoot(), *imei)) {
     io.say(CliStr(clistr::kIntoLocalBook).arg(QDir::toNativeSeparators(*root), QDir::toNativeSeparators(LocalBookRoot())));
@@ -61,9 +62,10 @@ int Identify(PanelClient& client, QString* root, const VisitIo& io, QString* ime
     io.say(CliStr(clistr::kCannotCreateFolder).arg(*folder));
     return kExitUsage;
   }
-  // For the papers printed later; without it they say the firmware is not known.
+  // For the papers printed later; without it they say the firmware is not
+  // known. Not into the local book: the next visit keeps it.
   QString reason;
-  KeepFirmware(root, *imei, firmware, &reason);
+  if (shared) KeepFirmware(*root, *imei, firmware, &reason);
   return kExitDone;
 }
 
@@ -267,13 +269,14 @@ int JournalledRestore(PanelClient& client, const QString& shared, const QString&
   return WritePlan(client, folder, file, image, SettingsDigest(image), plan, known, io, written);
 }
 
-int MergedRestore(PanelClient& client, const QString& root, const QString& file, const QString& oldFile,
+int MergedRestore(PanelClient& client, const QString& bookRoot, const QString& file, const QString& oldFile,
                   const QByteArray& base, const QByteArray& mine, std::optional<MergeSide> side, bool showCodes,
                   const VisitIo& io, int* written, int* planned) {
   *written = -1;
   *planned = 0;
   QString imei, folder;
-  int rc = Identify(client, root, io, &imei, &folder);
+  QString root = bookRoot;
+  int rc = Identify(client, &root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
   QByteArray copy;
   QString path;

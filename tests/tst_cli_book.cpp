@@ -835,6 +835,8 @@ void CliBookTest::visitRefused() {
   VERIFY_RUN(run, 1);
   QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
   QCOMPARE(QDir(home_->path()).entryList(QDir::Files), files);
+}
+
 // A book out of reach (a share gone: here a file where its folder goes):
 // the visit keeps its copy and its journal entry in the local book, and
 // says so; once the book is back, the next visit moves them in, under the

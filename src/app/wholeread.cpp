@@ -95,8 +95,9 @@ QString KeepInBook(CBrentaDlg& dlg, const QByteArray& image) {
     said = Str(kStrBookFailed);
   } else {
     if (local) said = Str(kStrInLocalBook);
-    // For the papers printed later; without it they say the firmware is not known.
-    KeepFirmware(root, imei, dlg.knownPanel().firmware(), &error);
+    // For the papers printed later; without it they say the firmware is not
+    // known. Not into the local book: the next read keeps it.
+    else KeepFirmware(root, imei, dlg.knownPanel().firmware(), &error);
   }
   if (earlier.isEmpty()) return said + waiting;
   QFile file(earlier.last().path);

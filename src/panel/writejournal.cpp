@@ -146,6 +146,13 @@ std::optional<JournalEntry> ReadEntry(const EntryFile& f, int number, QString* p
   }
   e->path = f.path;
   e->number = number;
+  // The text holds the second the write began; a name of this brenta's
+  // holds the millisecond, which tells apart a read and a write of the same
+  // second (a visit begins with its read).
+  if (f.number.isEmpty() && f.time.isValid()) {
+    const QDateTime precise = f.time.toLocalTime();
+    if (precise.toSecsSinceEpoch() == e->started.toSecsSinceEpoch()) e->started = precise;
+  }
   return e;
 }
 
