@@ -2,8 +2,12 @@
 // for overlapped reads and writes. A reader thread of the port's own waits in
 // ReadFile for what the line delivers, keeps it for the GUI thread and tells
 // it with a queued readyRead(); it sleeps while the line is quiet (no
-// polling) and ends when the port closes. A read or a write that fails (an
-// adapter pulled out) is told as lost(), as on Linux.
+// polling) and ends when the port closes. While the program does not watch
+// the port (SetWatching), the reader has no read waiting either: what comes
+// meanwhile stays in the port's own buffer and is taken in one read when the
+// watch is on again. Under Wine that matters: a waiting read wakes wineserver
+// and the reader at every piece the line delivers. A read or a write that
+// fails (an adapter pulled out) is told as lost(), as on Linux.
 #include <windows.h>
 
 #include <QLocale>
@@ -20,9 +24,15 @@
 namespace {
 
 constexpr int kHighestPort = 256;  // COM1 to COM256 are tried
-// The most one read takes: 133 ms of the line, far inside the shortest
-// time-out, so a long answer is handed over as it comes.
-constexpr DWORD kReadChunk = 256;
+// What one read asks for while bytes are still to come: 17 ms of the line.
+// A read ends when it is full or the line pauses, and one that waits when
+// the program stops watching goes on until then: a short one lets the
+// reader rest soon after an answer's header.
+constexpr DWORD kReadChunk = 32;
+// What a read takes at most of bytes the port holds already: more than
+// come in the longest pause in watching (500 ms of the line, 960 bytes), so
+// the read after a pause takes all of them at once and returns at once.
+constexpr DWORD kMaxRead = 4096;
 // A read ends this long after the last byte when the line goes quiet (and
 // waits as long as it takes for its first byte).
 constexpr DWORD kGapMs = 5;
@@ -111,10 +121,12 @@ class Cuart::Port {
   explicit Port(Cuart* owner) : owner_(owner) {
     stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     writeEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    watchEvent_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   }
   ~Port() {
     if (stopEvent) ::CloseHandle(stopEvent);
     if (writeEvent) ::CloseHandle(writeEvent);
+    if (watchEvent_) ::CloseHandle(watchEvent_);
   }
 
   // GUI thread: the reader for the port just opened as `opening`.
@@ -129,20 +141,30 @@ class Cuart::Port {
     return unread.size() - head;
   }
   qint64 Take(char* data, qint64 max);
+  // Any thread: the watch on or off. On, a reader that waits for it reads
+  // again.
+  void Watch(bool on);
 
   HANDLE handle = INVALID_HANDLE_VALUE;
   HANDLE writeEvent = nullptr;
-  std::atomic<bool> watching{true};
   std::atomic<int> threshold{1};
 
  private:
   void ReadLoop(quint64 opening);
+  // Reader thread: returns once the watch is on, false when the port closes
+  // first.
+  bool AwaitWatch();
 
   Cuart* const owner_;
   HANDLE stopEvent = nullptr;  // set while the port closes
   std::thread reader_;
   quint64 opening_ = 0;
   std::atomic<bool> readyPosted_{false};
+  std::atomic<bool> watching_{true};
+  // The reader waits for the watch: turning it on sets watchEvent_. Only
+  // then, as the program reads byte by byte and each read turns the watch on.
+  std::atomic<bool> parked_{false};
+  HANDLE watchEvent_ = nullptr;
 
   mutable std::mutex mutex;
   std::condition_variable roomFreed_;  // the program read some
@@ -159,8 +181,10 @@ void Cuart::Port::StartReader(quint64 opening) {
     head = 0;
   }
   ::ResetEvent(stopEvent);
+  ::ResetEvent(watchEvent_);
   opening_ = opening;
-  watching = true;
+  watching_ = true;
+  parked_ = false;
   threshold = 1;
   reader_ = std::thread([this, opening] { ReadLoop(opening); });
 }
@@ -168,11 +192,12 @@ void Cuart::Port::StartReader(quint64 opening) {
 void Cuart::Port::ReadLoop(quint64 opening) {
   OVERLAPPED ov{};
   ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!ov.hEvent) {
+  if (!ov.hEvent || !watchEvent_) {
+    if (ov.hEvent) ::CloseHandle(ov.hEvent);
     owner_->LostLater(opening);
     return;
   }
-  char chunk[kReadChunk];
+  char chunk[kMaxRead];
   int empty = 0;
   for (;;) {
     {
@@ -180,8 +205,15 @@ void Cuart::Port::ReadLoop(quint64 opening) {
       roomFreed_.wait(lock, [this] { return stopping_ || unread.size() - head < kMaxUnread; });
       if (stopping_) break;
     }
+    if (!AwaitWatch()) break;
+    // As much as the port holds (the read ends at once), or a chunk that
+    // ends at a pause of the line.
+    DWORD errors = 0;
+    COMSTAT stat{};
+    DWORD want = kReadChunk;
+    if (::ClearCommError(handle, &errors, &stat)) want = std::clamp<DWORD>(stat.cbInQue, kReadChunk, kMaxRead);
     DWORD got = 0;
-    BOOL ok = ::ReadFile(handle, chunk, kReadChunk, nullptr, &ov);
+    BOOL ok = ::ReadFile(handle, chunk, want, nullptr, &ov);
     if (!ok && ::GetLastError() == ERROR_IO_PENDING) {
       const HANDLE events[2] = {ov.hEvent, stopEvent};
       if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
@@ -212,8 +244,28 @@ void Cuart::Port::ReadLoop(quint64 opening) {
   ::CloseHandle(ov.hEvent);
 }
 
+bool Cuart::Port::AwaitWatch() {
+  while (!watching_) {
+    parked_ = true;
+    // Turned on between the look above and parked_: the event may be missed,
+    // so look again before the wait.
+    if (watching_) break;
+    const HANDLE events[2] = {watchEvent_, stopEvent};
+    const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, INFINITE);
+    parked_ = false;
+    if (woke != WAIT_OBJECT_0) return false;
+  }
+  parked_ = false;
+  return true;
+}
+
+void Cuart::Port::Watch(bool on) {
+  watching_ = on;
+  if (on && parked_.exchange(false)) ::SetEvent(watchEvent_);
+}
+
 void Cuart::Port::Offer() {
-  if (!watching || Unread() < threshold || readyPosted_.exchange(true)) return;
+  if (!watching_ || Unread() < threshold || readyPosted_.exchange(true)) return;
   const quint64 opening = opening_;
   QMetaObject::invokeMethod(
       owner_,
@@ -362,7 +414,7 @@ qint64 Cuart::BytesAvailable() const { return IsOpen() ? port_->Unread() : 0; }
 
 qint64 Cuart::Read(char* data, qint64 max) {
   if (!IsOpen()) return -1;
-  port_->watching = true;  // reading turns the watch on again
+  port_->Watch(true);  // reading turns the watch on again
   return port_->Take(data, max);
 }
 
@@ -374,10 +426,19 @@ void Cuart::SetReadThreshold(int bytes) {
   port_->Offer();  // a lower threshold delivers what is there already
 }
 
-int Cuart::BytesWaiting() const { return IsOpen() ? int(std::min<qsizetype>(port_->Unread(), 1 << 30)) : 0; }
+// What the reader holds, and what the port holds that the reader has not
+// taken yet (while the watch is off, that is all that came meanwhile).
+int Cuart::BytesWaiting() const {
+  if (!IsOpen()) return 0;
+  qsizetype bytes = port_->Unread();
+  DWORD errors = 0;
+  COMSTAT stat{};
+  if (::ClearCommError(port_->handle, &errors, &stat)) bytes += stat.cbInQue;
+  return int(std::min<qsizetype>(bytes, 1 << 30));
+}
 
 void Cuart::SetWatching(bool on) {
   if (!IsOpen()) return;
-  port_->watching = on;
+  port_->Watch(on);
   if (on) port_->Offer();
 }
