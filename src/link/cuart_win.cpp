@@ -24,11 +24,12 @@
 namespace {
 
 constexpr int kHighestPort = 256;  // COM1 to COM256 are tried
-// What one read asks for while bytes are still to come: 17 ms of the line.
+// What one read asks for while bytes are still to come: an answer's header,
+// 9 ms of the line.
 // A read ends when it is full or the line pauses, and one that waits when
 // the program stops watching goes on until then: a short one lets the
 // reader rest soon after an answer's header.
-constexpr DWORD kReadChunk = 32;
+constexpr DWORD kReadChunk = 17;
 // What a read takes at most of bytes the port holds already: more than
 // come in the longest pause in watching (500 ms of the line, 960 bytes), so
 // the read after a pause takes all of them at once and returns at once.
