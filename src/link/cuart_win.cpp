@@ -2,21 +2,26 @@
 // for overlapped reads and writes. A reader thread of the port's own waits in
 // ReadFile for what the line delivers, keeps it for the GUI thread and tells
 // it with a queued readyRead(); it sleeps while the line is quiet (no
-// polling) and ends when the port closes. While the program does not watch
-// the port (SetWatching), the reader has no read waiting either: what comes
-// meanwhile stays in the port's own buffer and is taken in one read when the
-// watch is on again. Under Wine that matters: a waiting read wakes wineserver
-// and the reader at every piece the line delivers. A read or a write that
-// fails (an adapter pulled out) is told as lost(), as on Linux.
+// polling) and ends when the port closes. The reader has no read waiting
+// either while one would only wake it for nothing: while the program does
+// not watch the port (SetWatching), until the program has taken what it was
+// told of and says what it awaits next, and for the line time of the bytes
+// it awaits (SetReadThreshold), which cannot be there sooner. What comes
+// meanwhile stays in the port's own buffer and is taken in one read. Under
+// Wine that matters: a waiting read wakes wineserver and the reader at every
+// piece the line delivers. A read or a write that fails (an adapter pulled
+// out) is told as lost(), as on Linux.
 #include <windows.h>
 
 #include <QLocale>
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "link/cuart.h"
@@ -145,6 +150,10 @@ class Cuart::Port {
   // Any thread: the watch on or off. On, a reader that waits for it reads
   // again.
   void Watch(bool on);
+  // GUI thread: a resting reader looks again at what the program waits for.
+  void Wake();
+  // What the port holds that the reader has not taken.
+  qsizetype InQueue() const;
 
   HANDLE handle = INVALID_HANDLE_VALUE;
   HANDLE writeEvent = nullptr;
@@ -152,9 +161,9 @@ class Cuart::Port {
 
  private:
   void ReadLoop(quint64 opening);
-  // Reader thread: returns once the watch is on, false when the port closes
-  // first.
-  bool AwaitWatch();
+  // Reader thread: returns once a read is worth waiting for (see the top of
+  // this file), false when the port closes first.
+  bool Rest();
 
   Cuart* const owner_;
   HANDLE stopEvent = nullptr;  // set while the port closes
@@ -162,8 +171,8 @@ class Cuart::Port {
   quint64 opening_ = 0;
   std::atomic<bool> readyPosted_{false};
   std::atomic<bool> watching_{true};
-  // The reader waits for the watch: turning it on sets watchEvent_. Only
-  // then, as the program reads byte by byte and each read turns the watch on.
+  // The reader rests: Wake() sets watchEvent_. Only then, as the program
+  // reads byte by byte and each read turns the watch on.
   std::atomic<bool> parked_{false};
   HANDLE watchEvent_ = nullptr;
 
@@ -206,13 +215,10 @@ void Cuart::Port::ReadLoop(quint64 opening) {
       roomFreed_.wait(lock, [this] { return stopping_ || unread.size() - head < kMaxUnread; });
       if (stopping_) break;
     }
-    if (!AwaitWatch()) break;
+    if (!Rest()) break;
     // As much as the port holds (the read ends at once), or a chunk that
     // ends at a pause of the line.
-    DWORD errors = 0;
-    COMSTAT stat{};
-    DWORD want = kReadChunk;
-    if (::ClearCommError(handle, &errors, &stat)) want = std::clamp<DWORD>(stat.cbInQue, kReadChunk, kMaxRead);
+    const DWORD want = DWORD(std::clamp<qsizetype>(InQueue(), kReadChunk, kMaxRead));
     DWORD got = 0;
     BOOL ok = ::ReadFile(handle, chunk, want, nullptr, &ov);
     if (!ok && ::GetLastError() == ERROR_IO_PENDING) {
@@ -245,24 +251,60 @@ void Cuart::Port::ReadLoop(quint64 opening) {
   ::CloseHandle(ov.hEvent);
 }
 
-bool Cuart::Port::AwaitWatch() {
-  while (!watching_) {
+qsizetype Cuart::Port::InQueue() const {
+  DWORD errors = 0;
+  COMSTAT stat{};
+  return ::ClearCommError(handle, &errors, &stat) ? qsizetype(stat.cbInQue) : 0;
+}
+
+bool Cuart::Port::Rest() {
+  using Clock = std::chrono::steady_clock;
+  // The end of the wait for the line time: never put off (what the program
+  // changes meanwhile can only bring it nearer), and once it is over the
+  // read waits, so a silent line (or a lost port) is not looked at again
+  // and again.
+  std::optional<Clock::time_point> due;
+  for (;;) {
+    // Parked before the look: whatever the program changes after it wakes
+    // the wait below.
     parked_ = true;
-    // Turned on between the look above and parked_: the event may be missed,
-    // so look again before the wait.
-    if (watching_) break;
+    DWORD ms = INFINITE;
+    if (watching_) {
+      const int awaited = threshold;
+      const qsizetype have = Unread();
+      if (have == 0 || have < awaited) {
+        if (awaited <= 1) break;  // every byte is worth a read
+        const qsizetype missing = awaited - have - InQueue();
+        if (missing <= qsizetype(kReadChunk)) break;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point end = now + std::chrono::nanoseconds(missing * kByteNs);
+        if (!due || end < *due) due = end;
+        if (*due <= now) break;
+        ms = DWORD(std::chrono::ceil<std::chrono::milliseconds>(*due - now).count());
+      }
+      // else the program was told of what came: it says what it awaits next
+      // once it has taken that (SetReadThreshold, SetWatching), and not
+      // before; reading on would wake the reader for bytes the program may
+      // not watch for (an answer's header tells how long its rest takes).
+    }
     const HANDLE events[2] = {watchEvent_, stopEvent};
-    const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, INFINITE);
-    parked_ = false;
-    if (woke != WAIT_OBJECT_0) return false;
+    const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, ms);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      parked_ = false;
+      return false;
+    }
+    if (woke == WAIT_TIMEOUT) break;
   }
   parked_ = false;
   return true;
 }
 
+void Cuart::Port::Wake() {
+  if (parked_.exchange(false)) ::SetEvent(watchEvent_);
+}
+
 void Cuart::Port::Watch(bool on) {
-  watching_ = on;
-  if (on && parked_.exchange(false)) ::SetEvent(watchEvent_);
+  if (watching_.exchange(on) != on) Wake();
 }
 
 void Cuart::Port::Offer() {
@@ -420,22 +462,23 @@ qint64 Cuart::Read(char* data, qint64 max) {
 }
 
 void Cuart::SetReadThreshold(int bytes) {
+  if (!IsOpen()) return;
   bytes = std::clamp(bytes, 1, 255);
-  if (bytes == readThreshold_ || !IsOpen()) return;
-  readThreshold_ = bytes;
-  port_->threshold = bytes;
-  port_->Offer();  // a lower threshold delivers what is there already
+  if (bytes != readThreshold_) {
+    readThreshold_ = bytes;
+    port_->threshold = bytes;
+    port_->Offer();  // a lower threshold delivers what is there already
+  }
+  // The program says again what it awaits once it has taken what came: a
+  // resting reader looks at it.
+  port_->Wake();
 }
 
 // What the reader holds, and what the port holds that the reader has not
-// taken yet (while the watch is off, that is all that came meanwhile).
+// taken yet (while it rests, that is all that came meanwhile).
 int Cuart::BytesWaiting() const {
   if (!IsOpen()) return 0;
-  qsizetype bytes = port_->Unread();
-  DWORD errors = 0;
-  COMSTAT stat{};
-  if (::ClearCommError(port_->handle, &errors, &stat)) bytes += stat.cbInQue;
-  return int(std::min<qsizetype>(bytes, 1 << 30));
+  return int(std::min<qsizetype>(port_->Unread() + port_->InQueue(), 1 << 30));
 }
 
 void Cuart::SetWatching(bool on) {
