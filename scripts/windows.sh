@@ -131,7 +131,7 @@ files=$OUT/files.nsh
 texts=$OUT/texts.nsh
 {
   printf '\xef\xbb\xbf'  # UTF-8 for makensis
-  for id in 892; do
+  for id in 990; do
     printf 'LangString str%s ${LANG_CZECH} "%s"\n' $id "$(awk -F'\t' -v id=$id '$1 == id {print $2}' res/strings.tsv)"
     printf 'LangString str%s ${LANG_ENGLISH} "%s"\n' $id "$(awk -F'\t' -v id=$id '$1 == id {print $2}' res/strings.en.tsv)"
   done

@@ -4,7 +4,7 @@
 ; STAGE is the folder of the portable zip (brenta.exe, brenta-cli.exe beside
 ; it, the DLLs, LICENSE.txt). The script writes FILES, its files as the
 ; macros InstallFiles and RemoveFiles, and TEXTS, the installer's own texts
-; from res/strings.tsv and res/strings.en.tsv as LangStrings (str892).
+; from res/strings.tsv and res/strings.en.tsv as LangStrings (str990).
 ;
 ; It installs into Program Files for every user, with a Start-menu entry for
 ; brenta and an uninstaller in Windows' list of programs. "/S" installs
@@ -39,7 +39,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "GPL-3.0-or-later"
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_WELCOME
-!define MUI_LICENSEPAGE_TEXT_TOP "$(str892)"
+!define MUI_LICENSEPAGE_TEXT_TOP "$(str990)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES

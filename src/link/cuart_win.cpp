@@ -2,17 +2,26 @@
 // for overlapped reads and writes. A reader thread of the port's own waits in
 // ReadFile for what the line delivers, keeps it for the GUI thread and tells
 // it with a queued readyRead(); it sleeps while the line is quiet (no
-// polling) and ends when the port closes. A read or a write that fails (an
-// adapter pulled out) is told as lost(), as on Linux.
+// polling) and ends when the port closes. The reader has no read waiting
+// either while one would only wake it for nothing: while the program does
+// not watch the port (SetWatching), until the program has taken what it was
+// told of and says what it awaits next, and for the line time of the bytes
+// it awaits (SetReadThreshold), which cannot be there sooner. What comes
+// meanwhile stays in the port's own buffer and is taken in one read. Under
+// Wine that matters: a waiting read wakes wineserver and the reader at every
+// piece the line delivers. A read or a write that fails (an adapter pulled
+// out) is told as lost(), as on Linux.
 #include <windows.h>
 
 #include <QLocale>
 #include <QMetaObject>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "link/cuart.h"
@@ -20,9 +29,16 @@
 namespace {
 
 constexpr int kHighestPort = 256;  // COM1 to COM256 are tried
-// The most one read takes: 133 ms of the line, far inside the shortest
-// time-out, so a long answer is handed over as it comes.
-constexpr DWORD kReadChunk = 256;
+// What one read asks for while bytes are still to come: an answer's header,
+// 9 ms of the line.
+// A read ends when it is full or the line pauses, and one that waits when
+// the program stops watching goes on until then: a short one lets the
+// reader rest soon after an answer's header.
+constexpr DWORD kReadChunk = 17;
+// What a read takes at most of bytes the port holds already: more than
+// come in the longest pause in watching (500 ms of the line, 960 bytes), so
+// the read after a pause takes all of them at once and returns at once.
+constexpr DWORD kMaxRead = 4096;
 // A read ends this long after the last byte when the line goes quiet (and
 // waits as long as it takes for its first byte).
 constexpr DWORD kGapMs = 5;
@@ -111,10 +127,12 @@ class Cuart::Port {
   explicit Port(Cuart* owner) : owner_(owner) {
     stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     writeEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    watchEvent_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   }
   ~Port() {
     if (stopEvent) ::CloseHandle(stopEvent);
     if (writeEvent) ::CloseHandle(writeEvent);
+    if (watchEvent_) ::CloseHandle(watchEvent_);
   }
 
   // GUI thread: the reader for the port just opened as `opening`.
@@ -129,20 +147,34 @@ class Cuart::Port {
     return unread.size() - head;
   }
   qint64 Take(char* data, qint64 max);
+  // Any thread: the watch on or off. On, a reader that waits for it reads
+  // again.
+  void Watch(bool on);
+  // GUI thread: a resting reader looks again at what the program waits for.
+  void Wake();
+  // What the port holds that the reader has not taken.
+  qsizetype InQueue() const;
 
   HANDLE handle = INVALID_HANDLE_VALUE;
   HANDLE writeEvent = nullptr;
-  std::atomic<bool> watching{true};
   std::atomic<int> threshold{1};
 
  private:
   void ReadLoop(quint64 opening);
+  // Reader thread: returns once a read is worth waiting for (see the top of
+  // this file), false when the port closes first.
+  bool Rest();
 
   Cuart* const owner_;
   HANDLE stopEvent = nullptr;  // set while the port closes
   std::thread reader_;
   quint64 opening_ = 0;
   std::atomic<bool> readyPosted_{false};
+  std::atomic<bool> watching_{true};
+  // The reader rests: Wake() sets watchEvent_. Only then, as the program
+  // reads byte by byte and each read turns the watch on.
+  std::atomic<bool> parked_{false};
+  HANDLE watchEvent_ = nullptr;
 
   mutable std::mutex mutex;
   std::condition_variable roomFreed_;  // the program read some
@@ -159,8 +191,10 @@ void Cuart::Port::StartReader(quint64 opening) {
     head = 0;
   }
   ::ResetEvent(stopEvent);
+  ::ResetEvent(watchEvent_);
   opening_ = opening;
-  watching = true;
+  watching_ = true;
+  parked_ = false;
   threshold = 1;
   reader_ = std::thread([this, opening] { ReadLoop(opening); });
 }
@@ -168,11 +202,12 @@ void Cuart::Port::StartReader(quint64 opening) {
 void Cuart::Port::ReadLoop(quint64 opening) {
   OVERLAPPED ov{};
   ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!ov.hEvent) {
+  if (!ov.hEvent || !watchEvent_) {
+    if (ov.hEvent) ::CloseHandle(ov.hEvent);
     owner_->LostLater(opening);
     return;
   }
-  char chunk[kReadChunk];
+  char chunk[kMaxRead];
   int empty = 0;
   for (;;) {
     {
@@ -180,8 +215,12 @@ void Cuart::Port::ReadLoop(quint64 opening) {
       roomFreed_.wait(lock, [this] { return stopping_ || unread.size() - head < kMaxUnread; });
       if (stopping_) break;
     }
+    if (!Rest()) break;
+    // As much as the port holds (the read ends at once), or a chunk that
+    // ends at a pause of the line.
+    const DWORD want = DWORD(std::clamp<qsizetype>(InQueue(), kReadChunk, kMaxRead));
     DWORD got = 0;
-    BOOL ok = ::ReadFile(handle, chunk, kReadChunk, nullptr, &ov);
+    BOOL ok = ::ReadFile(handle, chunk, want, nullptr, &ov);
     if (!ok && ::GetLastError() == ERROR_IO_PENDING) {
       const HANDLE events[2] = {ov.hEvent, stopEvent};
       if (::WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) {
@@ -212,8 +251,64 @@ void Cuart::Port::ReadLoop(quint64 opening) {
   ::CloseHandle(ov.hEvent);
 }
 
+qsizetype Cuart::Port::InQueue() const {
+  DWORD errors = 0;
+  COMSTAT stat{};
+  return ::ClearCommError(handle, &errors, &stat) ? qsizetype(stat.cbInQue) : 0;
+}
+
+bool Cuart::Port::Rest() {
+  using Clock = std::chrono::steady_clock;
+  // The end of the wait for the line time: never put off (what the program
+  // changes meanwhile can only bring it nearer), and once it is over the
+  // read waits, so a silent line (or a lost port) is not looked at again
+  // and again.
+  std::optional<Clock::time_point> due;
+  for (;;) {
+    // Parked before the look: whatever the program changes after it wakes
+    // the wait below.
+    parked_ = true;
+    DWORD ms = INFINITE;
+    if (watching_) {
+      const int awaited = threshold;
+      const qsizetype have = Unread();
+      if (have == 0 || have < awaited) {
+        if (awaited <= 1) break;  // every byte is worth a read
+        const qsizetype missing = awaited - have - InQueue();
+        if (missing <= qsizetype(kReadChunk)) break;
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point end = now + std::chrono::nanoseconds(missing * kByteNs);
+        if (!due || end < *due) due = end;
+        if (*due <= now) break;
+        ms = DWORD(std::chrono::ceil<std::chrono::milliseconds>(*due - now).count());
+      }
+      // else the program was told of what came: it says what it awaits next
+      // once it has taken that (SetReadThreshold, SetWatching), and not
+      // before; reading on would wake the reader for bytes the program may
+      // not watch for (an answer's header tells how long its rest takes).
+    }
+    const HANDLE events[2] = {watchEvent_, stopEvent};
+    const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, ms);
+    if (woke == WAIT_OBJECT_0 + 1) {
+      parked_ = false;
+      return false;
+    }
+    if (woke == WAIT_TIMEOUT) break;
+  }
+  parked_ = false;
+  return true;
+}
+
+void Cuart::Port::Wake() {
+  if (parked_.exchange(false)) ::SetEvent(watchEvent_);
+}
+
+void Cuart::Port::Watch(bool on) {
+  if (watching_.exchange(on) != on) Wake();
+}
+
 void Cuart::Port::Offer() {
-  if (!watching || Unread() < threshold || readyPosted_.exchange(true)) return;
+  if (!watching_ || Unread() < threshold || readyPosted_.exchange(true)) return;
   const quint64 opening = opening_;
   QMetaObject::invokeMethod(
       owner_,
@@ -362,22 +457,32 @@ qint64 Cuart::BytesAvailable() const { return IsOpen() ? port_->Unread() : 0; }
 
 qint64 Cuart::Read(char* data, qint64 max) {
   if (!IsOpen()) return -1;
-  port_->watching = true;  // reading turns the watch on again
+  port_->Watch(true);  // reading turns the watch on again
   return port_->Take(data, max);
 }
 
 void Cuart::SetReadThreshold(int bytes) {
+  if (!IsOpen()) return;
   bytes = std::clamp(bytes, 1, 255);
-  if (bytes == readThreshold_ || !IsOpen()) return;
-  readThreshold_ = bytes;
-  port_->threshold = bytes;
-  port_->Offer();  // a lower threshold delivers what is there already
+  if (bytes != readThreshold_) {
+    readThreshold_ = bytes;
+    port_->threshold = bytes;
+    port_->Offer();  // a lower threshold delivers what is there already
+  }
+  // The program says again what it awaits once it has taken what came: a
+  // resting reader looks at it.
+  port_->Wake();
 }
 
-int Cuart::BytesWaiting() const { return IsOpen() ? int(std::min<qsizetype>(port_->Unread(), 1 << 30)) : 0; }
+// What the reader holds, and what the port holds that the reader has not
+// taken yet (while it rests, that is all that came meanwhile).
+int Cuart::BytesWaiting() const {
+  if (!IsOpen()) return 0;
+  return int(std::min<qsizetype>(port_->Unread() + port_->InQueue(), 1 << 30));
+}
 
 void Cuart::SetWatching(bool on) {
   if (!IsOpen()) return;
-  port_->watching = on;
+  port_->Watch(on);
   if (on) port_->Offer();
 }

@@ -2,6 +2,9 @@
 # The X screen ($DISPLAY) for the tests of the window under Wine:
 #   xscreen.py shot OUT.png    saves the screen as a PNG
 #   xscreen.py click X Y       the left button pressed and let go at X, Y
+#   xscreen.py key KEY...      each KEY pressed and let go, in turn; a KEY is
+#                              an X key name (Return, Tab, n) or modifiers
+#                              and a name joined with '+' (Alt_L+n)
 import ctypes, struct, sys, zlib
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -26,6 +29,27 @@ if sys.argv[1] == "click":
     t.XTestFakeButtonEvent(ctypes.c_void_p(d), 1, 1, 0)
     t.XTestFakeButtonEvent(ctypes.c_void_p(d), 1, 0, 0)
     x.XFlush(ctypes.c_void_p(d))
+    sys.exit(0)
+if sys.argv[1] == "key":
+    t = ctypes.cdll.LoadLibrary("libXtst.so.6")
+    x.XStringToKeysym.restype = ctypes.c_ulong
+    x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    for combo in sys.argv[2:]:
+        codes = []
+        for name in combo.split("+"):
+            sym = x.XStringToKeysym(name.encode())
+            code = x.XKeysymToKeycode(d, sym) if sym else 0
+            if not code:
+                sys.exit("no key " + name)
+            codes.append(code)
+        for code in codes:
+            t.XTestFakeKeyEvent(ctypes.c_void_p(d), code, 1, 0)
+        for code in reversed(codes):
+            t.XTestFakeKeyEvent(ctypes.c_void_p(d), code, 0, 0)
+        x.XFlush(ctypes.c_void_p(d))
+    x.XSync(ctypes.c_void_p(d), 0)
     sys.exit(0)
 class Attrs(ctypes.Structure):
     _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int)] + \
