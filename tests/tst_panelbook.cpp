@@ -87,7 +87,8 @@ class PanelBookTest : public QObject {
 // Who saves, and on which computer, as the files name them.
 void PanelBookTest::initTestCase() {
   qputenv("BRENTA_MACHINE", "laptop-3");
-  qputenv("BRENTA_INSTALLER", "Jana Nováková");
+  // In the system's own encoding: Windows reads narrow variables so.
+  qputenv("BRENTA_INSTALLER", QStringLiteral("Jana Nováková").toLocal8Bit());
   // This computer's index of the books listed here: not the user's own.
   static QTemporaryDir index;
   qputenv("BRENTA_INDEX", index.path().toLocal8Bit());
@@ -625,12 +626,17 @@ void PanelBookTest::indexStaysRight() {
   // Everything changed long ago, as the index takes it.
   const auto age = [&root] {
     QDirIterator it(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    std::error_code ec;
-    while (it.hasNext())
-      std::filesystem::last_write_time(std::filesystem::path(it.next().toStdString()),
+    bool all = true;
+    while (it.hasNext()) {
+      std::error_code ec;
+      std::filesystem::last_write_time(std::filesystem::path(it.next().toStdU16String()),
                                        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1), ec);
+      all = all && !ec;
+    }
+    return all;
   };
-  age();
+  // The C++ library of the Windows build cannot set a folder's time.
+  if (!age()) QSKIP("this system's C++ library does not set a folder's time back");
   const auto rows = [&root] {
     QStringList out;
     for (const BookPanel& p : BookPanels(root.path(), QDateTime::currentDateTime(), true))

@@ -68,7 +68,8 @@ class WriteJournalTest : public QObject {
  private slots:
   void initTestCase() {
     qputenv("BRENTA_MACHINE", kHere);
-    qputenv("BRENTA_INSTALLER", "Jana Nováková");
+    // In the system's own encoding: Windows reads narrow variables so.
+    qputenv("BRENTA_INSTALLER", QStringLiteral("Jana Nováková").toLocal8Bit());
   }
   void entryRoundTrip();
   void killed_data();
