@@ -156,9 +156,18 @@ void WaitForHistory(CBrentaDlg& dlg, SimPanelThread& sim, const int& records) {
   QObject::disconnect(done);
 }
 
+// Lets the window finish what is due (a page switch's paint) before a
+// measure starts, sleeping in the event loop.
+void Settle() {
+  QEventLoop settle;
+  QTimer::singleShot(200, &settle, &QEventLoop::quit);
+  settle.exec();
+}
+
 // "načti vše" (or "načti") of one page.
 void ReadPage(CBrentaDlg& dlg, SimPanelThread& sim, const Command& c, Figures& figures) {
   dlg.ActivatePage(c.page);
+  Settle();
   auto* button = qobject_cast<QAbstractButton*>(dlg.page(c.page)->Control(c.readButton));
   if (!button) {
     std::fprintf(stderr, "page %d has no button %d\n", c.page, c.readButton);
