@@ -39,6 +39,7 @@
 #include "pages/cvstupy.h"
 #include "pages/czaklad.h"
 #include "pages/dialogtable.h"
+#include "pages/framecache.h"
 #include "pages/filefolders.h"
 #include "pages/prompts.h"
 #include "panel/panelbook.h"
@@ -97,6 +98,7 @@ QString ProgramFolder(const QString& executableName, const QString& workingDirec
 
 CBrentaDlg::CBrentaDlg(QWidget* parent) : QDialog(parent), search_(link_, *this) {
   ApplyLanguage();
+  CacheFrames();
   const DialogTemplate& dialog = DialogTable(kDialogId);
   caption_ = dialog.caption;
   setWindowTitle(caption_);

@@ -214,8 +214,10 @@ namespace {
 // pause rule, and a lost port is noticed soon.
 constexpr int kMaxPauseMs = 500;
 // A pause ends this much before the tail is due, for a timer or a wake-up
-// that comes late on a busy computer.
-constexpr int kPauseMarginMs = 15;
+// that comes late on a busy computer. Every millisecond of it is watched
+// piece by piece (a serial adapter delivers a piece about every
+// millisecond), so it is no longer than a late timer usually is.
+constexpr int kPauseMarginMs = 4;
 }  // namespace
 
 // The rest of the awaited frame cannot cross the line sooner than its bytes'

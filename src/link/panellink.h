@@ -48,9 +48,11 @@ class PanelLink : public QObject {
   // While an answer is awaited, the link does not watch the port for the
   // time the rest of the frame needs on the line but its last kTailBytes
   // (the system would wake the program at every piece of it); it then reads
-  // what came and watches for the tail. Pauses shorter than kMinPauseMs are
-  // not worth a timer.
-  static constexpr int kTailBytes = 16;
+  // what came and watches for the tail. The system wakes a watcher of a
+  // terminal at every piece that arrives, the tail's too, whatever the
+  // threshold: the tail is kept short (8 bytes are about 4 ms at 19200
+  // baud). Pauses shorter than kMinPauseMs are not worth a timer.
+  static constexpr int kTailBytes = 8;
   static constexpr int kMinPauseMs = 4;
 
   explicit PanelLink(QObject* parent = nullptr);

@@ -47,6 +47,20 @@ void SelectComboItem(QComboBox* combo, int index) {
   if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(QString());
 }
 
+namespace {
+
+// Shows `text` in `edit` from its start. An edit that shows it already and
+// holds nothing of the person's (no step to undo or redo, no selection) is
+// left as it is: setText() would lay it out and paint it again for nothing,
+// and a walk shows unit after unit whose rows mostly agree.
+void ShowEditText(QLineEdit* edit, const QString& text) {
+  if (edit->text() != text || edit->isUndoAvailable() || edit->isRedoAvailable() || edit->hasSelectedText())
+    edit->setText(text);
+  edit->setCursorPosition(0);
+}
+
+}  // namespace
+
 void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
                const uint8_t* image, RowWindow window) {
   ForEachBound(control, block, bindings, window, [image](const BoundPlace& p) {
@@ -56,8 +70,7 @@ void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const B
     const int bit = p.bit;
     const uint8_t* at = image + p.offset;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-      edit->setText(FieldEditText(f, at));
-      edit->setCursorPosition(0);
+      ShowEditText(edit, FieldEditText(f, at));
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
       if (FieldHolds(f, at, b.choice))
         radio->setChecked(true);
