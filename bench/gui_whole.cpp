@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,6 +61,7 @@ constexpr Command kCommands[] = {
     {6, 1659, 1660, "keypad users"}, {7, 1312, 0, "counters"},        {8, 1597, 0, "history"},
 };
 constexpr int kHistoryPage = 8;
+constexpr int kHistoryView = 1596;
 
 // Times the thread went to sleep and was woken (voluntary context switches).
 long ThreadWakeups() {
@@ -143,17 +145,25 @@ qint64 WireBytes(const QList<SimLogEntry>& log) {
 }
 
 // The history's read ends with its request's answer, and its records go on
-// coming after it: the measure ends with the last of them.
+// coming after it: the measure ends when the view shows the last of them
+// (the page shows the records that come close together in one go).
 void WaitForHistory(CBrentaDlg& dlg, SimPanelThread& sim, const int& records) {
   const int expected = int(sim.history().size());
-  if (records >= expected) return;
+  auto* view = qobject_cast<QPlainTextEdit*>(dlg.page(kHistoryPage)->Control(kHistoryView));
+  // The text ends with a line break: one block more than records.
+  const auto shown = [&] { return !view || view->document()->blockCount() - 1 >= expected; };
+  if (records >= expected && shown()) return;
   QEventLoop loop;
-  const QMetaObject::Connection done = QObject::connect(&dlg.link(), &PanelLink::historyRecord, &loop, [&] {
-    if (records >= expected) loop.quit();
-  });
+  const auto check = [&] {
+    if (records >= expected && shown()) loop.quit();
+  };
+  const QMetaObject::Connection done = QObject::connect(&dlg.link(), &PanelLink::historyRecord, &loop, check);
+  QMetaObject::Connection lines;
+  if (view) lines = QObject::connect(view->document(), &QTextDocument::blockCountChanged, &loop, check);
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
   loop.exec();
   QObject::disconnect(done);
+  QObject::disconnect(lines);
 }
 
 // Lets the window finish what is due (a page switch's paint) before a

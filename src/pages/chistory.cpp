@@ -31,6 +31,9 @@ constexpr int kClearTimeout = 100;
 // The panel has sent its last record once the line has been quiet this
 // long (a time-out value: ticks / 10): four times the wait for the first.
 constexpr int kLastRecordQuiet = 4 * kReadTimeout;
+// Records that come within this many milliseconds of the first waiting one
+// are shown together: short enough that a person sees them stream in.
+constexpr int kBatchMs = 100;
 
 constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
 constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
@@ -53,15 +56,17 @@ Chistory* shownPage = nullptr;
 
 Chistory::Chistory(PageHost& host) : CPage(141, host) {
   // Records come whenever the panel sends them, also before the page shows.
-  // The first one after a read ends the page's "no record came".
-  connect(&Link(), &PanelLink::historyRecord, this, [this](const QByteArray& payload) {
-    AppendHistoryRecord(payload);
-    if (source_ == Source::kAwaiting && !payload.isEmpty()) SetSource(Source::kKnown);
-  });
+  batch_.setSingleShot(true);
+  batch_.setInterval(kBatchMs);
+  connect(&batch_, &QTimer::timeout, this, [this] { AppendPending(); });
+  connect(&Link(), &PanelLink::historyRecord, this, [](const QByteArray& payload) { AppendHistoryRecord(payload); });
 }
 
 Chistory::~Chistory() {
-  if (shownPage == this) shownPage = nullptr;
+  if (shownPage == this) {
+    HistoryText() += pending_;
+    shownPage = nullptr;
+  }
 }
 
 QString& Chistory::HistoryText() {
@@ -74,14 +79,32 @@ void Chistory::AppendHistoryRecord(const QByteArray& payload) {
   if (payload.isEmpty()) return;
   const QString record =
       HistoryRecord(reinterpret_cast<const uint8_t*>(payload.constData()), int(payload.size())) + QLatin1Char('\n');
-  HistoryText() += record;
-  if (!shownPage) return;
-  if (QPlainTextEdit* view = shownPage->View()) {
+  if (!shownPage) {
+    HistoryText() += record;
+    return;
+  }
+  shownPage->pending_ += record;
+  if (!shownPage->batch_.isActive()) shownPage->batch_.start();
+}
+
+void Chistory::AppendPending() {
+  batch_.stop();
+  if (pending_.isEmpty()) return;
+  HistoryText() += pending_;
+  if (QPlainTextEdit* view = View()) {
     QTextCursor end(view->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(record);
-    shownPage->ScrollToNewest();
+    end.insertText(pending_);
+    ScrollToNewest();
   }
+  pending_.clear();
+  // The first record after a read ends the page's "no record came".
+  if (source_ == Source::kAwaiting) SetSource(Source::kKnown);
+}
+
+void Chistory::DropPending() {
+  batch_.stop();
+  pending_.clear();
 }
 
 QString Chistory::HistoryFolder() const { return FileFolder(FileKind::kHistory); }
@@ -124,6 +147,7 @@ void Chistory::SetSource(Source source) {
 }
 
 bool Chistory::ReadHistory() {
+  DropPending();
   HistoryText().clear();
   ShowHistory();
   SetSource(Source::kAwaiting);
@@ -144,6 +168,7 @@ void Chistory::ClearHistory() {
   Transfer command(Host(), 1);
   QString savedTo;
   if (choice == 0 && !ReadAndSaveHistory(&savedTo)) return;
+  DropPending();
   HistoryText().clear();
   ShowHistory();
   uint8_t* rx = Buffer();
@@ -173,6 +198,7 @@ bool Chistory::ReadAndSaveHistory(QString* savedTo) {
       Status(kStrReadError);
     return false;
   }
+  AppendPending();
   // No record at all: an empty history, or a panel that did not answer in
   // time and would lose its records to the clear. Nothing to keep, and
   // nothing is cleared.
@@ -185,6 +211,8 @@ bool Chistory::ReadAndSaveHistory(QString* savedTo) {
 }
 
 bool Chistory::SaveHistory(QString* savedTo) {
+  // What has come is saved and shown.
+  AppendPending();
   const QString path =
       Prompts().SaveFileName(this, Str(kStrSaveTitle), HistoryFolder(), Str(kStrFilters), QStringLiteral("hst"));
   if (path.isEmpty()) return false;
@@ -212,6 +240,7 @@ void Chistory::LoadHistory() {
     StatusText(LoadErrorText(file, reason));
     return;
   }
+  DropPending();
   HistoryText() = HistoryFromFile(read->bytes);
   ShowHistory();
   SetSource(Source::kKnown);

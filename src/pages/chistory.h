@@ -4,6 +4,8 @@
 // says "nenačteno".
 #pragma once
 
+#include <QTimer>
+
 #include "pages/page.h"
 
 class QPlainTextEdit;
@@ -14,7 +16,9 @@ class Chistory : public CPage {
   explicit Chistory(PageHost& host);
   ~Chistory() override;
 
-  // A history record frame's payload arrived.
+  // A history record frame's payload arrived. While the page exists the
+  // records that come within a short while join the history and its view
+  // together, in one go (one repaint instead of one a record).
   static void AppendHistoryRecord(const QByteArray& payload);
   // The history text, kept for the whole program (before and after the page exists).
   static QString& HistoryText();
@@ -27,6 +31,10 @@ class Chistory : public CPage {
 
  private:
   QPlainTextEdit* View() const;
+  // The records waiting for the next batch join the history and the view.
+  void AppendPending();
+  // The waiting records are dropped: the history is replaced.
+  void DropPending();
   void ShowHistory();
   void ScrollToNewest();
   // Where the history text came from, as the page's mark tells it.
@@ -47,4 +55,6 @@ class Chistory : public CPage {
   void LoadHistory();
 
   Source source_ = Source::kNotRead;
+  QString pending_;
+  QTimer batch_;
 };
