@@ -14,6 +14,7 @@
 #include "oddfiles.h"
 #include "pagefaults.h"
 #include "pages/chistory.h"
+#include "link/panellink.h"
 #include "pages/filefolders.h"
 
 using namespace pagetest;
@@ -349,6 +350,21 @@ class TestPageChistory : public QObject {
     QCOMPARE(f->prompts.dialogFolders, QStringList{DefaultFileFolder()});
     QVERIFY(QDir(DefaultFileFolder()).exists());
     QVERIFY(f->prompts.errors.isEmpty());
+  }
+
+  // The view takes records in batches; a save just after the last record
+  // came still holds it, and the view shows it.
+  void saveRightAfterTheLastRecord() {
+    f->FastTicks();
+    f->Page(kPage);
+    f->sim->SetHistory({"ABC", "DEF"});
+    QSignalSpy records(&f->dlg->link(), &PanelLink::historyRecord);
+    f->Click(kPage, kReadButton);
+    while (records.size() < 2) QVERIFY(records.wait(5000));
+    f->prompts.nextFileNames << Path("h.hst");
+    f->Click(kPage, kSaveButton);
+    QCOMPARE(ReadFile(Path("h.hst")), QByteArray("ABC\nDEF\n"));
+    QCOMPARE(Shown(), QStringLiteral("ABC\nDEF\n"));
   }
 
   void saveFailureIsReported() {
