@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/cbrentadlg.h"
+#include "app/windowcontrols.h"
 #include "app/comparesettings.h"
 #include "app/settingsfile.h"
 #include "app/visitpaper.h"
@@ -92,20 +93,6 @@ constexpr int kInstallerId = 2244;
 
 enum Column { kColName, kColImei, kColLastVisit, kColCount, kColumns };
 
-QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
-
-template <class W>
-W* Named(W* w, int id, int nameString) {
-  w->setObjectName(IdName(id));
-  w->setAccessibleName(PanelLabel(nameString));
-  return w;
-}
-
-QPushButton* Button(QWidget* parent, int id, int text) {
-  auto* b = Named(new QPushButton(Str(text), parent), id, text);
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/cbrentadlg.h"
+#include "app/windowcontrols.h"
 #include "app/settingsfile.h"
 #include "app/templatewindow.h"
 #include "pages/dialogtable.h"
@@ -64,20 +65,6 @@ constexpr int kPanelId = 2381, kListId = 2382, kHoldsId = 2383, kPrepareId = 238
 enum Column { kColField, kColPanel, kColMine, kColSide, kColumns };
 enum SideItem { kItemNone, kItemPanel, kItemMine };
 
-QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
-
-template <class W>
-W* Named(W* w, int id, int nameString) {
-  w->setObjectName(IdName(id));
-  w->setAccessibleName(PanelLabel(nameString));
-  return w;
-}
-
-QPushButton* Button(QWidget* parent, int id, int text) {
-  auto* b = Named(new QPushButton(Str(text), parent), id, text);
-  b->setAutoDefault(false);
-  return b;
-}
 
 QString Fields(qint64 n) { return PanelCount(n, kStrFieldOne, kStrFieldFew, kStrFieldMany); }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/cbrentadlg.h"
+#include "app/windowcontrols.h"
 #include "app/settingsfile.h"
 #include "pages/dialogtable.h"
 #include "pages/filefolders.h"
@@ -44,15 +45,6 @@ constexpr int kTemplatesId = 2391, kOtherId = 2392, kApplyId = 2393, kCloseId = 
 constexpr int kFirstPartId = 2365;  // + block
 constexpr int kFirstRowsId = 2372;  // outputs, numbers, subsystems: file order
 
-QString IdName(int id) { return QStringLiteral("id%1").arg(id); }
-
-QPushButton* Button(QWidget* parent, int id, int text) {
-  auto* b = new QPushButton(Str(text), parent);
-  b->setObjectName(IdName(id));
-  b->setAccessibleName(PanelLabel(text));
-  b->setAutoDefault(false);
-  return b;
-}
 
 }  // namespace
 
