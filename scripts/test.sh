@@ -6,7 +6,9 @@ set -e
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${BRENTA_TEST_BUILD:-build-test}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DBRENTA_SANITIZE=ON >/dev/null
+# Line tables only (-g1): the sanitizers' reports still name file and line,
+# and the tree takes a gigabyte or so less of disk.
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DBRENTA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 # The Windows build, for the tests under Wine (tests/wine/), when the cross
 # compiler, NSIS and Wine are here; without them those tests are skipped.

@@ -17,21 +17,43 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 
 # make_prefix DIR: a Wine prefix of this test's own, with Wine's fonts (Qt
-# falls back to a serif font without them). Kept between runs; a prefix
-# left half-made by a killed run is made again.
+# falls back to a serif font without them). The prefix wineboot makes is
+# made once per build tree (base-prefix beside the tests' folders, under a
+# lock) and each test's prefix is a copy of it whose programs, libraries and
+# fonts are hard links: about 700 MB and half a minute of wineboot once
+# instead of for every test. Wine replaces its registry files when it saves
+# them and never writes into those binaries; every other file is a real
+# copy, so a test that writes one changes nobody else's. Kept between runs;
+# a prefix left half-made by a killed run is made again.
 make_prefix() {
+  local base
+  base=$(dirname "$WORK")/base-prefix
+  (
+    flock 9
+    if [ ! -f "$base/.made" ]; then
+      rm -rf "$base"
+      local t0=$(date +%s.%N)
+      WINEPREFIX=$base wineboot --init >/dev/null 2>&1 || { echo "wineboot --init failed"; exit 1; }
+      WINEPREFIX=$base wineserver -w
+      rm -f "$base/wineserver"
+      mkdir -p "$base/drive_c/windows/Fonts"
+      cp /usr/share/wine/fonts/*.ttf "$base/drive_c/windows/Fonts/" 2>/dev/null || true
+      chmod 700 "$base"
+      touch "$base/.made"
+      echo "base prefix made in $(echo "$(date +%s.%N) - $t0" | bc) s"
+    fi
+  ) 9>"$base.lock" || exit 1
   export WINEPREFIX=$1
   if [ ! -f "$WINEPREFIX/.made" ]; then
     rm -rf "$WINEPREFIX"
-    local t0=$(date +%s.%N)
-    wineboot --init >/dev/null 2>&1 || { echo "wineboot --init failed"; exit 1; }
-    wineserver -w
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    cp -al "$base" "$WINEPREFIX"
+    rm -f "$WINEPREFIX/.made"
+    find "$WINEPREFIX" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+      -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' -o -iname '*.nls' -o -iname '*.ttf' \) \
+      -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
     # The window keeps the panel's password in the prefix's Credential Manager.
     chmod 700 "$WINEPREFIX"
     touch "$WINEPREFIX/.made"
-    echo "prefix made in $(echo "$(date +%s.%N) - $t0" | bc) s"
   fi
 }
 
