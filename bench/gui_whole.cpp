@@ -188,19 +188,21 @@ void ReadPage(CBrentaDlg& dlg, SimPanelThread& sim, const Command& c, Figures& f
       QObject::connect(&dlg.link(), &PanelLink::historyRecord, [&records] { ++records; });
   sim.ClearLog();
   const CpuClock cpu0 = CpuClock::Now(sim);
+  const long wakeups0 = ThreadWakeups();
   QElapsedTimer wall;
   wall.start();
   button->click();
   if (c.page == kHistoryPage) WaitForHistory(dlg, sim, records);
   const double seconds = wall.nsecsElapsed() / 1e9;
   const Share share = ShareOf(cpu0, CpuClock::Now(sim), seconds);
+  const long wakeups = ThreadWakeups() - wakeups0;
   QObject::disconnect(counting);
   const QList<SimLogEntry> log = sim.log();
   const qint64 bytes = WireBytes(log);
   const double line = bytes * 10.0 / 19200.0;
-  std::printf("  %-16s requests %4lld  wire %7lld bytes  time %6.2f s  ratio %.3f  cpu %5.2f%%  gui %5.2f%%  (%s)\n",
+  std::printf("  %-16s requests %4lld  wire %7lld bytes  time %6.2f s  ratio %.3f  cpu %5.2f%%  gui %5.2f%%  wakeups %5ld  (%s)\n",
               c.name, static_cast<long long>(log.size()), static_cast<long long>(bytes), seconds,
-              line > 0 ? seconds / line : 0.0, share.brenta, share.gui, qPrintable(dlg.statusText()));
+              line > 0 ? seconds / line : 0.0, share.brenta, share.gui, wakeups, qPrintable(dlg.statusText()));
   std::fflush(stdout);
   figures.Add(std::string("read ") + c.name, share);
 }

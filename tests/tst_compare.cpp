@@ -100,7 +100,7 @@ class TestCompare : public QObject {
     if (choice == 0) f.prompts.nextFileNames << path;
     if (!PersonClick(f.WindowCtl(kCompare))) return nullptr;
     CompareDialog* d = f.dlg->comparison();
-    if (d) QTest::qWaitForWindowExposed(d);
+    if (d && !QTest::qWaitForWindowExposed(d)) return nullptr;
     return d;
   }
 

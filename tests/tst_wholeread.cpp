@@ -116,7 +116,7 @@ class TestWholeRead : public QObject {
     QCOMPARE(plan.size(), 2 + AllReadChunks() + 1);
     QCOMPARE(plan.first(), PlanLine(6, 'r', 0, 0));
     QCOMPARE(plan.last(), kCountersRead);
-    QCOMPARE(progress.maxima, QList<int>{plan.size()});
+    QCOMPARE(progress.maxima, QList<int>{int(plan.size())});
     QCOMPARE(progress.lastValue, plan.size());
     // Every page shows the panel: the pages store exactly the panel's bytes.
     const QByteArray panel = PanelImage(*f->sim);

@@ -42,6 +42,8 @@ class Cfin {
   // rest of its header, or of its payload with checksum and line end. 1 when
   // no frame is in progress (the next byte may be anything).
   int64_t BytesToFrameEnd() const;
+  // A header was taken and its payload is coming.
+  bool InPayload() const { return state_ == kPayloadBytes; }
   int headerIndex() const { return headerIndex_; }
 
   // The learnt code of the last text line, zero-terminated (at most 32 bytes).

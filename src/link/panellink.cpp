@@ -223,16 +223,21 @@ constexpr int kPauseMarginMs = 4;
 // The rest of the awaited frame cannot cross the line sooner than its bytes'
 // line time: the port is left unwatched for that time but the tail's, and
 // never up to the answer's time-out (so a time-out still finds every byte
-// that came read). Bytes that wait already, a slow line and a wait for no
-// answer are watched as they come.
+// that came read). The same holds for the payload of a frame nobody waits
+// for (the history's records, which keep coming after their request's
+// answer). Bytes that wait already and a slow line are watched as they come.
 bool PanelLink::PauseWatching() {
-  if (!waiting_ || slowLine_ || answer_.arrived || giveUp_) return false;
+  if (slowLine_ || giveUp_) return false;
+  const bool awaited = waiting_ && !answer_.arrived;
+  if (!awaited && !codec_.InPayload()) return false;
   const int64_t rest = codec_.BytesToFrameEnd() - kTailBytes;
   if (rest <= 0) return false;
   if (uart_.BytesWaiting() > 0) return false;
   qint64 ms = std::min<qint64>(rest * Cuart::kByteNs / 1'000'000 - kPauseMarginMs, kMaxPauseMs);
-  ms = std::min<qint64>(ms, qint64(waitLimit_ - Link().transactionTicks - 1) * tickMs_);
-  ms = std::min<qint64>(ms, deadlineMs_ - askClock_.elapsed() - tickMs_);
+  if (awaited) {
+    ms = std::min<qint64>(ms, qint64(waitLimit_ - Link().transactionTicks - 1) * tickMs_);
+    ms = std::min<qint64>(ms, deadlineMs_ - askClock_.elapsed() - tickMs_);
+  }
   if (ms < kMinPauseMs) return false;
   uart_.SetWatching(false);
   paused_ = true;
