@@ -1,9 +1,12 @@
 #include "panel/fieldtext.h"
 
+#include <QHash>
 #include <QStringList>
+#include <utility>
 
 #include "panel/fieldvalue.h"
 #include "panel/keypadblock.h"
+#include "panel/language.h"
 #include "panel/paneltext.h"
 #include "panel/rowfields.h"
 
@@ -54,10 +57,19 @@ QString RowLabel(MemBlockId block, const Field& field, int unit, int row) {
 QString FieldLabel(const Field& field) { return PanelLabel(field.labelId); }
 
 QString FullLabel(MemBlockId block, const Field& field, int unit, int row) {
+  // A page names its controls again at every show, and a walk shows unit
+  // after unit: each label is put together once per language. The fields
+  // are tables that live as long as the program, so their addresses name
+  // them, and there are as many labels as places in the panel at most.
+  using Key = std::pair<const Field*, quint64>;
+  thread_local QHash<Key, QString> made;
+  const Key key{&field, quint64(quint32(row)) | quint64(quint16(unit)) << 32 | quint64(quint8(block)) << 48 |
+                            quint64(quint8(CurrentLanguage())) << 56};
+  if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
   QStringList parts{PageLabel(block), UnitLabel(block, field.run, unit), RowLabel(block, field, unit, row),
                     FieldLabel(field)};
   parts.removeAll(QString());
-  return parts.join(PanelStr(kSeparator));
+  return *made.insert(key, parts.join(PanelStr(kSeparator)));
 }
 
 QString MaskedText() { return PanelStr(kMasked); }
