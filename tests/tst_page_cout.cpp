@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "pagefaults.h"
+#include "pages/busylook.h"
 #include "pages/cout.h"
 
 using namespace pagetest;
@@ -181,6 +182,40 @@ class TestPageCOut : public QObject {
     QVERIFY(other->isEnabled());
     // The edits stay live.
     QVERIFY(f->Ctl<QLineEdit>(kPage, kName1)->isEnabled());
+  }
+
+  // The buttons take no click from the start of a command, but show grey
+  // only once it has lasted the grey delay: a read over sooner never shows
+  // them grey. Either way they are painted again when it ends.
+  void buttonsGreyOnlyWhenTheCommandLasts_data() {
+    QTest::addColumn<int>("lookMs");
+    QTest::addColumn<bool>("grey");
+    QTest::newRow("at the start") << 0 << false;
+    QTest::newRow("past the grey delay") << 2 * busylook::kGreyAfterMs << true;
+  }
+  void buttonsGreyOnlyWhenTheCommandLasts() {
+    QFETCH(int, lookMs);
+    QFETCH(bool, grey);
+    auto* own = f->Ctl<QPushButton>(kPage, kWriteButton);
+    auto* window = f->WindowCtl(1780);  // "načti celou ústřednu"
+    f->Page(kPage);
+    FaultAt(*f, 0, FaultLate(3 * busylook::kGreyAfterMs));
+    QList<bool> seen;  // disabled, painted so: of each button
+    QTimer look;
+    look.setSingleShot(true);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* w : {static_cast<QWidget*>(own), window}) seen << w->isEnabled() << w->updatesEnabled();
+    });
+    StatusTexts status(*f);
+    status.onText = [&](const QString& t) {
+      if (t == kTransfer) look.start(lookMs);
+    };
+    f->Click(kPage, kReadButton);
+    QCOMPARE(seen, (QList<bool>{false, grey, false, grey}));
+    for (QWidget* w : {static_cast<QWidget*>(own), window}) {
+      QVERIFY(w->isEnabled());
+      QVERIFY(w->updatesEnabled());
+    }
   }
 
   // A page whose controls are first made while the panel is asked (the

@@ -29,6 +29,7 @@
 #include "app/statusnotes.h"
 #include "app/uilanguage.h"
 #include "app/windowkeys.h"
+#include "pages/busylook.h"
 #include "pages/cbezdrat.h"
 #include "pages/ccisla.h"
 #include "pages/ccitace.h"
@@ -271,7 +272,7 @@ void CBrentaDlg::resizeEvent(QResizeEvent* event) {
 void CBrentaDlg::FollowBusy(bool busy) {
   for (int id : {kLoadSettings, kSaveSettings, kSaveChanges, kCompare, kPrint, kReadWholePanel, kPanelBook,
                  kUndoWrite, kSearchButton, kPortSelector, kPassword, kLanguage, kPreparedChanges})
-    if (QWidget* w = Control(id)) w->setEnabled(!busy);
+    busylook::Follow(Control(id), busy);
   if (!busy) {
     progress_->hide();
     focusWasOnStop_ = stop_->hasFocus();

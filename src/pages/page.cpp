@@ -2,6 +2,7 @@
 
 #include "link/panellink.h"
 #include "pages/accessiblenames.h"
+#include "pages/busylook.h"
 #include "pages/dialogtable.h"
 #include "pages/numberedit.h"
 #include "pages/pagehost.h"
@@ -27,7 +28,7 @@ void CPage::EnsureCreated() {
   // One command at a time: while the link is busy, the page's command
   // buttons are disabled; a page created during a command starts so.
   for (QPushButton* b : findChildren<QPushButton*>()) {
-    connect(&Link(), &PanelLink::busyChanged, b, [b](bool busy) { b->setEnabled(!busy); });
+    connect(&Link(), &PanelLink::busyChanged, b, [b](bool busy) { busylook::Follow(b, busy); });
     if (Link().busy()) b->setEnabled(false);
   }
   // A widget created under a parent that is already on screen stays hidden
