@@ -46,7 +46,8 @@ Waiting* Queue() {
 void Disable(QWidget* w) {
   if (!w || !w->isEnabled()) return;
   Waiting* waiting = Queue();
-  // A control already held from painting (a window being built) is left so.
+  // A hidden control, or one held from painting already (a window being
+  // built), is only disabled.
   const bool hold = waiting && w->updatesEnabled() && w->isVisible();
   if (hold) w->setUpdatesEnabled(false);
   w->setEnabled(false);

@@ -1,8 +1,8 @@
 // The controls a command disables while it runs. They take no input from
-// the moment it starts, but are painted grey only once it has lasted
-// kGreyAfterMs: most reads of one page are over in a few tens of
-// milliseconds, and painting every button grey and back for those was most
-// of their work (and a flicker nobody could act on).
+// the moment it starts (and say so to a screen reader), but are painted grey
+// only once it has lasted kGreyAfterMs: a read of one frame is over in a few
+// tens of milliseconds, and painting every button grey and back for it was
+// most of its work (and a flicker nobody could act on).
 #pragma once
 
 class QWidget;
