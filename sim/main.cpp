@@ -158,7 +158,9 @@ int main(int argc, char* argv[]) {
   QFile logFile;
   if (cli.isSet(logOpt)) {
     logFile.setFileName(cli.value(logOpt));
-    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // Appending: a test that empties the log while the panel runs gets the
+    // next lines from its start, not after a run of zeros.
+    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Append | QIODevice::Text))
       return Fail(cli.value(logOpt) + ": " + logFile.errorString());
     panel.onRequest = [&logFile](const SimLogEntry& entry) {
       logFile.write(FormatLogEntry(entry).toLatin1() + '\n');
