@@ -84,6 +84,20 @@ int ReadIntoBook(PanelClient& client, const QString& root, const QString& imei, 
   return kExitDone;
 }
 
+// Before a write: the whole panel into *copy and the book, and where it went
+// said; without it nothing is written.
+int KeepCopyBeforeWrite(PanelClient& client, const QString& root, const QString& imei, const VisitIo& io,
+                        QByteArray* copy) {
+  QString path;
+  const int rc = ReadIntoBook(client, root, imei, io, copy, &path);
+  if (rc != kExitDone) {
+    io.say(CliStr(clistr::kNoCopyKept));
+    return rc;
+  }
+  io.print(CliStr(clistr::kCopyOfPanel).arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n'));
+  return kExitDone;
+}
+
 // A panel known to hold the seven blocks of `image`.
 void KnowImage(KnownPanel& known, const QByteArray& image) {
   for (const CfgSlice& s : kCfgSlices)
@@ -256,13 +270,8 @@ int JournalledRestore(PanelClient& client, const QString& shared, const QString&
     if (!oldImage.isEmpty()) KnowImage(known, AsWritten(oldImage));
   } else {
     QByteArray copy;
-    QString path;
-    rc = ReadIntoBook(client, root, imei, io, &copy, &path);
-    if (rc != kExitDone) {
-      io.say(CliStr(clistr::kNoCopyKept));
-      return rc;
-    }
-    io.print(CliStr(clistr::kCopyOfPanel).arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n'));
+    rc = KeepCopyBeforeWrite(client, root, imei, io, &copy);
+    if (rc != kExitDone) return rc;
     KnowImage(known, copy);
   }
 
@@ -279,13 +288,8 @@ int MergedRestore(PanelClient& client, const QString& bookRoot, const QString& f
   int rc = Identify(client, &root, io, &imei, &folder);
   if (rc != kExitDone) return rc;
   QByteArray copy;
-  QString path;
-  rc = ReadIntoBook(client, root, imei, io, &copy, &path);
-  if (rc != kExitDone) {
-    io.say(CliStr(clistr::kNoCopyKept));
-    return rc;
-  }
-  io.print(CliStr(clistr::kCopyOfPanel).arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n'));
+  rc = KeepCopyBeforeWrite(client, root, imei, io, &copy);
+  if (rc != kExitDone) return rc;
 
   const FieldMerge merge = MergeFields(base, mine, copy, {.showSecrets = showCodes});
   for (const MergeConflict& c : merge.conflicts) io.print(ConflictText(c) + QLatin1Char('\n'));

@@ -426,15 +426,7 @@ void BookWindow::SaveVisit() {
 }
 
 void ShowPanelBook(CBrentaDlg& dlg) {
-  auto* window = dlg.findChild<BookWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) {
-    window = new BookWindow(dlg);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-  } else {
-    window->Refresh();
-  }
+  auto* window = OwnWindow<BookWindow>(dlg);
   window->ChoosePanel(dlg.knownPanel().imei());
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(window);
 }

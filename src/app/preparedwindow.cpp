@@ -338,16 +338,7 @@ void PreparedWindow::hideEvent(QHideEvent* event) {
 }
 
 void ShowPreparedChanges(CBrentaDlg& dlg) {
-  auto* window = dlg.findChild<PreparedWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) {
-    window = new PreparedWindow(dlg);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-  } else {
-    window->Refresh();
-  }
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(OwnWindow<PreparedWindow>(dlg));
 }
 
 QString WaitingChangeNote(const QString& imei) {

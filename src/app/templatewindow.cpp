@@ -172,14 +172,5 @@ void TemplateWindow::Apply() {
 }
 
 void ShowTemplates(CBrentaDlg& dlg) {
-  auto* window = dlg.findChild<TemplateWindow*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!window) {
-    window = new TemplateWindow(dlg);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-  } else {
-    window->Refresh();
-  }
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(OwnWindow<TemplateWindow>(dlg));
 }

@@ -1,6 +1,7 @@
 // How the window's own dialogs (the panel book, prepared changes, templates,
 // the comparison) name their controls: the object name "id<N>" the tests and
-// the dialog tables use, and an accessible name from the string table.
+// the dialog tables use, and an accessible name from the string table; and
+// how such a dialog is opened again.
 #pragma once
 
 #include <QPushButton>
@@ -24,4 +25,24 @@ inline QPushButton* Button(QWidget* parent, int id, int text) {
   auto* b = Named(new QPushButton(Str(text), parent), id, text);
   b->setAutoDefault(false);
   return b;
+}
+
+// The window's own dialog of type W: the one it has (refreshed), or a new
+// one, kept until it is closed.
+template <class W, class Owner>
+W* OwnWindow(Owner& owner) {
+  auto* window = owner.template findChild<W*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!window) {
+    window = new W(owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+  } else {
+    window->Refresh();
+  }
+  return window;
+}
+
+inline void BringToFront(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
 }

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include "link/safefile.h"
+#include "panel/namedigits.h"
 #include "panel/paneltext.h"
 #include "panel/whoami.h"
 
@@ -15,16 +16,8 @@ namespace {
 std::optional<QDateTime> ParseUtc(QStringView s) {
   if (s.size() != 22 || s[4] != u'-' || s[7] != u'-' || s[10] != u'_' || s[17] != u'.' || s[21] != u'Z')
     return std::nullopt;
-  const auto num = [&s](int from, int n) {
-    int v = 0;
-    for (int i = from; i < from + n; ++i) {
-      if (s[i] < u'0' || s[i] > u'9') return -1;
-      v = v * 10 + (s[i].unicode() - u'0');
-    }
-    return v;
-  };
-  const QDate date(num(0, 4), num(5, 2), num(8, 2));
-  const QTime time(num(11, 2), num(13, 2), num(15, 2), num(18, 3));
+  const QDate date(DigitsAt(s, 0, 4), DigitsAt(s, 5, 2), DigitsAt(s, 8, 2));
+  const QTime time(DigitsAt(s, 11, 2), DigitsAt(s, 13, 2), DigitsAt(s, 15, 2), DigitsAt(s, 18, 3));
   if (!date.isValid() || !time.isValid()) return std::nullopt;
   return QDateTime(date, time, Qt::UTC);
 }

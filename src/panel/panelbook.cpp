@@ -13,6 +13,7 @@
 
 #include "link/safefile.h"
 #include "panel/cfglayout.h"
+#include "panel/namedigits.h"
 #include "panel/inputfile.h"
 #include "panel/paneltext.h"
 #include "panel/text8.h"
@@ -43,16 +44,8 @@ constexpr int kStrConfigInPart = 2202;    // "%1 má %2 bajtů, ne %3: ještě s
 // (a large book has a hundred thousand names).
 QDateTime StemTime(QStringView s) {
   if (s.size() < 15 || s[4] != u'-' || s[7] != u'-' || s[10] != u'_') return {};
-  const auto num = [&s](int from, int n) {
-    int v = 0;
-    for (int i = from; i < from + n; ++i) {
-      if (s[i] < u'0' || s[i] > u'9') return -1;
-      v = v * 10 + (s[i].unicode() - u'0');
-    }
-    return v;
-  };
-  const QDate date(num(0, 4), num(5, 2), num(8, 2));
-  const QTime time(num(11, 2), num(13, 2));
+  const QDate date(DigitsAt(s, 0, 4), DigitsAt(s, 5, 2), DigitsAt(s, 8, 2));
+  const QTime time(DigitsAt(s, 11, 2), DigitsAt(s, 13, 2));
   if (!date.isValid() || !time.isValid()) return {};
   return QDateTime(date, time);
 }
