@@ -32,8 +32,10 @@ constexpr int kClearTimeout = 100;
 // long (a time-out value: ticks / 10): four times the wait for the first.
 constexpr int kLastRecordQuiet = 4 * kReadTimeout;
 // Records that come within this many milliseconds of the first waiting one
-// are shown together: short enough that a person sees them stream in.
-constexpr int kBatchMs = 100;
+// are shown together: a person still sees them stream in, and the view is
+// laid out and painted (the whole of it once it scrolls) twice a second
+// while the panel sends, not ten times.
+constexpr int kBatchMs = 500;
 
 constexpr int kStrSaveTitle = 30;    // "uložení nastavení"
 constexpr int kStrSavedFile = 31;    // "nastavení uloženo"
