@@ -4,7 +4,8 @@
 // the wall time, the line time of every frame on the wire (bytes x 10 /
 // 19200 s), their ratio, and brenta's CPU share: the CPU time (user and
 // system) of the process less the simulated panel's thread, over the wall
-// time, with the GUI thread's own share beside it. Between the two
+// time, with the GUI thread's own share beside it. A read's measure ends once
+// the window has also painted what the read left to paint. Between the two
 // directions, "ulož změny" after three edits on two pages (only their chunks
 // go); then the CPU share while idle with a port open. First of all,
 // "načti celou ústřednu": the whole panel in one pass, with its CPU time
@@ -166,6 +167,10 @@ void WaitForHistory(CBrentaDlg& dlg, SimPanelThread& sim, const int& records) {
   QObject::disconnect(lines);
 }
 
+// What a command leaves due when it returns (the paint of its last texts,
+// values and controls) is part of its work: done before its measure ends.
+void FinishDue() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 // Lets the window finish what is due (a page switch's paint) before a
 // measure starts, sleeping in the event loop.
 void Settle() {
@@ -193,6 +198,7 @@ void ReadPage(CBrentaDlg& dlg, SimPanelThread& sim, const Command& c, Figures& f
   wall.start();
   button->click();
   if (c.page == kHistoryPage) WaitForHistory(dlg, sim, records);
+  FinishDue();
   const double seconds = wall.nsecsElapsed() / 1e9;
   const Share share = ShareOf(cpu0, CpuClock::Now(sim), seconds);
   const long wakeups = ThreadWakeups() - wakeups0;
@@ -292,6 +298,7 @@ void RunWhole(CBrentaDlg& dlg, SimPanelThread& sim, Figures& figures) {
   QElapsedTimer wall;
   wall.start();
   if (auto* button = qobject_cast<QAbstractButton*>(dlg.Control(1780))) button->click();
+  FinishDue();
   const double seconds = wall.nsecsElapsed() / 1e9;
   const CpuClock cpu1 = CpuClock::Now(sim);
   const Share share = ShareOf(cpu0, cpu1, seconds);

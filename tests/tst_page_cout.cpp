@@ -3,6 +3,7 @@
 // reads and writes end.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "pagefaults.h"
@@ -215,6 +216,44 @@ class TestPageCOut : public QObject {
     for (QWidget* w : {static_cast<QWidget*>(own), window}) {
       QVERIFY(w->isEnabled());
       QVERIFY(w->updatesEnabled());
+    }
+  }
+
+  // After a command, every button looks as it is, on screen: painted again
+  // when the command changed it (the clicked one lost its focus to the stop
+  // button and got it back; past the grey delay all of them went grey), left
+  // as it was when nothing changed.
+  void buttonsLookRightAfterTheCommand_data() {
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<bool>("windowPaintedMeanwhile");  // as when it is resized or uncovered
+    QTest::newRow("over before the grey delay") << 0 << false;
+    QTest::newRow("window painted meanwhile") << 0 << true;
+    QTest::newRow("past the grey delay") << 2 * busylook::kGreyAfterMs << false;
+  }
+  void buttonsLookRightAfterTheCommand() {
+    QFETCH(int, lateMs);
+    QFETCH(bool, windowPaintedMeanwhile);
+    f->Page(kPage);
+    if (lateMs) FaultAt(*f, 0, FaultLate(lateMs));
+    QWidget* window = f->dlg.get();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    StatusTexts status(*f);
+    status.onText = [&](const QString& t) {
+      if (t == kTransfer && windowPaintedMeanwhile) window->repaint();
+    };
+    const QList<QWidget*> buttons = {f->Ctl<QPushButton>(kPage, kReadButton), f->Ctl<QPushButton>(kPage, kWriteButton),
+                                     f->WindowCtl(1780), f->WindowCtl(1781)};
+    f->Click(kPage, kReadButton);
+    QTRY_VERIFY(!f->dlg->link().busy());
+    QCoreApplication::processEvents();
+    const auto screen = [window] { return window->screen()->grabWindow(window->winId()).toImage(); };
+    const QImage shown = screen();
+    window->repaint();  // everything painted afresh
+    const QImage fresh = screen();
+    for (QWidget* b : buttons) {
+      QVERIFY(b->isEnabled());
+      const QRect at(b->mapTo(window, QPoint(0, 0)), b->size());
+      QVERIFY2(shown.copy(at) == fresh.copy(at), qPrintable(b->objectName()));
     }
   }
 

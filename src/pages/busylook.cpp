@@ -1,8 +1,11 @@
 #include "pages/busylook.h"
 
 #include <QCoreApplication>
-#include <QList>
+#include <QEvent>
+#include <QPaintEvent>
 #include <QPointer>
+#include <algorithm>
+#include <vector>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,6 +14,14 @@ namespace {
 
 // The controls disabled but not yet painted so, and the timer that paints
 // them; one for the whole program, owned by the application.
+//
+// A control held that way still shows its enabled look. Given back before
+// it was painted grey, it is not painted again: the same pixels would come
+// out. Unless something about it changed meanwhile (its focus, the mouse
+// over it, its place, its look), or it or the part of its parent under it
+// was painted (a window resized or uncovered: a held control is left out,
+// and shows what is under it). A command of one frame ends before the grey
+// delay, and repainting every held button at its end was most of its work.
 class Waiting : public QObject {
  public:
   explicit Waiting(QObject* parent) : QObject(parent) {
@@ -20,19 +31,80 @@ class Waiting : public QObject {
   }
 
   void Add(QWidget* w) {
-    widgets_ << w;
+    held_.push_back({w, w->parentWidget(), false});
+    w->installEventFilter(this);
+    // A held control is left out when the window paints over it (resized,
+    // uncovered): what is under it is painted then, its parent first.
+    if (w->parentWidget()) w->parentWidget()->installEventFilter(this);
     if (!timer_.isActive()) timer_.start();
   }
 
+  // Whether `w` was held and may take its enabled look back without a
+  // paint; it is held no longer either way.
+  bool TakeUnchanged(QWidget* w) {
+    const auto it = Find(w);
+    if (it == held_.end()) return false;
+    const bool changed = it->changed;
+    const QPointer<QWidget> parent = it->parent;
+    held_.erase(it);
+    w->removeEventFilter(this);
+    if (parent && std::none_of(held_.begin(), held_.end(), [&](const Held& h) { return h.parent == parent; }))
+      parent->removeEventFilter(this);
+    return !changed;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const QRegion painted = static_cast<QPaintEvent*>(event)->region();
+      for (Held& h : held_)
+        if (h.widget && (h.widget == watched || (h.parent == watched && painted.intersects(h.widget->geometry()))))
+          h.changed = true;
+      return false;
+    }
+    switch (event->type()) {
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+      case QEvent::Enter:
+      case QEvent::Leave:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Hide:
+      case QEvent::FontChange:
+      case QEvent::PaletteChange:
+      case QEvent::StyleChange:
+      case QEvent::LanguageChange:
+        if (const auto it = Find(watched); it != held_.end()) it->changed = true;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
  private:
+  struct Held {
+    QPointer<QWidget> widget;  // null once destroyed, until the next PaintAll()
+    QPointer<QWidget> parent;
+    bool changed;
+  };
+
+  std::vector<Held>::iterator Find(const QObject* w) {
+    return std::find_if(held_.begin(), held_.end(), [w](const Held& h) { return h.widget == w; });
+  }
+
   void PaintAll() {
-    for (const QPointer<QWidget>& w : std::as_const(widgets_))
-      if (w && !w->updatesEnabled()) w->setUpdatesEnabled(true);
-    widgets_.clear();
+    for (const Held& h : held_) {
+      if (h.parent) h.parent->removeEventFilter(this);
+      if (!h.widget) continue;
+      h.widget->removeEventFilter(this);
+      if (!h.widget->updatesEnabled()) h.widget->setUpdatesEnabled(true);
+    }
+    held_.clear();
   }
 
   QTimer timer_;
-  QList<QPointer<QWidget>> widgets_;
+  std::vector<Held> held_;
 };
 
 Waiting* Queue() {
@@ -56,10 +128,23 @@ void Disable(QWidget* w) {
 
 void Enable(QWidget* w) {
   if (!w) return;
+  Waiting* waiting = Queue();
+  const bool unchanged = waiting && waiting->TakeUnchanged(w);
   w->setEnabled(true);
-  // Held since the command began: painted now, in its enabled look, so it
-  // is painted once instead of grey and back.
-  if (!w->updatesEnabled() && (!w->parentWidget() || w->parentWidget()->updatesEnabled())) w->setUpdatesEnabled(true);
+  if (w->updatesEnabled() || (w->parentWidget() && !w->parentWidget()->updatesEnabled())) return;
+  // Held since the command began and still showing its enabled look: it may
+  // paint again from now on, without a paint now. A control with controls in
+  // it is painted, as they were disabled and enabled each on their own.
+  const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const bool alone = std::none_of(inside.begin(), inside.end(), [](const QWidget* c) { return !c->isWindow(); });
+  if (unchanged && alone) {
+    w->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+    w->setAttribute(Qt::WA_UpdatesDisabled, false);
+    return;
+  }
+  // Otherwise painted now, in its enabled look, so it is painted once
+  // instead of grey and back.
+  w->setUpdatesEnabled(true);
 }
 
 void Follow(QWidget* w, bool busy) {
