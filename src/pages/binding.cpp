@@ -47,19 +47,11 @@ void SelectComboItem(QComboBox* combo, int index) {
   if (combo->currentIndex() < 0 && combo->isEditable()) combo->setEditText(QString());
 }
 
-namespace {
-
-// Shows `text` in `edit` from its start. An edit that shows it already and
-// holds nothing of the person's (no step to undo or redo, no selection) is
-// left as it is: setText() would lay it out and paint it again for nothing,
-// and a walk shows unit after unit whose rows mostly agree.
 void ShowEditText(QLineEdit* edit, const QString& text) {
   if (edit->text() != text || edit->isUndoAvailable() || edit->isRedoAvailable() || edit->hasSelectedText())
     edit->setText(text);
   edit->setCursorPosition(0);
 }
-
-}  // namespace
 
 void ShowBound(const ControlLookup& control, MemBlockId block, std::span<const Binding> bindings,
                const uint8_t* image, RowWindow window) {

@@ -16,6 +16,7 @@
 #include "panel/fields.h"
 
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // Item index a combo box holds for storing: for an editable combo box whose
@@ -25,6 +26,11 @@ int ComboSelection(const QComboBox* combo);
 // Selects item `index`; an index without an item leaves the box without a
 // selection (and an editable one with an empty text).
 void SelectComboItem(QComboBox* combo, int index);
+// Shows `text` in `edit` from its start. An edit that shows it already and
+// holds nothing of the person's (no step to undo or redo, no selection) is
+// left as it is: setText() would lay it out and paint it again for nothing,
+// and a walk shows unit after unit whose rows mostly agree.
+void ShowEditText(QLineEdit* edit, const QString& text);
 
 struct Binding {
   int controlId;

@@ -50,6 +50,8 @@ class Waiting : public QObject {
     w->removeEventFilter(this);
     if (parent && std::none_of(held_.begin(), held_.end(), [&](const Held& h) { return h.parent == parent; }))
       parent->removeEventFilter(this);
+    // The next command's delay counts from its own start.
+    if (held_.empty()) timer_.stop();
     return !changed;
   }
 

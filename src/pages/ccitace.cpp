@@ -6,6 +6,7 @@
 #include "panel/blockimages.h"
 #include "panel/paneltext.h"
 #include "panel/counterblock.h"
+#include "pages/binding.h"
 #include "pages/dialogtable.h"
 #include "pages/numberedit.h"
 #include "pages/prompts.h"
@@ -110,10 +111,10 @@ void CCitace::Display() {
   const uint8_t* image = Images().counters;
   const auto count = [this, image](int offset) { return read_ ? counters::FieldText(image, offset) : QString(); };
   for (int i = 0; i < counters::kCount; ++i) {
-    if (QLineEdit* e = Edit(kValueEdit + i)) e->setText(count(counters::kValues + 4 * i));
-    if (QLineEdit* e = Edit(kMaxEdit + i)) e->setText(counters::FieldText(image, counters::kMaxima + 4 * i));
+    if (QLineEdit* e = Edit(kValueEdit + i)) ShowEditText(e, count(counters::kValues + 4 * i));
+    if (QLineEdit* e = Edit(kMaxEdit + i)) ShowEditText(e, counters::FieldText(image, counters::kMaxima + 4 * i));
   }
-  if (QLineEdit* e = Edit(kSmsEdit)) e->setText(count(counters::kSmsCount));
+  if (QLineEdit* e = Edit(kSmsEdit)) ShowEditText(e, count(counters::kSmsCount));
   if (QWidget* mark = Control(kNotReadMark)) mark->setVisible(!read_);
 }
 
