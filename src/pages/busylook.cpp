@@ -4,10 +4,10 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPointer>
-#include <algorithm>
-#include <vector>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 namespace busylook {
 namespace {
