@@ -128,18 +128,30 @@ void Disable(QWidget* w) {
   if (hold) waiting->Add(w);
 }
 
+namespace {
+
+bool HasControlsInside(const QWidget* w) {
+  const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  return std::any_of(inside.begin(), inside.end(), [](const QWidget* c) { return !c->isWindow(); });
+}
+
+}  // namespace
+
 void Enable(QWidget* w) {
   if (!w) return;
+  // Under a parent held from painting (a window being built) it stays held,
+  // and is painted with the others at the grey delay.
+  if (w->updatesEnabled() || (w->parentWidget() && !w->parentWidget()->updatesEnabled())) {
+    w->setEnabled(true);
+    return;
+  }
   Waiting* waiting = Queue();
   const bool unchanged = waiting && waiting->TakeUnchanged(w);
   w->setEnabled(true);
-  if (w->updatesEnabled() || (w->parentWidget() && !w->parentWidget()->updatesEnabled())) return;
   // Held since the command began and still showing its enabled look: it may
   // paint again from now on, without a paint now. A control with controls in
   // it is painted, as they were disabled and enabled each on their own.
-  const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  const bool alone = std::none_of(inside.begin(), inside.end(), [](const QWidget* c) { return !c->isWindow(); });
-  if (unchanged && alone) {
+  if (unchanged && !HasControlsInside(w)) {
     w->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
     w->setAttribute(Qt::WA_UpdatesDisabled, false);
     return;
